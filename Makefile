@@ -1,0 +1,38 @@
+# Everything a new machine needs: `make demo` and `make test`.
+# SANITIZE=1 builds and tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# BUILD=dir picks another build directory.
+
+ifeq ($(SANITIZE),1)
+BUILD ?= build-asan
+CMAKE_ARGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILES_SANITIZE=ON -DTILES_BENCH=OFF
+else
+BUILD ?= build
+CMAKE_ARGS = -DCMAKE_BUILD_TYPE=Release
+endif
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build test demo bench clean
+
+all: build
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+
+build: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+demo: build
+	cd examples && ../$(BUILD)/tiles
+	@echo
+	@echo "== head of examples/$$(sed -n 's/^ *output *= *//p' examples/tiles.conf) =="
+	@head -n 20 "examples/$$(sed -n 's/^ *output *= *//p' examples/tiles.conf)"
+
+bench: build
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+clean:
+	rm -rf build build-asan

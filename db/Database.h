@@ -1,0 +1,135 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "itemstructs/ItemSet.h"
+
+class ItemTranslator;
+
+enum DatabaseType { Plain = 0, Classed = 1 };
+
+// Database file formats by code; extension "db" for Qel, "dat" for Fimi.
+enum DbFileType : int32_t { DbFileTypeUnknown = 0, DbFileTypeQel = 1, DbFileTypeFimi = 2 };
+
+// Whether item values are translated when a file is read or written.
+enum DatabaseTranslationType : int32_t {
+  DbTranslateByFileType = 1,  // translate FIMI files, not native files
+  DbNoTranslation = 2,
+  DbTranslate = 3,
+};
+
+// The in-memory transaction database: rows (one item set each), the alphabet with per-item
+// statistics, and descriptive attributes. Owns its rows, arrays and translator.
+class Database {
+ public:
+  Database();
+  // Adopts `rows` (new[]-allocated array, every row owned) and computes missing statistics.
+  Database(ItemSet** rows, uint32_t numRows, bool hasBinSizes, uint32_t numTransactions,
+           uint64_t numItems);
+  Database(const Database& other);
+  Database& operator=(const Database&) = delete;
+  virtual ~Database();
+
+  virtual Database* Clone() const;
+  virtual void WriteToFile(const std::string& filename, const std::string& directory,
+                           DbFileType dbFileType);
+  virtual DatabaseType GetType() const { return Plain; }
+  virtual void ComputeEssentials();
+  virtual void CalcAlphabetOccurences();
+  virtual void Transpose();
+  virtual void Bin();
+  virtual void UnBin();
+  virtual void RandomizeRowOrder(uint32_t seed);
+  virtual void RemoveDuplicateTransactions();
+  virtual void SwapRandomize(uint64_t numSwaps);
+  virtual Database** Split(uint32_t numParts);
+  virtual Database** SplitOnItemSet(const ItemSet* itemSet);
+  virtual ItemSet*** SplitForCrossValidation(uint32_t numParts, uint32_t* partSizes,
+                                             bool randomize);
+  virtual Database** SplitForCrossValidationIntoDBs(uint32_t numParts, bool randomize);
+  virtual void SplitForClassification(uint32_t numClasses, const uint32_t* classItems,
+                                      Database** databases);
+
+  // Retrieval and storage by name, extension and file type.
+  static Database* RetrieveDatabase(const std::string& name, ItemSetType itemSetType,
+                                    DbFileType dbFileType);
+  static Database* ReadDatabase(const std::string& filename, const std::string& directory,
+                                ItemSetType itemSetType, DbFileType dbFileType,
+                                DatabaseTranslationType translationType);
+  static std::string WriteDatabase(Database* database, const std::string& filename,
+                                   const std::string& directory, DbFileType dbFileType,
+                                   DatabaseTranslationType translationType);
+  static std::string ComposePath(std::string& directory, std::string& filename,
+                                 std::string& extension, DbFileType dbFileType);
+
+  ItemSet** GetRows() const { return rows; }
+  ItemSet* GetRow(uint32_t index) const { return rows[index]; }
+  ItemSetType GetItemSetType() const { return itemSetType; }
+  uint32_t GetNumRows() const { return numRows; }
+  uint32_t GetNumTransactions() const { return numTransactions; }
+  uint64_t GetNumItems() const { return numItems; }
+  uint32_t GetMaxSetLength() const { return maxSetLength; }
+  bool HasBinSizes() const { return hasBinSizes; }
+  std::string GetName() const { return name; }
+  const std::string& GetPath() const { return path; }
+  const std::string& GetFilename() const { return filename; }
+  ItemTranslator* GetItemTranslator() const { return itemTranslator; }
+  uint32_t GetAlphabetSize() const { return alphabetSize; }
+  const uint32_t* GetAlphabet() const { return alphabet; }
+  const uint32_t* GetAlphabetSupport() const { return alphabetSupport; }
+  const uint32_t* GetAlphabetNumRows() const { return alphabetNumRows; }
+  uint32_t** GetAlphabetOccurences() const { return alphabetOccurences; }
+  bool HasColumnDefinition() const { return hasColumnDefinition; }
+  ItemSet** GetColumnDefinition() const { return columnDefinition; }
+  uint32_t GetNumColumns() const { return numColumns; }
+  uint32_t GetNumClasses() const { return numClasses; }
+  const uint32_t* GetClassDefinition() const { return classDefinition; }
+
+  // Replaces the row array without freeing the old one (the caller manages it).
+  void SetRows(ItemSet** value) { rows = value; }
+  void SetNumRows(uint32_t value) { numRows = value; }
+  void SetNumTransactions(uint32_t value) { numTransactions = value; }
+  void SetNumItems(uint64_t value) { numItems = value; }
+  void SetMaxSetLength(uint32_t value) { maxSetLength = value; }
+  void SetHasBinSizes(bool value) { hasBinSizes = value; }
+  void SetItemSetType(ItemSetType value) { itemSetType = value; }
+  void SetAlphabetSize(uint32_t value) { alphabetSize = value; }
+  // Takes ownership; deletes an earlier translator.
+  void SetItemTranslator(ItemTranslator* value);
+  void SetName(const std::string& value) { name = value; }
+
+  void SetAlphabet(uint32_t size, const uint32_t* numRowsPerItem, const uint32_t* supports);
+  void SetAlphabetValues(const uint32_t* values);
+  void SetAlphabetSupport(const uint32_t* values);
+  void SetAlphabetNumRows(const uint32_t* values);
+  void SetIdentityAlphabet(uint32_t n);
+  void CopyAlphabet(const Database* other);
+  void SetColumnDefinition(ItemSet** itemSets, uint32_t count);
+  void SetClassDefinition(uint32_t count, uint32_t* items);
+  void SetFilePath(const std::string& fullPath);
+
+ protected:
+  void DeleteAlphabetOccurences();
+
+  ItemSet** rows = nullptr;
+  ItemSetType itemSetType = ItemSetTypeUnknown;
+  uint32_t numRows = 0;
+  uint32_t numTransactions = 0;
+  uint64_t numItems = 0;
+  uint32_t maxSetLength = 0xFFFFFFFF;
+  bool hasBinSizes = false;
+  std::string name = "unknown";
+  std::string path;
+  std::string filename;
+  ItemTranslator* itemTranslator = nullptr;
+  uint32_t alphabetSize = 0;
+  uint32_t* alphabet = nullptr;
+  uint32_t* alphabetSupport = nullptr;
+  uint32_t* alphabetNumRows = nullptr;
+  uint32_t** alphabetOccurences = nullptr;
+  bool hasColumnDefinition = false;
+  ItemSet** columnDefinition = nullptr;
+  uint32_t numColumns = 0;
+  uint32_t numClasses = 0;
+  uint32_t* classDefinition = nullptr;
+};

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// One-to-one mapping between the input file's item values (language A) and the item codes
+// used inside a database (language B). Both directions are binary searches.
+class ItemTranslator {
+ public:
+  // From parallel arrays: pair i is a[i] with b[i]. The arrays are copied.
+  ItemTranslator(const uint32_t* a, const uint32_t* b, uint32_t count);
+  // From the text of a native file's "it: " line ("b:a" pairs, ascending b).
+  ItemTranslator(const std::string& text, uint32_t count);
+  ItemTranslator(const ItemTranslator& other);
+  ItemTranslator& operator=(const ItemTranslator&) = delete;
+  ~ItemTranslator();
+
+  uint32_t TranslateAtoB(uint32_t a) const;
+  uint32_t TranslateBtoA(uint32_t b) const;
+  std::string ToPairString() const;
+  std::string ToAString() const;
+  uint32_t GetCount() const { return count; }
+
+ private:
+  uint32_t count = 0;
+  uint32_t* valuesA = nullptr;
+  uint32_t* valuesB = nullptr;
+  uint32_t* bOfA = nullptr;
+  uint32_t* aOfB = nullptr;
+};

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+// Machine's currently available physical memory in bytes (MemAvailable).
+uint64_t GetAvailablePhysicalMemory();
+// The process's private memory in bytes (private resident plus swapped); 0 when unreadable.
+uint64_t GetProcessMemoryUsage();
+// The process-wide memory limit; with a limit of 0: usage plus available physical memory.
+uint64_t GetMaxMemUsage();
+// How much more the process may use: limit minus usage, never below 0.
+uint64_t GetAvailableMemory();
+
+// The process-wide limit, 512 MiB unless changed; 0 means no limit.
+uint64_t GetMemoryLimit();
+void SetMemoryLimit(uint64_t bytes);

@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+
+// Seeds the process-wide generator; returns the seed.
+uint32_t SeedRandom(uint32_t seed);
+// Seeds the generator with the current time in seconds and returns that seed.
+uint32_t SeedRandomFromClock();
+// A 32-bit number built from three generator draws, modulo n (n must not be 0).
+uint32_t RandomIndex(uint32_t n);
