@@ -1,0 +1,3 @@
+#include "driver/RunTiles.h"
+
+int main(int argc, char** argv) { return RunTiles(argc, argv); }
