@@ -1,0 +1,145 @@
+#include "support/ArrayUtils.h"
+
+#include <memory>
+#include <utility>
+#include <string>
+
+namespace ArrayUtils {
+
+namespace {
+
+// Scratch for the left run of a merge; kept across sorts between InitMergeSort and
+// CleanUpMergeSort so that a series of sorts does not allocate per call.
+uint32_t* primaryBuffer = nullptr;
+uint32_t primaryBufferSize = 0;  // bytes
+uint32_t* carryBuffer = nullptr;
+uint32_t carryBufferSize = 0;  // bytes
+
+// The longest left run when sorting n values.
+uint32_t BufferEntries(uint32_t n) { return (uint32_t)(((uint64_t)n + 1) / 2); }
+
+void Merge(uint32_t* values, uint32_t* carry, uint32_t lo, uint32_t mid, uint32_t hi,
+           uint32_t* leftValues, uint32_t* leftCarry) {
+  const uint32_t leftLen = mid - lo + 1;
+  for (uint32_t k = 0; k < leftLen; k++) {
+    leftValues[k] = values[lo + k];
+    leftCarry[k] = carry[lo + k];
+  }
+  uint32_t l = 0;
+  uint32_t r = mid + 1;
+  uint32_t out = lo;
+  while (l < leftLen && r <= hi) {
+    // Taking the right value on equality is what reverses ties.
+    if (leftValues[l] > values[r]) {
+      values[out] = leftValues[l];
+      carry[out] = leftCarry[l];
+      l++;
+    } else {
+      values[out] = values[r];
+      carry[out] = carry[r];
+      r++;
+    }
+    out++;
+  }
+  for (; l < leftLen; l++, out++) {
+    values[out] = leftValues[l];
+    carry[out] = leftCarry[l];
+  }
+}
+
+void SortRange(uint32_t* values, uint32_t* carry, uint32_t lo, uint32_t hi,
+               uint32_t* leftValues, uint32_t* leftCarry) {
+  if (lo >= hi) return;
+  const uint32_t mid = (uint32_t)(((uint64_t)lo + hi) / 2);
+  SortRange(values, carry, lo, mid, leftValues, leftCarry);
+  SortRange(values, carry, mid + 1, hi, leftValues, leftCarry);
+  Merge(values, carry, lo, mid, hi, leftValues, leftCarry);
+}
+
+// The buffer to sort with: the prepared one when it is large enough, else a temporary one
+// owned by `temporary`.
+uint32_t* PickBuffer(uint32_t* prepared, uint32_t preparedSize, uint64_t neededBytes,
+                     std::unique_ptr<uint32_t[]>& temporary) {
+  if (prepared != nullptr) {
+    if (preparedSize < neededBytes) throw std::string("ArrayUtils::MSortDesc - We need a bigger boat!");
+    return prepared;
+  }
+  temporary.reset(new uint32_t[neededBytes / 4]);
+  return temporary.get();
+}
+
+template <bool withCarry>
+void QuickSort(uint32_t* values, int32_t lo, int32_t hi, uint32_t* carry) {
+  while (lo < hi) {
+    int32_t pivotPos = (int32_t)(((int64_t)lo + hi) / 2);
+    const uint32_t pivot = values[pivotPos];
+    int32_t i = lo;
+    int32_t j = hi;
+    while (i < j) {
+      while (i < pivotPos && values[i] < pivot) i++;
+      while (j > pivotPos && values[j] > pivot) j--;
+      if (i == j) break;
+      std::swap(values[i], values[j]);
+      if constexpr (withCarry) std::swap(carry[i], carry[j]);
+      // The pivot value moved; follow it so the partition stays around it. The side that
+      // did not hold the pivot now holds a settled value and moves on.
+      if (i == pivotPos) {
+        pivotPos = j;
+        i++;
+      } else if (j == pivotPos) {
+        pivotPos = i;
+        j--;
+      } else {
+        i++;
+        j--;
+      }
+    }
+    // Recurse into the left part, iterate on the right one.
+    QuickSort<withCarry>(values, lo, pivotPos - 1, carry);
+    lo = pivotPos + 1;
+  }
+}
+
+}  // namespace
+
+void InitMergeSort(uint32_t n, bool withCarry) {
+  const char* twice = "ArrayUtils::InitMergeSort - Clean me up before you go go.";
+  if (primaryBuffer != nullptr) throw std::string(twice);
+  const uint32_t entries = BufferEntries(n);
+  primaryBuffer = new uint32_t[entries];
+  primaryBufferSize = entries * 4;
+  if (withCarry) {
+    if (carryBuffer != nullptr) throw std::string(twice);
+    carryBuffer = new uint32_t[entries];
+    carryBufferSize = entries * 4;
+  }
+}
+
+void CleanUpMergeSort() {
+  delete[] primaryBuffer;
+  primaryBuffer = nullptr;
+  primaryBufferSize = 0;
+  delete[] carryBuffer;
+  carryBuffer = nullptr;
+  carryBufferSize = 0;
+}
+
+void MSortDesc(uint32_t* values, uint32_t n, uint32_t* carry) {
+  if (n == 0) return;
+  const uint64_t neededBytes = (uint64_t)BufferEntries(n) * 4;
+  std::unique_ptr<uint32_t[]> tempPrimary;
+  std::unique_ptr<uint32_t[]> tempCarry;
+  uint32_t* leftValues = PickBuffer(primaryBuffer, primaryBufferSize, neededBytes, tempPrimary);
+  uint32_t* leftCarry = PickBuffer(carryBuffer, carryBufferSize, neededBytes, tempCarry);
+  SortRange(values, carry, 0, n - 1, leftValues, leftCarry);
+}
+
+void QSortAsc(uint32_t* values, int32_t lo, int32_t hi) {
+  QuickSort<false>(values, lo, hi, nullptr);
+}
+
+void QSortAscWithCarry(uint32_t* values, int32_t lo, int32_t hi, uint32_t* carry) {
+  QuickSort<true>(values, lo, hi, carry);
+}
+
+}  // namespace ArrayUtils

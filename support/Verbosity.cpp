@@ -1,0 +1,3 @@
+#include "support/Verbosity.h"
+
+uint8_t verbosity = 3;
