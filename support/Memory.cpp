@@ -1,0 +1,66 @@
+#include "support/Memory.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+uint64_t memoryLimit = 0x20000000;  // 512 MiB
+
+// Sums the kB figures of the named fields of a /proc file; false when the file cannot be
+// read or any field is missing.
+bool SumProcFields(const char* path, const char* const* fields, size_t numFields,
+                   uint64_t& bytes) {
+  FILE* file = fopen(path, "r");
+  if (file == nullptr) return false;
+  char line[256];
+  size_t found = 0;
+  uint64_t kilobytes = 0;
+  while (found < numFields && fgets(line, sizeof(line), file) != nullptr) {
+    for (size_t f = 0; f < numFields; f++) {
+      const size_t len = strlen(fields[f]);
+      unsigned long long value = 0;
+      if (strncmp(line, fields[f], len) == 0 && line[len] == ':' &&
+          sscanf(line + len + 1, "%llu", &value) == 1) {
+        kilobytes += value;
+        found++;
+      }
+    }
+  }
+  fclose(file);
+  if (found < numFields) return false;
+  bytes = kilobytes * 1024;
+  return true;
+}
+
+}  // namespace
+
+uint64_t GetAvailablePhysicalMemory() {
+  static const char* const fields[] = {"MemAvailable"};
+  uint64_t bytes = 0;
+  return SumProcFields("/proc/meminfo", fields, 1, bytes) ? bytes : 0;
+}
+
+uint64_t GetProcessMemoryUsage() {
+  // Anonymous resident pages plus what was swapped out: the memory only this process holds.
+  static const char* const fields[] = {"RssAnon", "VmSwap"};
+  uint64_t bytes = 0;
+  return SumProcFields("/proc/self/status", fields, 2, bytes) ? bytes : 0;
+}
+
+uint64_t GetMaxMemUsage() {
+  if (memoryLimit == 0) return GetProcessMemoryUsage() + GetAvailablePhysicalMemory();
+  return memoryLimit;
+}
+
+uint64_t GetAvailableMemory() {
+  if (memoryLimit == 0) return GetAvailablePhysicalMemory();
+  if (GetProcessMemoryUsage() >= memoryLimit) return 0;
+  // Usage may have grown since the check; never wrap below zero.
+  const uint64_t usage = GetProcessMemoryUsage();
+  return usage >= memoryLimit ? 0 : memoryLimit - usage;
+}
+
+uint64_t GetMemoryLimit() { return memoryLimit; }
+
+void SetMemoryLimit(uint64_t bytes) { memoryLimit = bytes; }
