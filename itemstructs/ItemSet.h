@@ -83,6 +83,9 @@ class ItemSet : public Pattern {
   // The counters every concrete constructor stores; takes ownership of `occurrences`.
   void InitCounters(uint32_t usageCount, uint32_t support, uint32_t numOccurrences,
                     uint32_t* occurrences);
+  // Replaces `items` by their translations and sorts them, as the ToString flags ask.
+  static void TranslateItems(uint32_t* items, uint32_t count, uint32_t flags,
+                             const ItemTranslator* translator);
   // Shared text of ToString: the items (already translated and sorted) and the count suffix.
   std::string FormatItems(const uint32_t* items, uint32_t count, uint32_t flags) const;
 

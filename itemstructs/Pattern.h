@@ -9,6 +9,8 @@ class Pattern {
   Pattern() = default;
   Pattern(const Pattern& other);
   Pattern& operator=(const Pattern&) = delete;
+  // Deleting a pattern whose refCount is above 1 prints "Deleting Pattern with multiple
+  // references" and aborts: a destructor must not throw.
   virtual ~Pattern();
   virtual Pattern* Clone() const = 0;
 
