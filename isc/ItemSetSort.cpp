@@ -1,0 +1,148 @@
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "isc/IscOrderType.h"
+#include "isc/ItemSetOrder.h"
+#include "itemstructs/ItemSet.h"
+#include "support/Random.h"
+
+namespace {
+
+const char* const kOrderCodes[] = {"u", "u", "d",  "a", "al", "as", "aq",
+                                   "r", "z", "x",  "q", "j",  "jr"};
+
+// Three-way helpers: negative when a comes before b on that level.
+int Desc(uint32_t a, uint32_t b) { return a > b ? -1 : (a < b ? 1 : 0); }
+int Asc(uint32_t a, uint32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+uint32_t Area(const ItemSet* s) { return s->GetSupport() * s->GetLength(); }
+uint32_t Squareness(const ItemSet* s) {
+  int32_t diff = static_cast<int32_t>(s->GetLength()) - static_cast<int32_t>(s->GetSupport());
+  // Computed in 64 bits so the smallest int32 does not overflow on negation.
+  return static_cast<uint32_t>(std::llabs(static_cast<int64_t>(diff)));
+}
+// NaN compares equal on both sides, as neither < nor > holds.
+int WeightAscCmp(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+int LevelsLenDescSupDescItems(const ItemSet* a, const ItemSet* b) {
+  if (int c = Desc(a->GetLength(), b->GetLength())) return c;
+  if (int c = Desc(a->GetSupport(), b->GetSupport())) return c;
+  return CompareItemSets(a, b);
+}
+
+}  // namespace
+
+std::string IscOrderTypeToCode(IscOrderType order) {
+  if (order < 1 || order > 12) return "u";
+  return kOrderCodes[order];
+}
+
+IscOrderType IscOrderTypeFromCode(const std::string& code) {
+  for (int32_t order = 2; order <= 12; ++order)
+    if (code == kOrderCodes[order]) return static_cast<IscOrderType>(order);
+  return UnknownOrder;
+}
+
+bool ItemSetComesBefore(const ItemSet* a, const ItemSet* b, IscOrderType order) {
+  int c = 0;
+  switch (order) {
+    case SupportDescLengthAsc:
+      if (!(c = Desc(a->GetSupport(), b->GetSupport()))) c = Asc(a->GetLength(), b->GetLength());
+      break;
+    case AreaDescLengthDesc:
+      if (!(c = Desc(Area(a), Area(b)))) c = Desc(a->GetLength(), b->GetLength());
+      break;
+    case AreaDescSupportDesc:
+      if (!(c = Desc(Area(a), Area(b)))) c = Desc(a->GetSupport(), b->GetSupport());
+      break;
+    case AreaDescSquareness:
+      if (!(c = Desc(Area(a), Area(b)))) c = Asc(Squareness(a), Squareness(b));
+      break;
+    case LengthAscSupportDesc:
+      if (!(c = Asc(a->GetLength(), b->GetLength())))
+        if (!(c = Desc(a->GetSupport(), b->GetSupport()))) c = CompareItemSets(a, b);
+      break;
+    case LengthDescSupportDesc:
+      c = LevelsLenDescSupDescItems(a, b);
+      break;
+    case LengthAscSupportAsc:
+      if (!(c = Asc(a->GetLength(), b->GetLength())))
+        if (!(c = Asc(a->GetSupport(), b->GetSupport()))) c = CompareItemSets(a, b);
+      break;
+    case WeightAsc:
+      if (!(c = WeightAscCmp(a->GetWeight(), b->GetWeight()))) c = LevelsLenDescSupDescItems(a, b);
+      break;
+    case WeightDesc:
+      if (!(c = WeightAscCmp(b->GetWeight(), a->GetWeight()))) c = LevelsLenDescSupDescItems(a, b);
+      break;
+    case ItemOrderAsc:
+      c = CompareItemSets(a, b);
+      break;
+    case ItemOrderDesc:
+      c = -CompareItemSets(a, b);
+      break;
+    case IdAsc:
+      if (a->GetId() != b->GetId()) return a->GetId() < b->GetId();
+      c = CompareItemSets(a, b);
+      break;
+    default:  // 2 and every order without a comparison of its own
+      if (!(c = Desc(a->GetSupport(), b->GetSupport())))
+        if (!(c = Desc(a->GetLength(), b->GetLength()))) c = CompareItemSets(a, b);
+      break;
+  }
+  return c < 0;
+}
+
+namespace {
+
+// Top-down merge sort. Only a left element that strictly comes first is taken before the right
+// one, which leaves equal item sets reversed.
+void MergeSortRange(ItemSet** sets, ItemSet** scratch, uint32_t lo, uint32_t hi,
+                    IscOrderType order) {
+  if (lo >= hi) return;
+  uint32_t mid = lo + (hi - lo) / 2;
+  MergeSortRange(sets, scratch, lo, mid, order);
+  MergeSortRange(sets, scratch, mid + 1, hi, order);
+  uint32_t leftCount = mid - lo + 1;
+  for (uint32_t i = 0; i < leftCount; ++i) scratch[i] = sets[lo + i];
+  uint32_t l = 0, r = mid + 1, out = lo;
+  while (l < leftCount && r <= hi) {
+    if (ItemSetComesBefore(scratch[l], sets[r], order))
+      sets[out++] = scratch[l++];
+    else
+      sets[out++] = sets[r++];
+  }
+  while (l < leftCount) sets[out++] = scratch[l++];
+}
+
+}  // namespace
+
+void MergeSortItemSets(ItemSet** itemSets, uint32_t count, IscOrderType order) {
+  if (count == 0) return;
+  ItemSet** scratch = new ItemSet*[(static_cast<uint64_t>(count) + 1) / 2];
+  MergeSortRange(itemSets, scratch, 0, count - 1, order);
+  delete[] scratch;
+}
+
+void SwapRandomPairs(ItemSet** itemSets, uint32_t count) {
+  for (uint32_t k = 0; k < count; ++k) {
+    uint32_t i = RandomIndex(count);
+    uint32_t j = RandomIndex(count);
+    std::swap(itemSets[i], itemSets[j]);
+  }
+}
+
+uint32_t ShuffleItemSets(ItemSet** itemSets, uint32_t count) {
+  uint32_t seed = SeedRandomFromClock();
+  SwapRandomPairs(itemSets, count);
+  return seed;
+}
+
+void SortItemSetArray(ItemSet** itemSets, uint32_t count, IscOrderType order) {
+  if (order == RandomOrder) {
+    ShuffleItemSets(itemSets, count);
+    return;
+  }
+  if (order == NoOrder || count == 0) return;
+  MergeSortItemSets(itemSets, count, order);
+}
