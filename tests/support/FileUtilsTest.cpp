@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/FileUtils.h"
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fileutils-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::string Write(const std::string& name, const std::string& content) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string dir;
+};
+
+TEST_F(FileUtilsTest, ExistsDeleteAndMove) {
+  const std::string a = Write("a.txt", "first");
+  const std::string b = Write("b.txt", "second");
+  const std::string c = dir + "/c.txt";
+  EXPECT_TRUE(FileUtils::FileExists(a));
+  EXPECT_FALSE(FileUtils::FileExists(c));
+
+  // An existing target is never replaced.
+  EXPECT_FALSE(FileUtils::MoveFile(a, b));
+  EXPECT_EQ(Read(b), "second");
+  EXPECT_TRUE(FileUtils::FileExists(a));
+
+  EXPECT_TRUE(FileUtils::MoveFile(a, c));
+  EXPECT_FALSE(FileUtils::FileExists(a));
+  EXPECT_EQ(Read(c), "first");
+  EXPECT_FALSE(FileUtils::MoveFile(a, c));
+
+  EXPECT_TRUE(FileUtils::DeleteFile(c));
+  EXPECT_FALSE(FileUtils::FileExists(c));
+  EXPECT_FALSE(FileUtils::DeleteFile(c));
+}
+
+TEST_F(FileUtilsTest, ReadLineSplitsAtBufferSizeAndThrowsAtEnd) {
+  FILE* file = fopen(Write("lines.txt", "ab\ncdef\n").c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  char buffer[4];
+  const std::vector<std::string> expected = {"ab\n", "cde", "f\n"};
+  for (const std::string& line : expected) {
+    EXPECT_EQ(FileUtils::ReadLine(file, buffer, sizeof(buffer)), line.size());
+    EXPECT_EQ(std::string(buffer), line);
+  }
+  try {
+    FileUtils::ReadLine(file, buffer, sizeof(buffer));
+    ADD_FAILURE() << "reading past the end did not throw";
+  } catch (const std::string& e) {
+    EXPECT_EQ(e, "FileUtils::ReadLine - Error while reading file");
+  }
+  fclose(file);
+}
+
+TEST_F(FileUtilsTest, GetFileSize) {
+  FILE* file = fopen(Write("sized.bin", std::string(1234, 'x')).c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(FileUtils::GetFileSize(file), 1234u);
+  fclose(file);
+  try {
+    FileUtils::GetFileSize(nullptr);
+    ADD_FAILURE() << "no file did not throw";
+  } catch (const std::string& e) {
+    EXPECT_EQ(e, "FileUtils::GetFileSize - Unable to retrieve file size - file error or not opened.");
+  }
+}
+
+TEST(FileUtilsNamesTest, FileOpenTypeToString) {
+  EXPECT_EQ(FileUtils::FileOpenTypeToString(FileReadText), "r");
+  EXPECT_EQ(FileUtils::FileOpenTypeToString(FileWriteText), "w");
+  EXPECT_EQ(FileUtils::FileOpenTypeToString(FileReadBinary), "rb");
+  EXPECT_EQ(FileUtils::FileOpenTypeToString(FileWriteBinary), "wb");
+  try {
+    FileUtils::FileOpenTypeToString((FileOpenType)4);
+    ADD_FAILURE() << "code 4 did not throw";
+  } catch (const std::string& e) {
+    EXPECT_EQ(e, "FileUtils::FileOpenTypeToString - Unknown FileOpenType");
+  }
+}
+
+TEST(FileUtilsNamesTest, SplitPath) {
+  struct Case {
+    std::string path, directory, expectedPath, expectedDirectory;
+  };
+  const std::vector<Case> cases = {
+      {"file.txt", "", "file.txt", ""},
+      {"file.txt", "out", "file.txt", "out/"},
+      {"a/b/c.txt", "", "c.txt", "a/b/"},
+      {"a\\b/c.txt", "", "c.txt", "a\\b/"},
+      {"a/b\\c.txt", "", "c.txt", "a/b/"},
+      {"a/b/c.txt", "given\\", "c.txt", "given\\"},
+      {"a/b/c.txt", "given", "c.txt", "given/"},
+      {"/c.txt", "", "c.txt", ""},
+  };
+  for (const Case& c : cases) {
+    std::string path = c.path;
+    std::string directory = c.directory;
+    FileUtils::SplitPath(path, directory);
+    EXPECT_EQ(path, c.expectedPath) << c.path << " | " << c.directory;
+    EXPECT_EQ(directory, c.expectedDirectory) << c.path << " | " << c.directory;
+  }
+}
+
+TEST(FileUtilsNamesTest, ShortenPathAndDirectory) {
+  struct Case {
+    bool directoryOnly;
+    std::string path;
+    uint32_t maxLength;
+    bool backslashes;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {false, "a/b.txt", 20, false, "a/b.txt"},
+      {false, "a/b.txt", 20, true, "a\\b.txt"},
+      {false, "dir1/dir2/dir3/file.txt", 12, false, "file.txt"},
+      {false, "dir1\\dir2/dir3\\file.txt", 12, true, "file.txt"},
+      {false, "ab/cd", 5, false, "cd"},  // the limit itself is too long
+      {false, "abcdefghij/klmnopqrstuvwxyz", 10, false, "klmn...wxyz"},
+      {false, "abcdefghijklmnop", 10, false, "abcd...mnop"},
+      {true, "dir1/dir2/dir3/file.txt", 30, true, "dir1\\dir2\\dir3"},
+      {true, "dir1/dir2/dir3/file.txt", 8, false, "dir2/dir3"},
+      {true, "abcdefghijklmnop/qrstu/f", 10, false, "qrst...rstu"},
+      {true, "abcdefghijklmnop/f.txt", 10, false, "abcd...mnop"},
+      {true, "abc", 10, false, "abc"},
+  };
+  for (const Case& c : cases) {
+    const std::string result = c.directoryOnly
+                                   ? FileUtils::ShortenDirectory(c.path, c.maxLength, c.backslashes)
+                                   : FileUtils::ShortenPath(c.path, c.maxLength, c.backslashes);
+    EXPECT_EQ(result, c.expected) << (c.directoryOnly ? "dir " : "path ") << c.path << " "
+                                  << c.maxLength;
+  }
+}
+
+}  // namespace
