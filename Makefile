@@ -26,13 +26,13 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 demo: build
-	cd examples && ../$(BUILD)/tiles
+	cd examples && $(abspath $(BUILD))/tiles
 	@echo
 	@echo "== head of examples/$$(sed -n 's/^ *output *= *//p' examples/tiles.conf) =="
 	@head -n 20 "examples/$$(sed -n 's/^ *output *= *//p' examples/tiles.conf)"
 
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+	@for b in $(BUILD)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan $(BUILD)
