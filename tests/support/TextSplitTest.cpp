@@ -82,34 +82,38 @@ TEST(TextSplitTest, SplitToStringsKeepsEmptyTokens) {
             (std::vector<std::string>{"a", "b", "", "c"}));
 }
 
-TEST(TextSplitTest, ParseTuplesFillsFieldMajorArrays) {
-  uint32_t numTuples = 0;
-  uint32_t numFields = 0;
-  uint32_t** result = ParseTuples("(1,10) (2,20) (3,30)", numTuples, numFields, ",", " ", "()");
-  ASSERT_EQ(numTuples, 3u);
-  ASSERT_EQ(numFields, 2u);
-  EXPECT_EQ(std::vector<uint32_t>(result[0], result[0] + 3), (std::vector<uint32_t>{1, 2, 3}));
-  EXPECT_EQ(std::vector<uint32_t>(result[1], result[1] + 3), (std::vector<uint32_t>{10, 20, 30}));
-  for (uint32_t f = 0; f < numFields; f++) delete[] result[f];
+// Copies ParseTuples' field-major result and frees it.
+std::vector<std::vector<uint32_t>> Parse(const std::string& text, uint32_t& numTuples) {
+  uint32_t numFields = 99;
+  uint32_t** result = ParseTuples(text, numTuples, numFields, ",", " ", "()");
+  std::vector<std::vector<uint32_t>> fields;
+  for (uint32_t f = 0; f < numFields; f++) {
+    fields.emplace_back(result[f], result[f] + numTuples);
+    delete[] result[f];
+  }
   delete[] result;
+  return fields;
 }
 
-TEST(TextSplitTest, ParseTuplesEdges) {
-  uint32_t numTuples = 5;
-  uint32_t numFields = 5;
-  uint32_t** empty = ParseTuples("", numTuples, numFields, ",", " ", "()");
-  EXPECT_EQ(numTuples, 0u);
-  EXPECT_EQ(numFields, 0u);
-  delete[] empty;
-
-  // The first tuple fixes the field count: extra fields later are dropped, missing ones read 0.
-  uint32_t** ragged = ParseTuples("(1,2) (3,4,5) (6)", numTuples, numFields, ",", " ", "()");
-  ASSERT_EQ(numTuples, 3u);
-  ASSERT_EQ(numFields, 2u);
-  EXPECT_EQ(std::vector<uint32_t>(ragged[0], ragged[0] + 3), (std::vector<uint32_t>{1, 3, 6}));
-  EXPECT_EQ(std::vector<uint32_t>(ragged[1], ragged[1] + 3), (std::vector<uint32_t>{2, 4, 0}));
-  for (uint32_t f = 0; f < numFields; f++) delete[] ragged[f];
-  delete[] ragged;
+TEST(TextSplitTest, ParseTuples) {
+  using Fields = std::vector<std::vector<uint32_t>>;
+  struct Case {
+    std::string text;
+    uint32_t numTuples;
+    Fields fields;
+  };
+  const std::vector<Case> cases = {
+      {"", 0, {}},
+      {"(1,10) (2,20) (3,30)", 3, {{1, 2, 3}, {10, 20, 30}}},
+      {"(7)", 1, {{7}}},
+      // The first tuple fixes the field count: later extra fields are dropped, missing ones 0.
+      {"(1,2) (3,4,5) (6)", 3, {{1, 3, 6}, {2, 4, 0}}},
+  };
+  for (const Case& c : cases) {
+    uint32_t numTuples = 99;
+    EXPECT_EQ(Parse(c.text, numTuples), c.fields) << c.text;
+    EXPECT_EQ(numTuples, c.numTuples) << c.text;
+  }
 }
 
 }  // namespace
