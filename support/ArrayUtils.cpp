@@ -61,7 +61,9 @@ void SortRange(uint32_t* values, uint32_t* carry, uint32_t lo, uint32_t hi,
 uint32_t* PickBuffer(uint32_t* prepared, uint32_t preparedSize, uint64_t neededBytes,
                      std::unique_ptr<uint32_t[]>& temporary) {
   if (prepared != nullptr) {
-    if (preparedSize < neededBytes) throw std::string("ArrayUtils::MSortDesc - We need a bigger boat!");
+    if (preparedSize < neededBytes) {
+      throw std::string("ArrayUtils::MSortDesc - We need a bigger boat!");
+    }
     return prepared;
   }
   temporary.reset(new uint32_t[neededBytes / 4]);

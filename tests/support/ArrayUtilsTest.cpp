@@ -54,14 +54,14 @@ TEST_F(MergeSortTest, OrdersDescendingWithTiesReversed) {
 }
 
 TEST_F(MergeSortTest, LargeInputMatchesReverseStableOrder) {
-  // Reverse-stable descending order is what a stable ascending sort of the reversed input,
-  // read backwards, gives.
+  // Descending by value, and among equal values the later input position first.
   std::vector<uint32_t> input(1001);
   for (size_t i = 0; i < input.size(); i++) input[i] = (uint32_t)((i * 7919) % 37);
   std::vector<uint32_t> expected(input.size());
   std::iota(expected.begin(), expected.end(), 0u);
-  std::stable_sort(expected.begin(), expected.end(),
-                   [&](uint32_t a, uint32_t b) { return input[a] > input[b] || (input[a] == input[b] && a > b); });
+  std::sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+    return input[a] > input[b] || (input[a] == input[b] && a > b);
+  });
   const Sorted s = SortDesc(input);
   EXPECT_EQ(s.carry, expected);
   for (size_t i = 0; i < input.size(); i++) EXPECT_EQ(s.values[i], input[s.carry[i]]);

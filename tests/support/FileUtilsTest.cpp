@@ -81,7 +81,8 @@ TEST_F(FileUtilsTest, GetFileSize) {
     FileUtils::GetFileSize(nullptr);
     ADD_FAILURE() << "no file did not throw";
   } catch (const std::string& e) {
-    EXPECT_EQ(e, "FileUtils::GetFileSize - Unable to retrieve file size - file error or not opened.");
+    EXPECT_EQ(e,
+              "FileUtils::GetFileSize - Unable to retrieve file size - file error or not opened.");
   }
 }
 
