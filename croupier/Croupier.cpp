@@ -1,0 +1,66 @@
+#include "croupier/Croupier.h"
+
+#include "config/Config.h"
+#include "db/Database.h"
+#include "support/Clock.h"
+
+Croupier::Croupier(Config* config) : config(config) {
+  dbName = config->Get("dbname", "");
+  if (config->IsSet("iscStoreType"))
+    iscStoreType = IscFileTypeFromString(config->Get("iscStoreType"));
+  iscChunkType = config->IsSet("iscChunkType")
+                     ? IscFileTypeFromString(config->Get("iscChunkType"))
+                     : iscStoreType;
+  translate = config->IsSet("translate") && config->GetBool("translate");
+}
+
+Croupier::~Croupier() = default;
+
+std::string Croupier::GetDatabaseName() const { return dbName; }
+
+std::string Croupier::GetDefaultOutputFileName(Database* db) {
+  return db->GetName() + "-" + TimeStamp() + ".pat";
+}
+
+bool Croupier::MinePatternsToFile(const std::string& directory, const std::string& filename) {
+  return MinePatternsToFile(directory, filename, database);
+}
+
+std::string Croupier::MinePatternsToFile(const std::string& directory, Database* db) {
+  const std::string filename = GetDefaultOutputFileName(db);
+  if (!MinePatternsToFile(directory, filename, db))
+    throw std::string("Croupier::MinePatternsToFile - Error while mining patterns to file");
+  return directory + filename;
+}
+
+std::string Croupier::MinePatternsToFile(const std::string& directory) {
+  return MinePatternsToFile(directory, database);
+}
+
+std::string Croupier::MinePatternsToFile(Database* db) { return MinePatternsToFile("", db); }
+
+std::string Croupier::MinePatternsToFile() { return MinePatternsToFile(database); }
+
+ItemSetCollection* Croupier::MinePatternsToMemory(Database*) {
+  if (CanMinePatternsToMemory())
+    throw std::string("Croupier::MinePatternsToMemory - Mine Patterns to Memory not implemented.");
+  throw std::string("Croupier::MinePatternsToMemory - Cannot Mine Patterns to Memory");
+}
+
+void Croupier::MinerIsErVolVanCBFunc(ItemSet**, uint32_t) {
+  throw std::string("Croupier::MinerIsErVolVanCBFunc - Not implemented.");
+}
+
+void Croupier::MinerIsErMooiKlaarMeeCBFunc(ItemSet**, uint32_t) {
+  throw std::string("Croupier::MinerIsErMooiKlaarMeeCBFunc - Not implemented.");
+}
+
+void Croupier::MineHistogram() { throw std::string("Croupier::MineHistogram - Not implemented."); }
+
+void Croupier::HistogramMiningIsHistoryCBFunc() {
+  throw std::string("Croupier::HistogramMiningIsHistoryCBFunc - Not implemented.");
+}
+
+void Croupier::SetIscProperties() {
+  throw std::string("Croupier::SetIscProperties - Not implemented.");
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+
+class Croupier;
+
+// Shared base of the pattern writers: counts the patterns and shows progress.
+class PatternOutput {
+ public:
+  explicit PatternOutput(Croupier* miner) : miner(miner) {}
+  PatternOutput(const PatternOutput&) = delete;
+  PatternOutput& operator=(const PatternOutput&) = delete;
+  virtual ~PatternOutput() = default;
+
+  virtual void SetHasSepNumRows(bool value) { hasSepNumRows = value; }
+  virtual bool GetHasSepNumRows() const { return hasSepNumRows; }
+  virtual void Finish() { finished = true; }
+  virtual bool IsFinished() const { return finished; }
+  // Prints a progress line every 10000 patterns.
+  virtual void Tick();
+
+  uint64_t GetNumPatterns() const { return numPatterns; }
+
+ protected:
+  bool hasSepNumRows = false;
+  bool finished = false;
+  Croupier* miner;
+  uint64_t numPatterns = 0;
+  int32_t progressCountdown = 10000;
+};

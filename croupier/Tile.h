@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// A tile kept for the top-k selection: its items in search order.
+struct Tile {
+  std::vector<uint32_t> items;
+  uint32_t length = 0;
+  uint32_t support = 0;
+  uint64_t area = 0;
+};
+
+// Tile order: by area, then by length^2 + support^2 (32-bit, wrapping), then by items.
+bool TileLowerThan(const Tile& x, const Tile& y);
+// The heap's ordering: whether b is lower than a, so that the heap's top is the lowest tile.
+bool TileHeapCompare(const Tile* a, const Tile* b);

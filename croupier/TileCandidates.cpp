@@ -1,0 +1,33 @@
+#include "croupier/TileCandidates.h"
+
+void TileCandidates::Clear() {
+  for (uint32_t i = 0; i < count; ++i) rowLists[i].clear();
+  count = 0;
+}
+
+void TileCandidates::Reserve(uint32_t n) {
+  if (items.size() >= n) return;
+  items.resize(n);
+  supports.resize(n);
+  spareItems.resize(n);
+  rowLists.resize(n);
+  spareRowLists.resize(n);
+}
+
+void TileCandidates::RemoveByLast(uint32_t i) {
+  const uint32_t last = count - 1;
+  items[i] = items[last];
+  supports[i] = supports[last];
+  rowLists[i].swap(rowLists[last]);
+  rowLists[last].clear();
+  count = last;
+}
+
+void TileCandidates::PermuteItemsAndRows(const uint32_t* order) {
+  for (uint32_t k = 0; k < count; ++k) {
+    spareItems[k] = items[order[k]];
+    spareRowLists[k].swap(rowLists[order[k]]);
+  }
+  items.swap(spareItems);
+  rowLists.swap(spareRowLists);
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "croupier/FileOut.h"
+#include "croupier/TileOutput.h"
+
+class TileMiner;
+
+// The tile pattern file: the tile settings in the setup, the longest tile in the statistics,
+// and one line per tile: "length: items (area)".
+class TileFileOut : public TileOutput, public FileOut {
+ public:
+  TileFileOut(const std::string& path, TileMiner* tileMiner, bool writeMeta, bool writeLengths);
+
+  void WriteSetup() override;
+  void WriteStatistics() override;
+  void WriteFinalStatistics() override;
+  void WritePattern(uint32_t length, const uint32_t* items, uint32_t support,
+                    uint64_t area) override;
+
+ private:
+  TileMiner* tileMiner;
+  fpos_t maxLengthPos{};
+};

@@ -1,0 +1,45 @@
+#include "croupier/TileMiner.h"
+
+#include "config/Config.h"
+#include "croupier/TileFileOut.h"
+#include "db/Database.h"
+
+TileMiner::TileMiner(Config* config) : Croupier(config) {
+  minArea = config->Get("minarea", 2u);
+  topk = config->Get("topk", 0u);
+  minTileLength = config->Get("minTileLength", 1u);
+  maxTileLength = config->Get("maxTileLength", NoMaxTileLength);
+}
+
+TileMiner::~TileMiner() { delete output; }
+
+std::string TileMiner::GetDefaultOutputFileName(Database* db) {
+  auto asSigned = [](uint32_t value) { return std::to_string(static_cast<int32_t>(value)); };
+  std::string name = "tiles-" + db->GetName() + "-";
+  if (topk != 0) name += "top" + asSigned(topk) + "-";
+  if (minArea != 0) name += "minArea" + std::to_string(minArea);
+  if (minTileLength >= 2) name += "minLen" + asSigned(minTileLength);
+  if (maxTileLength < db->GetMaxSetLength()) name += "maxLen" + asSigned(maxTileLength);
+  return name + ".txt";
+}
+
+bool TileMiner::MinePatternsToFile(const std::string& directory, const std::string& filename,
+                                   Database* db) {
+  database = db;
+  if (translate && db->GetItemTranslator() == nullptr)
+    throw std::string(
+        "TileMiner::MinePatternsToFile - Can not translate without an ItemTranslator");
+  if (db->HasBinSizes()) throw std::string("TileMiner::MinePatternsToFile - Cant do binsizes yet...");
+  const std::string outFileType = config->Get("outFileType", "txt");
+  if (outFileType == "isc") throw std::string("TileMiner::MinePatternsToFile - Not implemented.");
+  const bool writeMeta = outFileType.find("-nometa") == std::string::npos;
+  const bool writeLengths = outFileType.find("-nolength") == std::string::npos;
+
+  delete output;
+  output = nullptr;
+  output = new TileFileOut(directory + filename, this, writeMeta, writeLengths);
+  MineTiles();
+  delete output;
+  output = nullptr;
+  return true;
+}

@@ -1,0 +1,202 @@
+#include <numeric>
+#include <unordered_map>
+
+#include "croupier/TileMiner.h"
+#include "croupier/TileOutput.h"
+#include "db/Database.h"
+#include "db/ItemTranslator.h"
+#include "support/ArrayUtils.h"
+
+namespace {
+
+// The merge sort's scratch buffers live exactly as long as one search, even when it throws.
+class MergeSortScratch {
+ public:
+  explicit MergeSortScratch(uint32_t n) { ArrayUtils::InitMergeSort(n, true); }
+  ~MergeSortScratch() { ArrayUtils::CleanUpMergeSort(); }
+  MergeSortScratch(const MergeSortScratch&) = delete;
+  MergeSortScratch& operator=(const MergeSortScratch&) = delete;
+};
+
+}  // namespace
+
+void TileMiner::MineTiles() {
+  numTilesFound = 0;
+  maxLengthFound = 0;
+  heap.Clear();
+  rows = database->GetRows();
+  numRows = database->GetNumRows();
+  alphabetSize = database->GetAlphabetSize();
+  alphabetItems.assign(database->GetAlphabet(), database->GetAlphabet() + alphabetSize);
+
+  levels.clear();
+  TileCandidates& top = levels.emplace_back();
+  top.Reserve(alphabetSize);
+  top.count = alphabetSize;
+  const uint32_t* numRowsPerItem = database->GetAlphabetNumRows();
+  // Keyed by the whole item code; a code listed twice keeps its first position.
+  std::unordered_map<uint32_t, uint32_t> positionOf;
+  positionOf.reserve(alphabetSize);
+  for (uint32_t p = 0; p < alphabetSize; ++p) {
+    top.items[p] = alphabetItems[p];
+    positionOf.emplace(alphabetItems[p], p);
+    if (numRowsPerItem != nullptr) top.rowLists[p].reserve(numRowsPerItem[p]);
+  }
+
+  rowCounts.assign(numRows, 0);
+  std::vector<uint32_t> rowItems;
+  for (uint32_t r = 0; r < numRows; ++r) {
+    const uint32_t length = rows[r]->GetLength();
+    rowItems.resize(length);
+    rows[r]->GetValuesIn(rowItems.data());
+    rowCounts[r] = length;
+    for (uint32_t item : rowItems) {
+      const auto found = positionOf.find(item);
+      if (found == positionOf.end())
+        throw std::string("TileMiner::MineTiles - Item ") + std::to_string(item) + " of row " +
+            std::to_string(r) + " is not in the alphabet";
+      top.rowLists[found->second].push_back(r);
+    }
+  }
+  for (uint32_t p = 0; p < alphabetSize; ++p)
+    top.supports[p] = static_cast<uint32_t>(top.rowLists[p].size());
+
+  identityIndex.resize(alphabetSize);
+  std::iota(identityIndex.begin(), identityIndex.end(), 0u);
+  sortIndex.resize(alphabetSize);
+  prefix.assign(alphabetSize, 0);
+  {
+    MergeSortScratch scratch(alphabetSize);
+    MineTilesRecursive(minArea, 0);
+  }
+
+  while (!heap.IsEmpty()) {
+    const Tile& lowest = heap.Lowest();
+    OutputTile(lowest.items.data(), lowest.length, lowest.support, lowest.area);
+    heap.TakeLowest();
+  }
+  output->Finish();
+  levels.clear();
+  rowCounts.clear();
+}
+
+void TileMiner::PruneCandidates(TileCandidates& candidates, uint64_t threshold,
+                                uint32_t depth) {
+  bool removedAny = true;
+  while (removedAny) {
+    removedAny = false;
+    uint32_t i = 0;
+    while (i < candidates.count) {
+      const std::vector<uint32_t>& candidateRows = candidates.rowLists[i];
+      uint32_t largestCount = 0;
+      for (uint32_t r : candidateRows) largestCount = std::max(largestCount, rowCounts[r]);
+      // No extension by this candidate is longer than depth + largestCount.
+      const uint64_t bound = static_cast<uint64_t>(depth + largestCount) * candidates.supports[i];
+      if (bound >= threshold) {
+        ++i;
+        continue;
+      }
+      for (uint32_t r : candidateRows) --rowCounts[r];
+      candidates.RemoveByLast(i);
+      removedAny = true;
+    }
+  }
+}
+
+void TileMiner::BuildChildren(const TileCandidates& candidates, uint32_t idx,
+                              TileCandidates& children) {
+  children.Clear();
+  children.Reserve(candidates.count - idx - 1);
+  const std::vector<uint32_t>& base = candidates.rowLists[idx];
+  for (uint32_t j = idx + 1; j < candidates.count; ++j) {
+    const std::vector<uint32_t>& other = candidates.rowLists[j];
+    std::vector<uint32_t>& shared = children.rowLists[children.count];
+    size_t a = 0, b = 0;
+    while (a < base.size() && b < other.size()) {
+      if (base[a] < other[b]) {
+        ++a;
+      } else if (other[b] < base[a]) {
+        ++b;
+      } else {
+        shared.push_back(base[a]);
+        ++rowCounts[base[a]];
+        ++a;
+        ++b;
+      }
+    }
+    if (shared.empty()) continue;
+    children.items[children.count] = candidates.items[j];
+    children.supports[children.count] = static_cast<uint32_t>(shared.size());
+    ++children.count;
+  }
+}
+
+void TileMiner::MineTilesRecursive(uint64_t threshold, uint32_t depth) {
+  TileCandidates& candidates = levels[depth];
+  if (candidates.count == 0) return;
+  PruneCandidates(candidates, threshold, depth);
+  // This level's counts are used up; the rows are cleared for the children to count in.
+  for (uint32_t i = 0; i < candidates.count; ++i)
+    for (uint32_t r : candidates.rowLists[i]) rowCounts[r] = 0;
+  if (candidates.count == 0) return;
+
+  if (levels.size() == depth + 1) levels.emplace_back();
+  TileCandidates& children = levels[depth + 1];
+  uint64_t deeperThreshold = threshold;
+  const uint32_t length = depth + 1;
+  for (uint32_t idx = 0; idx < candidates.count; ++idx) {
+    const uint32_t support = candidates.supports[idx];
+    const uint64_t area = static_cast<uint64_t>(support) * length;
+    prefix[depth] = candidates.items[idx];
+    if (area >= threshold && length >= minTileLength && length <= maxTileLength)
+      RecordTile(length, support, area, deeperThreshold);
+    if (idx + 1 == candidates.count) break;
+
+    BuildChildren(candidates, idx, children);
+    if (children.count == 0) continue;
+    std::copy(identityIndex.begin(), identityIndex.begin() + children.count, sortIndex.begin());
+    ArrayUtils::MSortDesc(children.supports.data(), children.count, sortIndex.data());
+    children.PermuteItemsAndRows(sortIndex.data());
+
+    // Extending by i + 1 children gives at most the (i + 1)-th largest child support.
+    uint64_t childBound = 0;
+    for (uint32_t i = 0; i < children.count; ++i)
+      childBound = std::max(childBound,
+                            static_cast<uint64_t>(children.supports[i]) * (depth + 2 + i));
+    if (childBound < threshold) {
+      for (uint32_t i = 0; i < children.count; ++i)
+        for (uint32_t r : children.rowLists[i]) rowCounts[r] = 0;
+      continue;
+    }
+    MineTilesRecursive(deeperThreshold, depth + 1);
+  }
+  children.Clear();
+}
+
+void TileMiner::RecordTile(uint32_t length, uint32_t support, uint64_t area,
+                           uint64_t& deeperThreshold) {
+  if (topk == 0) {
+    OutputTile(prefix.data(), length, support, area);
+    return;
+  }
+  auto tile = std::make_unique<Tile>();
+  tile->items.assign(prefix.begin(), prefix.begin() + length);
+  tile->length = length;
+  tile->support = support;
+  tile->area = area;
+  if (heap.Add(std::move(tile), topk)) deeperThreshold = heap.Lowest().area;
+}
+
+void TileMiner::OutputTile(const uint32_t* items, uint32_t length, uint32_t support,
+                           uint64_t area) {
+  ++numTilesFound;
+  if (length > maxLengthFound) maxLengthFound = length;
+  if (translate) {
+    if (translationBuffer.size() < length) translationBuffer.resize(length);
+    const ItemTranslator* translator = database->GetItemTranslator();
+    for (uint32_t i = 0; i < length; ++i) translationBuffer[i] = translator->TranslateBtoA(items[i]);
+    if (length > 1) ArrayUtils::QSortAsc(translationBuffer.data(), 0, static_cast<int32_t>(length - 1));
+    items = translationBuffer.data();
+  }
+  output->WritePattern(length, items, support, area);
+}
