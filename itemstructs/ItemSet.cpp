@@ -5,6 +5,8 @@
 
 #include "db/Database.h"
 #include "db/ItemTranslator.h"
+#include "itemstructs/BAI32ItemSet.h"
+#include "itemstructs/BMItemSet.h"
 #include "itemstructs/UintItemSet.h"
 
 ItemSet::ItemSet(const ItemSet& other)
@@ -120,8 +122,10 @@ std::string ItemSet::FormatItems(const uint32_t* items, uint32_t count, uint32_t
 ItemSet* ItemSet::Create(ItemSetType type, const uint32_t* values, uint32_t numValues,
                          uint32_t alphabetLength, uint32_t usageCount, uint32_t support,
                          uint32_t numOccurrences, uint32_t* occurrences) {
-  (void)alphabetLength;
   switch (type) {
+    case ItemSetTypeBAI32:
+      return new BAI32ItemSet(values, numValues, alphabetLength, usageCount, support,
+                              numOccurrences, occurrences);
     case ItemSetTypeUint8:
       return new UintItemSet<uint8_t>(values, numValues, usageCount, support, numOccurrences,
                                       occurrences);
@@ -131,6 +135,15 @@ ItemSet* ItemSet::Create(ItemSetType type, const uint32_t* values, uint32_t numV
     case ItemSetTypeUint32:
       return new UintItemSet<uint32_t>(values, numValues, usageCount, support, numOccurrences,
                                        occurrences);
+    case ItemSetTypeBM64:
+      return new BMItemSet<64>(values, numValues, usageCount, support, numOccurrences,
+                               occurrences);
+    case ItemSetTypeBM128:
+      return new BMItemSet<128>(values, numValues, usageCount, support, numOccurrences,
+                                occurrences);
+    case ItemSetTypeBM256:
+      return new BMItemSet<256>(values, numValues, usageCount, support, numOccurrences,
+                                occurrences);
     default:
       throw std::string("ItemSet::Create - Wrong ItemSetType.");
   }
@@ -138,7 +151,6 @@ ItemSet* ItemSet::Create(ItemSetType type, const uint32_t* values, uint32_t numV
 
 uint32_t ItemSet::MemUsage(const Database* database) {
   const uint32_t maxSetLength = database->GetMaxSetLength();
-  const uint32_t alphabetSize = database->GetAlphabetSize();
   switch (database->GetItemSetType()) {
     case ItemSetTypeUint8:
       return maxSetLength + 88;
@@ -153,7 +165,7 @@ uint32_t ItemSet::MemUsage(const Database* database) {
     case ItemSetTypeBM256:
       return 156;
     case ItemSetTypeBAI32:
-      return 4 * (alphabetSize / 32 + (alphabetSize % 32 != 0 ? 1 : 0)) + 96;
+      return 4 * BAI32ItemSet::NumWordsFor(database->GetAlphabetSize()) + 96;
     default:
       throw std::string("ItemSet::MemUsage - Wrong ItemSetType.");
   }
