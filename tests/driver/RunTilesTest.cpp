@@ -1,0 +1,183 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "TestPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int status = -1;  // exit status, or -1 when the process did not exit normally
+};
+
+// Each test runs the program in a fresh working directory; what it prints is captured in
+// files beside that directory, so they cannot be mistaken for its own files.
+class RunTilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "runtiles-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+    work = root + "/work";
+    fs::create_directory(work);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  void Write(const std::string& name, const std::string& content) {
+    std::ofstream(work + "/" + name, std::ios::binary) << content;
+  }
+
+  RunResult Run(const std::vector<std::string>& args) {
+    const std::string outPath = root + "/stdout";
+    const std::string errPath = root + "/stderr";
+    std::vector<std::string> argvText = {testpaths::TilesBinary()};
+    argvText.insert(argvText.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argvText) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0 || chdir(work.c_str()) != 0) _exit(127);
+      dup2(out, 1);
+      dup2(err, 2);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    RunResult result;
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return result;
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.out = ReadAll(outPath);
+    result.err = ReadAll(errPath);
+    return result;
+  }
+
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  static std::string Usage() {
+    const std::string p = testpaths::TilesBinary();
+    return "Usage:\n"
+           " 1. " + p + "\n   - uses `tiles.conf' file. See tiles.template.conf.\n"
+           " 2. " + p + " config.conf\n   - uses `config.conf' as config file.\n"
+           " 3. " + p + " dataset[.dat|.db] <min_area (int)>\n";
+  }
+
+  std::string root;
+  std::string work;
+};
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;
+  std::string tilesConf;  // empty: no tiles.conf in the working directory
+  std::string expectedOut;
+  int expectedStatus;
+};
+
+TEST_F(RunTilesTest, UsageAndReportedErrors) {
+  const std::string usage = Usage();
+  // A readable tiles.conf naming a dataset that is not there: any fall-back to it would
+  // show up as its retrieval error instead of the expected output.
+  const std::string decoy = "dbname = decoy\n";
+  const std::string missingDbname = "\n!! Config - Missing setting 'dbname'\n";
+  const std::vector<Case> cases = {
+      {"no arguments, no tiles.conf", {}, "", usage, 2},
+      {"three arguments", {"a", "b", "c"}, decoy, usage, 2},
+      {"four arguments", {"a", "b", "c", "d"}, decoy, usage, 2},
+      {"one argument naming a missing file", {"absent.conf"}, decoy, usage, 2},
+      {"tiles.conf without dbname", {}, "minarea = 10\n", missingDbname, 1},
+      {"named file without dbname", {"tiles.conf"}, "# only a comment\n", missingDbname, 1},
+      {"dbname after the end marker", {}, "EndConfig\ndbname = x\n", missingDbname, 1},
+      {"missing dataset from tiles.conf", {}, decoy,
+       "\n!! Database::RetrieveDatabase - Unable to retrieve decoy from repository "
+       "directories.\n",
+       1},
+      {"missing dataset from the command line", {"nosuch.dat", "10"}, "",
+       "\n!! Database::RetrieveDatabase - Unable to retrieve nosuch.dat from repository "
+       "directories.\n",
+       1},
+      {"dataset given as a path", {"sub/nosuch.dat", "10"}, "",
+       "\n!! Database::RetrieveDatabase - Please provide a database name to retrieve, not a "
+       "path\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    fs::remove(work + "/tiles.conf");
+    if (!c.tilesConf.empty()) Write("tiles.conf", c.tilesConf);
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.out, c.expectedOut) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(r.status, c.expectedStatus) << c.name;
+  }
+}
+
+TEST_F(RunTilesTest, UnreadableConfigurationGivesUsage) {
+  Write("tiles.conf", "dbname = x\n");
+  fs::permissions(work + "/tiles.conf", fs::perms::none);
+  if (access((work + "/tiles.conf").c_str(), R_OK) == 0) {
+    GTEST_SKIP() << "running with rights that read any file";
+  }
+  const RunResult r = Run({});
+  EXPECT_EQ(r.out, Usage());
+  EXPECT_EQ(r.status, 2);
+}
+
+// The console lines of a run that mines: the count and the minimum area come from the
+// miner, the time is whatever it took.
+TEST_F(RunTilesTest, NormalRunReportsTilesAndExitsZero) {
+  // Rows {1,2} twice: with minimum area 4 only the tile {1,2} (support 2, length 2) counts.
+  Write("tiny.dat", "1 2\n1 2\n");
+  struct RunCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string tilesConf;
+    std::string outputFile;
+  };
+  const std::vector<RunCase> cases = {
+      {"command line form", {"tiny.dat", "4"}, "", "tiles-tiny-minArea4.txt"},
+      {"configured output name", {}, "dbname = tiny.dat\nminarea = 4\noutput = mine.txt\n",
+       "mine.txt"},
+  };
+  const std::regex finalLines(
+      "\r \\* Mined\t\t1 tiles of area >= 4\n \\* Time\t\t\tTook [0-9]+\\.[0-9]{3} seconds\\.\n$");
+  for (const RunCase& c : cases) {
+    for (const auto& entry : fs::directory_iterator(work)) {
+      if (entry.path().filename() != "tiny.dat") fs::remove(entry.path());
+    }
+    if (!c.tilesConf.empty()) Write("tiles.conf", c.tilesConf);
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
+    EXPECT_EQ(r.err, "") << c.name;
+    // The database reader's own lines come first.
+    EXPECT_NE(r.out.find("\n:: Tile Miner\n * Mining..."), std::string::npos) << c.name << "\n"
+                                                                             << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, finalLines)) << c.name << "\n" << r.out;
+    // The pattern file under the expected name, and no other file.
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(work)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "tiny.dat" && name != "tiles.conf") written.push_back(name);
+    }
+    EXPECT_EQ(written, std::vector<std::string>{c.outputFile}) << c.name;
+  }
+}
+
+}  // namespace
