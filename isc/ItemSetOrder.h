@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "isc/IscOrderType.h"
 
@@ -14,3 +15,5 @@ void MergeSortItemSets(ItemSet** itemSets, uint32_t count, IscOrderType order);
 void SwapRandomPairs(ItemSet** itemSets, uint32_t count);
 // Seeds the generator from the clock, swaps `count` random pairs and returns the seed.
 uint32_t ShuffleItemSets(ItemSet** itemSets, uint32_t count);
+// The text printed after sorting in `order`; empty for orders without one.
+std::string IscOrderTypeDescription(IscOrderType order);

@@ -37,6 +37,26 @@ std::string IscOrderTypeToCode(IscOrderType order) {
   return kOrderCodes[order];
 }
 
+std::string IscOrderTypeDescription(IscOrderType order) {
+  static const char* const descriptions[] = {
+      "",
+      "",
+      "support and descending on length",
+      "support and ascending on length",
+      "area and descending on length",
+      "area and descending on support",
+      "area and descending on squareness",
+      "",
+      "length ascending and support descending",
+      "length and support descending",
+      "length and support ascending",
+      "vage vorsel-sortering",
+      "vage vorsel-sortering in reverse",
+  };
+  if (order < 0 || order > 12) return "";
+  return descriptions[order];
+}
+
 IscOrderType IscOrderTypeFromCode(const std::string& code) {
   for (int32_t order = 2; order <= 12; ++order)
     if (code == kOrderCodes[order]) return static_cast<IscOrderType>(order);

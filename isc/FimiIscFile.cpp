@@ -1,0 +1,238 @@
+#include "isc/FimiIscFile.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "db/Database.h"
+#include "isc/ItemSetCollection.h"
+#include "isc/LineCursor.h"
+#include "itemstructs/ItemSet.h"
+#include "support/Verbosity.h"
+
+namespace {
+
+std::string Error(const char* operation, const char* message) {
+  return std::string("FimiIscFile::") + operation + " - " + message;
+}
+
+const char* const kCannotWrite = "You can't write FIMI ItemSetCollections.";
+// The item buffer without a database to size it.
+constexpr uint32_t DefaultItemCapacity = 65535;
+
+std::string AfterLastSeparator(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+FimiIscFile::FimiIscFile() { buffer = new char[BufferSize]; }
+
+FimiIscFile::~FimiIscFile() { delete[] items; }
+
+uint32_t FimiIscFile::DatabaseAlphabetSize() const {
+  return database != nullptr ? database->GetAlphabetSize() : 0;
+}
+
+void FimiIscFile::AllocateItems(uint32_t count) {
+  delete[] items;
+  itemsCapacity = LineItemCapacity(count);
+  items = new uint32_t[itemsCapacity > 0 ? itemsCapacity : 1];
+}
+
+bool FimiIscFile::ReadCountedLine() {
+  do {
+    if (!ReadBufferedLine("FimiIscFile::ReadFileHeader")) return false;
+    if (buffer[0] == '\0' || buffer[1] == '\0') return false;
+  } while (buffer[0] == '(' || buffer[0] == ' ');
+  return true;
+}
+
+void FimiIscFile::ReadFileHeader() {
+  if (!IsOpen()) throw Error("ReadFileHeader", "File not opened.");
+  if (!ReadBufferedLine("FimiIscFile::ReadFileHeader"))
+    throw Error("ReadFileHeader", "Could not read fimi itemset collection file.");
+  if (strcmp(buffer, "qel-pc-fis-1.1\n") == 0) {
+    headerFormat = 2;
+    char text[100] = "";
+    // A header cut short leaves the remaining fields at their defaults.
+    auto nextLine = [this]() {
+      if (!ReadBufferedLine("FimiIscFile::ReadFileHeader"))
+        throw Error("ReadFileHeader", "Could not read fimi itemset collection file.");
+    };
+    nextLine();
+    if (sscanf(buffer, "dbFilename: %99s\n", text) == 1) {
+      std::string name = text;
+      const size_t dot = name.rfind('.');
+      if (dot != std::string::npos) name = name.substr(0, dot);
+      dbName = AfterLastSeparator(name);
+    }
+    nextLine();
+    char pattern[10] = "";
+    if (sscanf(buffer, "patternType: %9s\n", pattern) == 1) patternType = pattern;
+    nextLine();
+    if (strncmp(buffer, "unfinished", 10) == 0)
+      throw Error("ReadFileHeader", "Cannot read unfinished Fimi ItemSetCollection File");
+    sscanf(buffer, "numFound: %" SCNu64, &numFound);
+    nextLine();
+    sscanf(buffer, "maxSetLength: %u", &maxSetLength);
+    nextLine();
+    sscanf(buffer, "alphabetLength: %u", &alphabetLength);
+    nextLine();
+    int sepRowsNumber = 0;
+    sscanf(buffer, "hasSepNumRows: %d", &sepRowsNumber);
+    sepRows = sepRowsNumber == 1;
+  } else {
+    if (strcmp(buffer, "qel-pc-fis-1.0\n") == 0) {
+      headerFormat = 1;
+      if (!ReadBufferedLine("FimiIscFile::ReadFileHeader"))
+        throw Error("ReadFileHeader", "Could not read fimi itemset collection file.");
+      int sepRowsNumber = 0;
+      sscanf(buffer, "%d", &sepRowsNumber);
+      sepRows = sepRowsNumber == 1;
+    } else {
+      headerFormat = 0;
+      sepRows = false;
+      rewind(file);
+    }
+    numFound = 0;
+    maxSetLength = Unset;
+    const long start = ftell(file);
+    while (ReadCountedLine()) ++numFound;
+    clearerr(file);
+    fseek(file, start, SEEK_SET);
+  }
+  if (!sepRows && database != nullptr && database->HasBinSizes())
+    throw Error("ReadFileHeader",
+                "IscFile does not have binsizes, but the database does. That's odd.");
+  if (verbosity >= 2) {
+    std::string shown = filename;
+    const size_t slash = shown.find_last_of("/\\");
+    if (slash != std::string::npos)
+      shown = shown.substr(slash + 1);
+    else if (shown.size() > 55)
+      shown = shown.substr(shown.size() - 55);
+    printf(" * File:\t\t%s\n", shown.c_str());
+    printf(" * Type:\t\tFIMI\n * Has # rows:\t\t%s\n * # ItemSets:\t\t%" PRIu64 "\n",
+           sepRows ? "yes" : "no", numFound);
+  }
+}
+
+ItemSet* FimiIscFile::ReadNextItemSet() {
+  do {
+    if (!ReadBufferedLine("FimiIscFile::ReadNextItemSet"))
+      throw Error("ReadNextItemSet", "Error reading from file");
+    if (buffer[0] == '\0' || buffer[1] == '\0')
+      throw Error("ReadNextItemSet", "Empty line in file, that's rather odd, dude.");
+  } while (buffer[0] == '(' || buffer[0] == ' ');
+
+  uint32_t n = 0;
+  const char* start = buffer;
+  if (headerFormat != 0) {
+    LineCursor counter(buffer);
+    const char* colon = strchr(buffer, ':');
+    if (!counter.ReadUint32(n) || colon == nullptr || colon[1] == '\0')
+      throw Error("ReadNextItemSet", "Item set line cut short.");
+    start = colon + 2;
+  } else {
+    const char* paren = strchr(buffer, '(');
+    if (paren == nullptr) throw Error("ReadNextItemSet", "Item set line cut short.");
+    for (const char* p = buffer; p < paren; ++p) n += *p == ' ';
+  }
+  if (maxSetLength != Unset && n > maxSetLength)
+    throw Error("ReadNextItemSet",
+                "Item set has more items than the maximum set length of the header.");
+  if (n > itemsCapacity)
+    throw Error("ReadNextItemSet", "Item set has more items than the item buffer holds.");
+  uint32_t support = 0, occurrences = 0;
+  LineCursor cursor(start);
+  bool complete = true;
+  for (uint32_t i = 0; complete && i < n; ++i)
+    complete = cursor.ReadUint32(items[i]) && cursor.SkipPast(' ');
+  if (complete && n != 0) {
+    complete = cursor.SkipPast('(') && cursor.ReadUint32(support);
+    occurrences = support;
+    if (complete && sepRows) complete = cursor.SkipPast(',') && cursor.ReadUint32(occurrences);
+  }
+  if (!complete) throw Error("ReadNextItemSet", "Item set line cut short.");
+  return ItemSet::Create(dataType, items, n, DatabaseAlphabetSize(), 0, support, occurrences,
+                         nullptr);
+}
+
+void FimiIscFile::AttachCollection(ItemSetCollection* collection) {
+  if (maxSetLength == Unset) {
+    const long position = ftell(file);
+    uint32_t longest = 0;
+    for (uint64_t i = 0; i < numFound; ++i) {
+      std::unique_ptr<ItemSet> itemSet(ReadNextItemSet());
+      if (itemSet->GetLength() > longest) longest = itemSet->GetLength();
+    }
+    clearerr(file);
+    fseek(file, position, SEEK_SET);
+    maxSetLength = longest;
+  }
+  collection->SetNumPatterns(numFound);
+  collection->SetMaxSetLength(maxSetLength);
+  collection->SetAlphabetLength(alphabetLength);
+  collection->SetHasSepNumRows(sepRows);
+  collection->SetDataType(dataType);
+  collection->SetPatternType(patternType);
+  collection->SetDatabaseName(dbName);
+  collection->SetIscFile(this);
+}
+
+void FimiIscFile::AllocateItemsForHeader() {
+  if (maxSetLength != Unset)
+    AllocateItems(maxSetLength);
+  else
+    AllocateItems(database != nullptr ? database->GetAlphabetSize() : DefaultItemCapacity);
+}
+
+ItemSetCollection* FimiIscFile::Open(const std::string& name) {
+  if (IsOpen()) throw Error("Open", "FimiIscFile already opened a file...");
+  OpenFile(name, FileReadText);
+  ReadFileHeader();
+  auto collection = std::make_unique<ItemSetCollection>(database, dataType);
+  AllocateItemsForHeader();
+  AttachCollection(collection.get());
+  return collection.release();
+}
+
+ItemSetCollection* FimiIscFile::Read(const std::string& name) {
+  if (IsOpen()) throw Error("Read", "File already open.");
+  OpenFile(name, FileReadText);
+  ReadFileHeader();
+  if (numFound >= (1ULL << 32))
+    throw Error("Read", "IscFile contains more ItemSets than can be loaded on this machine");
+  auto collection = std::make_unique<ItemSetCollection>(database, dataType);
+  AllocateItemsForHeader();
+  std::vector<std::unique_ptr<ItemSet>> read;
+  uint32_t longest = 0;
+  for (uint64_t i = 0; i < numFound; ++i) {
+    read.emplace_back(ReadNextItemSet());
+    if (read.back()->GetLength() > longest) longest = read.back()->GetLength();
+  }
+  if (headerFormat != 2) maxSetLength = longest;
+  ItemSet** itemSets = new ItemSet*[read.size()];
+  for (size_t i = 0; i < read.size(); ++i) itemSets[i] = read[i].release();
+  collection->SetLoadedItemSets(itemSets, static_cast<uint32_t>(numFound));
+  AttachCollection(collection.get());
+  return collection.release();
+}
+
+bool FimiIscFile::WriteLoadedItemSetCollection(ItemSetCollection*, const std::string&) {
+  throw Error("WriteLoadedItemSetCollection", kCannotWrite);
+}
+
+void FimiIscFile::WriteLoadedItemSets(ItemSetCollection*) {
+  throw Error("WriteLoadedItemSets", kCannotWrite);
+}
+
+void FimiIscFile::WriteHeader(ItemSetCollection*, uint64_t) {
+  throw Error("WriteHeader", kCannotWrite);
+}
+
+void FimiIscFile::WriteItemSet(const ItemSet*) { throw Error("WriteItemSet", kCannotWrite); }

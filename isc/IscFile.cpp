@@ -1,0 +1,85 @@
+#include "isc/IscFile.h"
+
+#include "isc/BinaryQelIscFile.h"
+#include "isc/FimiIscFile.h"
+#include "isc/ItemSetCollection.h"
+#include "isc/QelIscFile.h"
+#include "itemstructs/ItemSet.h"
+
+IscFile::~IscFile() {
+  CloseFile();
+  delete[] buffer;
+}
+
+Pattern* IscFile::ReadPattern(uint64_t) {
+  throw std::string("IscFile::ReadPattern - Not implemented.");
+}
+
+void IscFile::ReadPatterns(Pattern**, uint32_t, uint64_t, uint64_t) {
+  throw std::string("IscFile::ReadPatterns - Not implemented.");
+}
+
+void IscFile::ReadPatterns(PatternCollection*, uint64_t, uint64_t) {
+  throw std::string("IscFile::ReadPatterns - Not implemented.");
+}
+
+void IscFile::WritePatterns(Pattern**, uint32_t) {
+  throw std::string("IscFile::WritePatterns - Not implemented.");
+}
+
+void IscFile::WritePatternCollection(PatternCollection*, const std::string&) {
+  throw std::string("IscFile::WritePatternCollection - Not implemented.");
+}
+
+bool IscFile::WriteItemSetCollection(ItemSetCollection* collection, const std::string& name) {
+  OpenFile(name, FileWriteText);
+  const uint64_t n = collection->GetNumPatterns();
+  if (!collection->HasMinSup()) collection->DetermineMinSup();
+  if (!collection->HasMaxSetLength()) collection->DetermineMaxSetLength();
+  WriteHeader(collection, n);
+  for (uint64_t i = 0; i < n; ++i) {
+    ItemSet* itemSet = collection->GetNextItemSet();
+    try {
+      WriteItemSet(itemSet);
+    } catch (...) {
+      delete itemSet;
+      throw;
+    }
+    delete itemSet;
+  }
+  return true;
+}
+
+bool IscFile::ReadBufferedLine(const char* where) {
+  if (file == nullptr) throw std::string(where) + " - File not opened.";
+  uint32_t length;
+  try {
+    length = FileUtils::ReadLine(file, buffer, BufferSize);
+  } catch (const std::string&) {
+    if (feof(file)) return false;
+    throw;
+  }
+  if (length == BufferSize - 1 && buffer[length - 1] != '\n') {
+    const int next = getc(file);
+    if (next != EOF) throw std::string(where) + " - Line longer than the line buffer.";
+  }
+  return true;
+}
+
+uint32_t IscFile::LineItemCapacity(uint32_t maxLength) {
+  return maxLength < BufferSize / 2 ? maxLength : BufferSize / 2;
+}
+
+IscFile* IscFile::Create(IscFileType type) {
+  switch (type) {
+    case IscFileType::Fimi:
+      return new FimiIscFile();
+    case IscFileType::Qel:
+      return new QelIscFile();
+    case IscFileType::BinaryQel:
+      return new BinaryQelIscFile();
+    default:
+      throw std::string(
+          "IscFile::Create - That's a pretty weird ISC file type you got there, dude...");
+  }
+}

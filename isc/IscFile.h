@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "isc/IscFileType.h"
+#include "isc/IscOrderType.h"
+#include "isc/PatternCollectionFile.h"
+#include "itemstructs/ItemSetType.h"
+
+class Database;
+class ItemSet;
+class ItemSetCollection;
+
+// An item set collection file: reads item sets for a database and data type, and writes
+// collections. The subclasses are the text, binary and FIMI-style formats.
+class IscFile : public PatternCollectionFile {
+ public:
+  // Size of the line or record buffer of every format.
+  static constexpr uint32_t BufferSize = 200000;
+
+  IscFile() = default;
+  ~IscFile() override;
+
+  Pattern* ReadPattern(uint64_t index) override;
+  void ReadPatterns(Pattern** patterns, uint32_t capacity, uint64_t from, uint64_t to) override;
+  void ReadPatterns(PatternCollection* collection, uint64_t from, uint64_t to) override;
+  void WritePatterns(Pattern** patterns, uint32_t count) override;
+  void WritePatternCollection(PatternCollection* collection, const std::string& name) override;
+
+  virtual void ReadFileHeader() = 0;
+  // The returned collection owns this file and reads its item sets as it hands them out.
+  virtual ItemSetCollection* Open(const std::string& name) = 0;
+  // Like Open, with every item set loaded.
+  virtual ItemSetCollection* Read(const std::string& name) = 0;
+  // Writes all of the collection's item sets, taking them with GetNextItemSet.
+  virtual bool WriteItemSetCollection(ItemSetCollection* collection, const std::string& name);
+  virtual bool WriteLoadedItemSetCollection(ItemSetCollection* collection,
+                                            const std::string& name) = 0;
+  virtual void WriteLoadedItemSets(ItemSetCollection* collection) = 0;
+  // A new item set, owned by the caller.
+  virtual ItemSet* ReadNextItemSet() = 0;
+  virtual void SetDataType(ItemSetType type) { dataType = type; }
+  virtual ItemSetType GetDataType() const { return dataType; }
+  virtual Database* GetDatabase() const { return database; }
+  virtual void SetDatabase(Database* value) { database = value; }
+  virtual IscFileType GetType() const = 0;
+  virtual void WriteHeader(ItemSetCollection* collection, uint64_t numSets) = 0;
+  virtual void WriteItemSet(const ItemSet* itemSet) = 0;
+
+  // A new, unopened file object of the class for `type`.
+  static IscFile* Create(IscFileType type);
+  static std::string TypeToExt(IscFileType type) { return IscFileTypeToExt(type); }
+  static IscFileType StringToType(const std::string& text) { return IscFileTypeFromString(text); }
+  static IscFileType ExtToType(const std::string& ext) { return IscFileTypeFromExt(ext); }
+
+ protected:
+  // Reads one line into `buffer`; false at the end of the file. A line that does not fit the
+  // buffer is refused with `where` (the "Class::Operation" of the caller).
+  bool ReadBufferedLine(const char* where);
+  // Items a line of the buffer can hold: every item takes at least two characters.
+  static uint32_t LineItemCapacity(uint32_t maxLength);
+
+  char* buffer = nullptr;
+  ItemSetType dataType = ItemSetTypeUnknown;
+  Database* database = nullptr;
+};

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "support/FileUtils.h"
+
+class Pattern;
+class PatternCollection;
+
+// One open file that patterns are read from or written to, and the name it was opened with.
+class PatternCollectionFile {
+ public:
+  PatternCollectionFile() = default;
+  PatternCollectionFile(const PatternCollectionFile&) = delete;
+  PatternCollectionFile& operator=(const PatternCollectionFile&) = delete;
+  virtual ~PatternCollectionFile();
+
+  virtual std::string GetFilename() const { return filename; }
+  virtual uint64_t GetNumPatterns();
+  virtual Pattern* ReadPattern(uint64_t index) = 0;
+  virtual void ReadPatterns(Pattern** patterns, uint32_t capacity, uint64_t from,
+                            uint64_t to) = 0;
+  virtual void ReadPatterns(PatternCollection* collection, uint64_t from, uint64_t to) = 0;
+  virtual void WritePatterns(Pattern** patterns, uint32_t count) = 0;
+  virtual void WritePatternCollection(PatternCollection* collection,
+                                      const std::string& name) = 0;
+  virtual void CloseAndRemoveFile();
+  virtual void OpenFile(const std::string& name, FileOpenType mode);
+  virtual bool IsOpen() const { return file != nullptr; }
+  virtual void CloseFile();
+  virtual uint64_t GetFileSize();
+
+ protected:
+  // Opens `name` with `mode`, reporting failures under `className`.
+  void OpenFileAs(const char* className, const std::string& name, FileOpenType mode);
+
+  FILE* file = nullptr;
+  std::string filename;
+};

@@ -1,0 +1,203 @@
+#include "isc/QelIscFile.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "db/Database.h"
+#include "isc/ItemSetCollection.h"
+#include "isc/LineCursor.h"
+#include "itemstructs/ItemSet.h"
+
+namespace {
+
+std::string Error(const char* operation, const char* message) {
+  return std::string("QelIscFile::") + operation + " - " + message;
+}
+
+void AppendNumber(std::string& line, uint32_t value, const char* after) {
+  char digits[16];
+  snprintf(digits, sizeof(digits), "%d%s", static_cast<int32_t>(value), after);
+  line += digits;
+}
+
+}  // namespace
+
+QelIscFile::QelIscFile() { buffer = new char[BufferSize]; }
+
+QelIscFile::~QelIscFile() { delete[] items; }
+
+Pattern* QelIscFile::ReadPattern(uint64_t) { throw Error("ReadPattern", "Not implemented."); }
+
+void QelIscFile::ReadPatterns(Pattern**, uint32_t, uint64_t, uint64_t) {
+  throw Error("ReadPatterns", "Not implemented.");
+}
+
+void QelIscFile::ReadPatterns(PatternCollection*, uint64_t, uint64_t) {
+  throw Error("ReadPatterns", "Not implemented.");
+}
+
+void QelIscFile::AllocateItems(uint32_t maxLength) {
+  delete[] items;
+  itemsCapacity = LineItemCapacity(maxLength);
+  items = new uint32_t[itemsCapacity > 0 ? itemsCapacity : 1];
+}
+
+void QelIscFile::ReadFileHeader() {
+  if (!ReadBufferedLine("QelIscFile::ReadFileHeader"))
+    throw Error("ReadFileHeader", "Unexpected end of file.");
+  int major = 0, minor = 0;
+  if (sscanf(buffer, "qel-pc-fis-%d.%d\n", &major, &minor) < 2)
+    throw Error("ReadFileHeader", "Can only read lomfis files.");
+  if (major != 1 || minor != 3)
+    throw Error("ReadFileHeader", "Can only read lomfis version 1.2 and 1.3 files.");
+  itemFormat = 2;
+  if (!ReadBufferedLine("QelIscFile::ReadFileHeader"))
+    throw Error("ReadFileHeader", "Unexpected end of file.");
+  uint64_t sets = 0;
+  uint32_t longest = 0, alphabet = 0;
+  int sepRowsNumber = 0;
+  char order[10] = "", pattern[10] = "huh", name[100] = "unknown";
+  const int found = sscanf(buffer,
+                           "mi: numSets=%" SCNu64
+                           " maxLen=%u abLen=%u sepRows=%d iscOrder=%9s patType=%9s "
+                           "dbName=%99s\n",
+                           &sets, &longest, &alphabet, &sepRowsNumber, order, pattern, name);
+  if (found < 3) throw Error("ReadFileHeader", "Version 1.3 incorrect header.");
+  numSets = sets;
+  maxLen = longest;
+  abLen = alphabet;
+  sepRows = sepRowsNumber == 1;
+  iscOrder = IscOrderTypeFromCode(order);
+  patType = pattern;
+  dbName = name;
+  if (database != nullptr && database->HasBinSizes() && !sepRows)
+    throw Error("ReadFileHeader", "Reading a non-binned ISC for a binned-Database, that's odd.");
+}
+
+ItemSetCollection* QelIscFile::CreateCollection() {
+  auto* collection = new ItemSetCollection(database, dataType);
+  collection->SetNumPatterns(numSets);
+  collection->SetHasSepNumRows(sepRows);
+  collection->SetMaxSetLength(maxLen);
+  collection->SetAlphabetLength(abLen);
+  collection->SetPatternType(patType);
+  collection->SetIscOrder(iscOrder);
+  collection->SetDatabaseName(dbName);
+  return collection;
+}
+
+ItemSetCollection* QelIscFile::Open(const std::string& name) {
+  if (IsOpen()) throw Error("Open", "LomIscFile already opened a file...");
+  OpenFile(name, FileReadText);
+  ReadFileHeader();
+  AllocateItems(maxLen);
+  ItemSetCollection* collection = CreateCollection();
+  collection->SetIscFile(this);
+  return collection;
+}
+
+ItemSetCollection* QelIscFile::Read(const std::string& name) {
+  OpenFile(name, FileReadText);
+  ReadFileHeader();
+  AllocateItems(maxLen);
+  if (numSets >= ItemSetCollection::Unset)
+    throw Error("Read", "IscFile contains more ItemSets than can be loaded on this machine");
+  std::vector<std::unique_ptr<ItemSet>> read;
+  for (uint64_t i = 0; i < numSets; ++i) read.emplace_back(ReadNextItemSet());
+  ItemSet** itemSets = new ItemSet*[read.size()];
+  for (size_t i = 0; i < read.size(); ++i) itemSets[i] = read[i].release();
+  ItemSetCollection* collection = CreateCollection();
+  collection->SetLoadedItemSets(itemSets, static_cast<uint32_t>(numSets));
+  collection->SetIscFile(this);
+  return collection;
+}
+
+ItemSet* QelIscFile::ReadNextItemSet() {
+  do {
+    if (!ReadBufferedLine("QelIscFile::ReadNextItemSet"))
+      throw Error("ReadNextItemSet", "Unexpected end of file.");
+    if (buffer[0] == '\0' || buffer[1] == '\0')
+      throw Error("ReadNextItemSet", "Empty line in file, that's rather odd, dude.");
+  } while (buffer[0] == '(' || buffer[0] == ' ');
+
+  uint32_t n = 0, support = 0, occurrences = 0;
+  if (itemFormat == 1 || itemFormat == 2) {
+    LineCursor cursor(buffer);
+    if (!cursor.ReadUint32(n)) throw Error("ReadNextItemSet", "Item set line cut short.");
+    if (n > maxLen)
+      throw Error("ReadNextItemSet",
+                  "Item set has more items than the maximum set length of the header.");
+    if (n != 0) {
+      bool complete = n <= itemsCapacity && cursor.Skip(2);
+      for (uint32_t i = 0; complete && i < n; ++i)
+        complete = cursor.ReadUint32(items[i]) && cursor.Skip(1);
+      complete = complete && cursor.Skip(1) && cursor.ReadUint32(support);
+      occurrences = support;
+      if (complete && sepRows) complete = cursor.Skip(1) && cursor.ReadUint32(occurrences);
+      if (!complete) throw Error("ReadNextItemSet", "Item set line cut short.");
+    }
+  }
+  return ItemSet::Create(dataType, items, n, abLen, 0, support, occurrences, nullptr);
+}
+
+void QelIscFile::WriteHeader(ItemSetCollection* collection, uint64_t sets) {
+  if (!IsOpen()) throw Error("WriteHeader", "No file handle open");
+  if (ferror(file)) throw Error("WriteHeader", "Error writing LomIscFile header");
+  if (!collection->HasMaxSetLength())
+    throw Error("WriteHeader", "No maximum set length available");
+  maxLen = collection->CurrentMaxSetLength();
+  sepRows = collection->HasSepNumRows();
+  const std::string order = IscOrderTypeToCode(collection->GetIscOrder());
+  const std::string pattern = collection->GetPatternType();
+  const std::string name = collection->GetDatabaseName();
+  AllocateItems(maxLen);
+  fprintf(file, "qel-pc-fis-1.3\n");
+  fprintf(file,
+          "mi: numSets=%" PRIu64
+          " maxLen=%d abLen=%d sepRows=%d iscOrder=%s patType=%s dbName=%s\n",
+          sets, static_cast<int32_t>(maxLen),
+          static_cast<int32_t>(collection->GetAlphabetLength()), sepRows ? 1 : 0,
+          order.c_str(), pattern.c_str(), name.c_str());
+}
+
+void QelIscFile::WriteItemSet(const ItemSet* itemSet) {
+  if (!IsOpen()) throw Error("WriteItemSet", "No file handle open");
+  if (ferror(file)) throw Error("WriteItemSet", "Error writing ItemSets");
+  const uint32_t n = itemSet->GetLength();
+  // The reader sizes its item array by the header's maximum length: a longer set is unreadable.
+  if (n > itemsCapacity || n > maxLen)
+    throw Error("WriteItemSet", "Item set has more items than the maximum set length.");
+  itemSet->GetValuesIn(items);
+  std::string line;
+  line.reserve(16 + 12 * static_cast<size_t>(n));
+  AppendNumber(line, n, ": ");
+  for (uint32_t i = 0; i < n; ++i) AppendNumber(line, items[i], " ");
+  line += "(";
+  if (sepRows) {
+    AppendNumber(line, itemSet->GetSupport(), ",");
+    AppendNumber(line, itemSet->GetNumOccurrences(), ")\n");
+  } else {
+    AppendNumber(line, itemSet->GetSupport(), ")\n");
+  }
+  if (line.size() >= BufferSize)
+    throw Error("WriteItemSet", "Item set line longer than the line buffer.");
+  fwrite(line.data(), 1, line.size(), file);
+}
+
+bool QelIscFile::WriteLoadedItemSetCollection(ItemSetCollection* collection,
+                                              const std::string& name) {
+  OpenFile(name, FileWriteText);
+  const uint32_t n = collection->GetNumLoadedPatterns();
+  WriteHeader(collection, n);
+  for (uint32_t i = 0; i < n; ++i) WriteItemSet(collection->GetLoadedItemSetAt(i));
+  return true;
+}
+
+void QelIscFile::WriteLoadedItemSets(ItemSetCollection* collection) {
+  if (!IsOpen()) throw Error("WriteLoadedItemSets", "No file handle open");
+  if (ferror(file)) throw Error("WriteLoadedItemSets", "Error writing ItemSets");
+  const uint32_t n = collection->GetNumLoadedPatterns();
+  for (uint32_t i = 0; i < n; ++i) WriteItemSet(collection->GetLoadedItemSetAt(i));
+}
