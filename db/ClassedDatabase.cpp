@@ -87,9 +87,11 @@ uint32_t ClassedDatabase::ClassIndexOf(uint32_t label) const {
   return c;
 }
 
-void ClassedDatabase::RequireClassLabels(const char* method) const {
-  if (classLabels == nullptr)
-    throw std::string("ClassedDatabase::") + method + " - No class labels set.";
+// A database without rows (a native file of no rows sets no labels) has empty classes.
+void ClassedDatabase::RequireClassLabels(const char* method) {
+  if (classLabels != nullptr) return;
+  if (numRows > 0) throw std::string("ClassedDatabase::") + method + " - No class labels set.";
+  AdoptClassLabels(new uint32_t[0]);
 }
 
 Database** ClassedDatabase::SplitByClassLabels() {

@@ -52,7 +52,7 @@ class ClassedDatabase : public Database {
   void AdoptClassLabels(uint32_t* labels);
   // Position of `label` in the class definition; numClasses when it is not there.
   uint32_t ClassIndexOf(uint32_t label) const;
-  void RequireClassLabels(const char* method) const;
+  void RequireClassLabels(const char* method);
 
   uint32_t* classLabels = nullptr;
   uint32_t* classSupport = nullptr;

@@ -273,6 +273,7 @@ ItemSet*** Database::SplitForCrossValidation(uint32_t numParts, uint32_t* partSi
 }
 
 Database** Database::SplitForCrossValidationIntoDBs(uint32_t numParts, bool randomize) {
+  RequireParts(numParts, "SplitForCrossValidationIntoDBs");
   std::vector<uint32_t> partSizes(numParts);
   ItemSet*** partRows = SplitForCrossValidation(numParts, partSizes.data(), randomize);
   Database** parts = new Database*[numParts];
