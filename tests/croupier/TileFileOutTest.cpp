@@ -27,6 +27,8 @@ struct FileCase {
   const char* expected;
 };
 
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 class WholeFile : public testing::TestWithParam<FileCase> {};
 
 TEST_P(WholeFile, Bytes) {

@@ -16,6 +16,8 @@ struct SearchCase {
   std::vector<std::string> expected;
 };
 
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
 class TileSearchOrder : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(TileSearchOrder, WritesTheseLinesInThisOrder) {
