@@ -15,13 +15,14 @@ using namespace transformfixtures;
 
 namespace {
 
-// Twenty distinct rows over eight items, so shuffles and swaps have room to move.
+// Twenty distinct rows over eight items (Bin leaves all twenty), so shuffles and swaps have room to move.
 std::vector<Row> TwentyRows() {
   std::vector<Row> rows;
   for (uint32_t r = 0; r < 20; ++r) {
     Items items;
-    for (uint32_t item = 0; item < 8; ++item)
-      if ((r * 7 + item * 3) % 5 < 2 || item == r % 8) items.push_back(item);
+    for (uint32_t item = 0; item < 5; ++item)
+      if ((r + 1) & (1u << item)) items.push_back(item);
+    items.push_back(5 + r % 3);
     rows.emplace_back(items, 1);
   }
   return rows;
@@ -121,6 +122,29 @@ TEST_F(DatabaseTransformsTest, UnBinRefusesMismatchedTransactionCountAndKeepsRow
             "Database::UnBin - Transaction pre- and post-unbinning don't match.");
   EXPECT_EQ(RowsOf(db.get()), (std::vector<Row>{{{0}, 2}, {{1}, 3}}));
   EXPECT_TRUE(db->HasBinSizes());
+}
+
+// Binning and swapping rely only on the shared item set operations.
+TEST_F(DatabaseTransformsTest, BinUnBinAndSwapWorkForEveryRepresentation) {
+  const ItemSetType types[] = {ItemSetTypeUint8,  ItemSetTypeUint32, ItemSetTypeBM64,
+                               ItemSetTypeBM128,  ItemSetTypeBM256,  ItemSetTypeBAI32};
+  std::vector<Row> source = TwentyRows();
+  source.insert(source.end(), source.begin(), source.begin() + 5);
+  for (ItemSetType type : types) {
+    SCOPED_TRACE(ItemSetTypeToString(type));
+    auto db = MakeDatabase(source, 8, false, type);
+    db->Bin();
+    EXPECT_EQ(db->GetNumRows(), 20u);
+    ExpectStatisticsMatchRows(db.get());
+    db->UnBin();
+    EXPECT_EQ(RowsOf(db.get()), Sorted(source));
+    ExpectStatisticsMatchRows(db.get());
+    std::vector<Row> before = RowsOf(db.get());
+    db->SwapRandomize(50);
+    for (size_t r = 0; r < before.size(); ++r)
+      EXPECT_EQ(db->GetRow(static_cast<uint32_t>(r))->GetLength(), before[r].first.size());
+    ExpectStatisticsMatchRows(db.get());
+  }
 }
 
 TEST_F(DatabaseTransformsTest, RemoveDuplicateTransactionsLeavesDistinctUnitRows) {

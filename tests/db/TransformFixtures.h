@@ -20,14 +20,18 @@ using Items = std::vector<uint32_t>;
 // A row as the tests see it: its items ascending and its support.
 using Row = std::pair<Items, uint32_t>;
 
+// `alphabetLength` only matters for bai32 rows.
 inline ItemSet* MakeRow(const Items& items, uint32_t support = 1,
-                        ItemSetType type = ItemSetTypeUint16) {
-  return ItemSet::Create(type, items.data(), static_cast<uint32_t>(items.size()), 0, 0, support);
+                        ItemSetType type = ItemSetTypeUint16, uint32_t alphabetLength = 0) {
+  return ItemSet::Create(type, items.data(), static_cast<uint32_t>(items.size()), alphabetLength,
+                         0, support);
 }
 
-inline ItemSet** MakeRowArray(const std::vector<Row>& rows, ItemSetType type) {
+inline ItemSet** MakeRowArray(const std::vector<Row>& rows, ItemSetType type,
+                              uint32_t alphabetLength = 0) {
   ItemSet** array = new ItemSet*[rows.size()];
-  for (size_t i = 0; i < rows.size(); ++i) array[i] = MakeRow(rows[i].first, rows[i].second, type);
+  for (size_t i = 0; i < rows.size(); ++i)
+    array[i] = MakeRow(rows[i].first, rows[i].second, type, alphabetLength);
   return array;
 }
 
@@ -49,7 +53,7 @@ inline std::unique_ptr<Database> MakeDatabase(const std::vector<Row>& rows, uint
                                               bool binned = false,
                                               ItemSetType type = ItemSetTypeUint16) {
   for (const Row& row : rows) binned = binned || row.second != 1;
-  auto db = std::make_unique<Database>(MakeRowArray(rows, type),
+  auto db = std::make_unique<Database>(MakeRowArray(rows, type, alphabetSize),
                                        static_cast<uint32_t>(rows.size()), binned, 0, 0);
   FillAlphabet(db.get(), alphabetSize);
   return db;
