@@ -26,10 +26,11 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 demo: build
-	cd examples && $(abspath $(BUILD))/tiles
-	@echo
-	@echo "== head of examples/$$(sed -n 's/^ *output *= *//p' examples/tiles.conf) =="
-	@head -n 20 "examples/$$(sed -n 's/^ *output *= *//p' examples/tiles.conf)"
+	cd examples && $(abspath $(BUILD))/tiles tiles.conf
+	@out=$$(sed -n -e 's/#.*//' -e 's/^[[:space:]]*[Oo][Uu][Tt][Pp][Uu][Tt][[:space:]]*=[[:space:]]*//p' \
+	    examples/tiles.conf | sed 's/[[:space:]]*$$//' | tail -n 1); \
+	  test -n "$$out" || { echo "examples/tiles.conf sets no output"; exit 1; }; \
+	  echo; echo "== head of examples/$$out =="; head -n 20 "examples/$$out"
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/TestPaths.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A working directory of its own for one run of the program.
+class RunDir {
+ public:
+  RunDir() {
+    static std::atomic<int> serial{0};
+    path = fs::temp_directory_path() /
+           ("tiles-e2e-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~RunDir() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  void Link(const std::string& target, const std::string& name) {
+    fs::create_symlink(target, path / name);
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(path / name) << text;
+  }
+  // Runs the program with `args`; returns its exit status and keeps its console output.
+  int Run(const std::string& args) {
+    const std::string command = "cd '" + path.string() + "' && '" + testpaths::TilesBinary() +
+                                "' " + args + " > console.out 2>&1";
+    const int status = std::system(command.c_str());
+    console = ReadText(path / "console.out");
+    fs::remove(path / "console.out");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path path;
+  std::string console;
+};
+
+bool HaveShared(const std::string& dataset, const std::string& golden = "") {
+  return fs::exists(testpaths::SharedDataset(dataset)) &&
+         (golden.empty() || fs::exists(testpaths::SharedGolden(golden)));
+}
+
+TEST(TilesEndToEnd, MinesTheExample) {
+  RunDir dir;
+  const std::string examples = testpaths::SourceDir() + "/examples/";
+  dir.Link(examples + "demo.dat", "demo.dat");
+  fs::copy_file(examples + "tiles.conf", dir.path / "tiles.conf");
+  ASSERT_EQ(dir.Run(""), 0) << dir.console;
+  EXPECT_NE(dir.console.find(":: Tile Miner\n * Mining...\r * Mined\t\t13 tiles of area >= 24\n"
+                             " * Time\t\t\tTook "),
+            std::string::npos)
+      << dir.console;
+  const std::vector<std::string> lines = Lines(ReadText(dir.path / "tiles-demo.txt"));
+  const std::vector<std::string> expected = {
+      "qel-txt-tiles", " -: setup", "database: demo.dat", "hasSepNumRows: 0",
+      "patternType: tiles", "minArea: 24", "minWidth: 1", " -: statistics",
+      "numFound: 13                  ", "maxSetLength: 4         ", " -: patterns",
+      "2: 5 6 (30)", "3: 5 6 7 (27)", "3: 2 8 9 (30)", "3: 2 3 4 (24)", "4: 1 2 3 4 (24)",
+      "2: 10 11 (26)", "3: 10 11 12 (33)", "4: 10 11 12 13 (32)", "3: 10 11 13 (27)",
+      "2: 11 12 (24)", "3: 11 12 13 (27)", "2: 10 12 (24)", "3: 10 12 13 (27)"};
+  EXPECT_EQ(lines, expected);
+}
+
+struct GoldenCase {
+  const char* golden;
+  const char* dataset;
+  const char* settings;
+};
+
+class Golden : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(Golden, SameBytes) {
+  const GoldenCase& c = GetParam();
+  if (!HaveShared(c.dataset, c.golden)) GTEST_SKIP() << "shared files absent";
+  RunDir dir;
+  dir.Link(testpaths::SharedDataset(c.dataset), c.dataset);
+  dir.Write("run.conf", std::string("dbname = ") + c.dataset + "\n" + c.settings +
+                            "\noutput = result.txt\n");
+  ASSERT_EQ(dir.Run("run.conf"), 0) << dir.console;
+  EXPECT_TRUE(ReadText(dir.path / "result.txt") == ReadText(testpaths::SharedGolden(c.golden)))
+      << "differs from " << c.golden;
+}
+
+const GoldenCase kGoldenCases[] = {
+    {"mushroom-22000-raw.txt", "mushroom.dat", "minarea = 22000\ntranslate = no"},
+    {"mushroom-top20.txt", "mushroom.dat", "minarea = 2\ntopk = 20\ntranslate = yes"},
+    {"mushroom-18000-len2to4.txt", "mushroom.dat",
+     "minarea = 18000\nminTileLength = 2\nmaxTileLength = 4\ntranslate = yes"},
+    {"t10-1500.txt", "T10I4D100K.dat", "minarea = 1500\ntranslate = yes"},
+    {"retail-8000-len2.txt", "retail.dat", "minarea = 8000\nminTileLength = 2\ntranslate = no"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shared, Golden, testing::ValuesIn(kGoldenCases),
+                         [](const auto& info) {
+                           std::string name = info.param.golden;
+                           name = name.substr(0, name.find('.'));
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+TEST(TilesEndToEnd, CommandLineFormTranslatesAndNamesTheFile) {
+  if (!HaveShared("mushroom.dat", "mushroom-22000-raw.txt")) GTEST_SKIP() << "no mushroom";
+  RunDir dir;
+  dir.Link(testpaths::SharedDataset("mushroom.dat"), "mushroom.dat");
+  ASSERT_EQ(dir.Run("mushroom.dat 22000"), 0) << dir.console;
+  EXPECT_NE(dir.console.find("\r * Mined\t\t172 tiles of area >= 22000\n"), std::string::npos);
+  const std::vector<std::string> lines =
+      Lines(ReadText(dir.path / "tiles-mushroom-minArea22000.txt"));
+  const std::vector<std::string> raw =
+      Lines(ReadText(testpaths::SharedGolden("mushroom-22000-raw.txt")));
+  ASSERT_EQ(lines.size(), raw.size());
+  EXPECT_EQ(lines[2], "database: mushroom.dat");
+  // Same tiles in the same order, but as input values: the first tile is a single item.
+  EXPECT_EQ(lines[11].substr(0, 3), raw[11].substr(0, 3));
+  EXPECT_NE(lines, raw);
+}
+
+struct FailureCase {
+  const char* name;
+  const char* conf;
+  const char* message;
+  const char* leftFile;  // a file that must not exist afterwards
+};
+
+TEST(TilesEndToEnd, ErrorsGiveOneLineAndNoResult) {
+  const FailureCase cases[] = {
+      {"missingDataset", "dbname = nothere.dat\nminarea = 5\noutput = out.txt\n", "\n!! ",
+       "out.txt"},
+      {"unopenableOutput", "dbname = demo.dat\noutput = nodir/out.txt\n",
+       "\n!! FileOut::FileOut - Unable to open file 'nodir/out.txt', so, dude, where should I "
+       "leave my patterns?\n",
+       "nodir"},
+      {"iscOutput", "dbname = demo.dat\noutFileType = isc\noutput = out.txt\n",
+       "\n!! TileMiner::MinePatternsToFile - Not implemented.\n", "out.txt"},
+  };
+  for (const FailureCase& c : cases) {
+    RunDir dir;
+    dir.Link(testpaths::SourceDir() + "/examples/demo.dat", "demo.dat");
+    dir.Write("run.conf", c.conf);
+    EXPECT_EQ(dir.Run("run.conf"), 1) << c.name << "\n" << dir.console;
+    EXPECT_NE(dir.console.find(c.message), std::string::npos) << c.name << "\n" << dir.console;
+    EXPECT_EQ(dir.console.find("Mined"), std::string::npos) << c.name;
+    EXPECT_FALSE(fs::exists(dir.path / c.leftFile)) << c.name;
+  }
+}
+
+}  // namespace
