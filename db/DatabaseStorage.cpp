@@ -1,0 +1,133 @@
+// Finding, reading and writing databases by name, extension and file type.
+#include <memory>
+#include <string>
+
+#include "db/Database.h"
+#include "db/DbFile.h"
+#include "support/FileUtils.h"
+
+namespace {
+
+bool IsKnownType(DbFileType type) { return type == DbFileTypeQel || type == DbFileTypeFimi; }
+
+// A bare name means the native format unless a file type says otherwise.
+std::string DefaultExtension(DbFileType type) {
+  return type != DbFileTypeUnknown ? DbFile::TypeToExtension(type) : "db";
+}
+
+void AppendExtension(std::string& name, const std::string& extension) {
+  name += '.';
+  name += extension;
+}
+
+void StripLeadingDot(std::string& extension) {
+  if (!extension.empty() && extension[0] == '.') extension.erase(0, 1);
+}
+
+void ApplyTranslation(DbFile& file, DatabaseTranslationType translation, const char* prefix) {
+  const DbFileType type = file.GetType();
+  if (translation == DbTranslate ||
+      (translation == DbTranslateByFileType && type == DbFileTypeFimi))
+    file.SetTranslate();
+  else if (translation == DbNoTranslation ||
+           (translation == DbTranslateByFileType && type == DbFileTypeQel))
+    file.SetNoTranslation();
+  else
+    throw std::string(prefix) + "Unknown DatabaseTranslationType.";
+}
+
+}  // namespace
+
+std::string Database::ComposePath(std::string& directory, std::string& filename,
+                                  std::string& extension, DbFileType dbFileType) {
+  FileUtils::SplitPath(filename, directory);
+  const std::string defaultExtension = DefaultExtension(dbFileType);
+  const size_t dot = filename.rfind('.');
+  if (!extension.empty()) {
+    StripLeadingDot(extension);
+    if (dot == std::string::npos || filename.compare(dot + 1, std::string::npos, extension) != 0)
+      AppendExtension(filename, extension);
+  } else if (dot == std::string::npos ||
+             DbFile::ExtensionToType(filename.substr(dot + 1)) == DbFileTypeUnknown) {
+    AppendExtension(filename, defaultExtension);
+    extension = defaultExtension;
+  } else {
+    extension = filename.substr(dot + 1);
+  }
+  return directory + filename;
+}
+
+Database* Database::RetrieveDatabase(const std::string& name, ItemSetType itemSetType,
+                                     DbFileType dbFileType) {
+  if (name.find_first_of("/\\") != std::string::npos)
+    throw std::string(
+        "Database::RetrieveDatabase - Please provide a database name to retrieve, not a path");
+  const std::string baseName = name.substr(0, name.find_first_of("[."));
+  std::string file = name;
+  if (file.find('.') == std::string::npos) AppendExtension(file, DefaultExtension(dbFileType));
+  const std::string extension = file.substr(file.rfind('.') + 1);
+  const DbFileType type =
+      dbFileType != DbFileTypeUnknown ? dbFileType : DbFile::ExtensionToType(extension);
+  if (!IsKnownType(type))
+    throw std::string("Database::RetrieveDatabase - Unknown database encoding.");
+  // The repository is the working directory, with a subdirectory per dataset.
+  std::string directory;
+  if (!FileUtils::FileExists(file)) {
+    directory = baseName + "/";
+    if (!FileUtils::FileExists(directory + file))
+      throw std::string("Database::RetrieveDatabase - Unable to retrieve ") + name +
+          " from repository directories.";
+  }
+  return ReadDatabase(file, directory, itemSetType, type, DbTranslateByFileType);
+}
+
+Database* Database::ReadDatabase(const std::string& filename, const std::string& directory,
+                                 ItemSetType itemSetType, DbFileType dbFileType,
+                                 DatabaseTranslationType translationType) {
+  std::string dir = directory;
+  std::string file = filename;
+  std::string extension;
+  const std::string path = ComposePath(dir, file, extension, dbFileType);
+  if (!FileUtils::FileExists(path))
+    throw std::string("Database::ReadDatabase - Database file does not seem to exist.");
+  const DbFileType type =
+      dbFileType != DbFileTypeUnknown ? dbFileType : DbFile::ExtensionToType(extension);
+  if (!IsKnownType(type)) throw std::string("Database::ReadDatabase - Unknown database encoding.");
+  std::unique_ptr<DbFile> dbFile(DbFile::Create(type));
+  ApplyTranslation(*dbFile, translationType, "Database::ReadDatabase - ");
+  dbFile->SetItemSetType(itemSetType == ItemSetTypeUnknown ? ItemSetTypeBM128 : itemSetType);
+  std::unique_ptr<Database> database(dbFile->Read(path));
+  if (!database)
+    throw std::string("Database::ReadDatabase - Could not read input database: ") + path;
+  database->SetName(file.substr(0, file.rfind('.')));
+  return database.release();
+}
+
+std::string Database::WriteDatabase(Database* database, const std::string& filename,
+                                    const std::string& directory, DbFileType dbFileType,
+                                    DatabaseTranslationType translationType) {
+  std::string dir = directory;
+  std::string file = filename;
+  FileUtils::SplitPath(file, dir);
+  DbFileType type = dbFileType != DbFileTypeUnknown ? dbFileType : DbFileTypeQel;
+  if (!IsKnownType(type)) throw std::string("Database::WriteDatabase - Unknown database encoding.");
+  const size_t dot = file.rfind('.');
+  const DbFileType extensionType =
+      dot == std::string::npos ? DbFileTypeUnknown : DbFile::ExtensionToType(file.substr(dot + 1));
+  if (extensionType != DbFileTypeUnknown && dbFileType == DbFileTypeUnknown)
+    type = extensionType;
+  else
+    AppendExtension(file, DbFile::TypeToExtension(type));
+  const std::string path = dir + file;
+  std::unique_ptr<DbFile> dbFile(DbFile::Create(type));
+  ApplyTranslation(*dbFile, translationType, "Database::WriteDatabase - ");
+  const std::string failure = "Database::WriteDatabase - Error: Could not write database.\n";
+  try {
+    dbFile->Write(database, path);
+  } catch (const std::string& error) {
+    throw failure + error;
+  } catch (...) {
+    throw failure;
+  }
+  return path;
+}

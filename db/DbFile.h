@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/Database.h"
+#include "itemstructs/ItemSetType.h"
+
+// Common base of the database file formats. One object serves one read or one write.
+class DbFile {
+ public:
+  DbFile() = default;
+  DbFile(const DbFile&) = delete;
+  DbFile& operator=(const DbFile&) = delete;
+  virtual ~DbFile() = default;
+
+  // Returns a new database owned by the caller; throws and leaves nothing behind on failure.
+  virtual Database* Read(const std::string& path) = 0;
+  virtual void Write(Database* database, const std::string& path) = 0;
+  virtual DbFileType GetType() const = 0;
+  virtual void SetTranslate() { translation = DbTranslate; }
+  virtual void SetNoTranslation() { translation = DbNoTranslation; }
+
+  ItemSetType GetItemSetType() const { return itemSetType; }
+  void SetItemSetType(ItemSetType value) { itemSetType = value; }
+  DatabaseTranslationType GetTranslation() const { return translation; }
+
+  static std::string TypeToExtension(DbFileType type);
+  static DbFileType ExtensionToType(const std::string& extension);
+  // A new file object for the Qel and Fimi codes, null for any other code.
+  static DbFile* Create(DbFileType type);
+
+ protected:
+  // Appends `value` in decimal.
+  static void AppendNumber(std::string& out, int64_t value);
+
+  ItemSetType itemSetType = ItemSetTypeUint16;
+  DatabaseTranslationType translation = DbTranslateByFileType;
+};
+
+// Rows made while reading; deletes them unless they were handed to a database.
+class RowBuffer {
+ public:
+  RowBuffer() = default;
+  RowBuffer(const RowBuffer&) = delete;
+  RowBuffer& operator=(const RowBuffer&) = delete;
+  ~RowBuffer();
+
+  void Reserve(size_t count) { rows.reserve(count); }
+  void Add(ItemSet* row) { rows.push_back(row); }
+  uint32_t Count() const { return static_cast<uint32_t>(rows.size()); }
+  // A new[] array of exactly Count() rows; the buffer is empty afterwards.
+  ItemSet** Release();
+
+ private:
+  std::vector<ItemSet*> rows;
+};
+
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+// An open file that is closed however the operation ends.
+using FileHandle = std::unique_ptr<FILE, FileCloser>;

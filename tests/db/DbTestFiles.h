@@ -1,0 +1,131 @@
+#pragma once
+// Scratch directories and files for the database file tests, and the rows of a database in a
+// form the tests can compare.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "db/Database.h"
+#include "db/ItemTranslator.h"
+#include "itemstructs/ItemSet.h"
+
+namespace dbtest {
+
+using Items = std::vector<uint32_t>;
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tiles-db-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    dir = pattern;
+  }
+  ~TempDir() { std::filesystem::remove_all(dir); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return dir; }
+  std::string File(const std::string& name) const { return dir + "/" + name; }
+  // Writes `content` byte for byte to `name` (subdirectories are created) and returns its path.
+  std::string Write(const std::string& name, const std::string& content) const {
+    std::filesystem::path path = File(name);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+
+ private:
+  std::string dir;
+};
+
+// Runs the test in another working directory and returns to the old one afterwards.
+class WorkingDir {
+ public:
+  explicit WorkingDir(const std::string& dir) : saved(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~WorkingDir() { std::filesystem::current_path(saved); }
+  WorkingDir(const WorkingDir&) = delete;
+  WorkingDir& operator=(const WorkingDir&) = delete;
+
+ private:
+  std::filesystem::path saved;
+};
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline Items ItemsOf(const ItemSet* set) {
+  Items items(set->GetLength());
+  set->GetValuesIn(items.data());
+  return items;
+}
+
+inline std::vector<Items> RowsOf(const Database& db) {
+  std::vector<Items> rows;
+  for (uint32_t r = 0; r < db.GetNumRows(); ++r) rows.push_back(ItemsOf(db.GetRow(r)));
+  return rows;
+}
+
+inline std::vector<uint32_t> SupportsOf(const Database& db) {
+  std::vector<uint32_t> supports;
+  for (uint32_t r = 0; r < db.GetNumRows(); ++r) supports.push_back(db.GetRow(r)->GetSupport());
+  return supports;
+}
+
+inline std::vector<uint32_t> ArrayOf(const uint32_t* values, uint32_t count) {
+  return values == nullptr ? std::vector<uint32_t>() : std::vector<uint32_t>(values, values + count);
+}
+
+inline std::vector<std::string> ColumnTexts(const Database& db) {
+  std::vector<std::string> columns;
+  for (uint32_t j = 0; j < db.GetNumColumns(); ++j)
+    columns.push_back(db.GetColumnDefinition()[j]->ToString(0, nullptr));
+  return columns;
+}
+
+// Rows, counts, alphabet statistics, translator and column definition of a database read
+// back against the one written.
+inline void ExpectSameDatabase(const Database& back, const Database& db) {
+  EXPECT_EQ(RowsOf(back), RowsOf(db));
+  EXPECT_EQ(SupportsOf(back), SupportsOf(db));
+  EXPECT_EQ(back.HasBinSizes(), db.HasBinSizes());
+  EXPECT_EQ(back.GetNumRows(), db.GetNumRows());
+  EXPECT_EQ(back.GetNumTransactions(), db.GetNumTransactions());
+  EXPECT_EQ(back.GetNumItems(), db.GetNumItems());
+  EXPECT_EQ(back.GetMaxSetLength(), db.GetMaxSetLength());
+  const uint32_t n = db.GetAlphabetSize();
+  ASSERT_EQ(back.GetAlphabetSize(), n);
+  EXPECT_EQ(ArrayOf(back.GetAlphabet(), n), ArrayOf(db.GetAlphabet(), n));
+  EXPECT_EQ(ArrayOf(back.GetAlphabetSupport(), n), ArrayOf(db.GetAlphabetSupport(), n));
+  EXPECT_EQ(ArrayOf(back.GetAlphabetNumRows(), n), ArrayOf(db.GetAlphabetNumRows(), n));
+  ASSERT_NE(back.GetItemTranslator(), nullptr);
+  EXPECT_EQ(back.GetItemTranslator()->ToPairString(), db.GetItemTranslator()->ToPairString());
+  EXPECT_EQ(back.HasColumnDefinition(), db.HasColumnDefinition() && db.GetNumColumns() > 1);
+  if (db.GetNumColumns() > 1) {
+    EXPECT_EQ(ColumnTexts(back), ColumnTexts(db));
+  }
+}
+
+// The text thrown by `action`, or "" when it does not throw a text.
+template <typename Action>
+std::string ThrownText(Action action) {
+  try {
+    action();
+  } catch (const std::string& error) {
+    return error;
+  }
+  return "";
+}
+
+}  // namespace dbtest
