@@ -1,0 +1,153 @@
+#include "IscTestSupport.h"
+#include "db/Database.h"
+#include "isc/FimiIscFile.h"
+#include "isc/ItemSetCollection.h"
+#include "support/Verbosity.h"
+
+using isctest::ErrorOf;
+using isctest::KeyOf;
+using isctest::MakeSet;
+using isctest::NewArray;
+using isctest::SetKey;
+
+namespace {
+
+class FimiIscFileTest : public ::testing::Test {
+ protected:
+  ItemSetCollection* OpenFimi(const std::string& text, bool loadAll, Database* database = nullptr) {
+    isctest::WriteText(dir.File("sets.fi"), text);
+    auto file = std::make_unique<FimiIscFile>();
+    file->SetDataType(ItemSetTypeUint32);
+    file->SetDatabase(database);
+    ItemSetCollection* collection =
+        loadAll ? file->Read(dir.File("sets.fi")) : file->Open(dir.File("sets.fi"));
+    file.release();
+    return collection;
+  }
+
+  std::vector<SetKey> ReadAll(ItemSetCollection* collection) {
+    std::vector<SetKey> keys;
+    for (uint64_t i = 0; i < collection->GetNumPatterns(); ++i) {
+      std::unique_ptr<ItemSet> itemSet(collection->GetNextItemSet());
+      keys.push_back(KeyOf(itemSet.get()));
+    }
+    return keys;
+  }
+
+  VerbosityGuard quiet{1};
+  isctest::TempDir dir;
+};
+
+TEST_F(FimiIscFileTest, ReadsEveryHeaderFormat) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<SetKey> sets;
+    uint32_t maxSetLength;
+    bool sepRows;
+    const char* patternType;
+    const char* dbName;
+  };
+  const Case cases[] = {
+      {"no header", "1 5 9 (12)\n(skipped\n 7 (1)\n2 (3)\n", {{{1, 5, 9}, 12, 12}, {{2}, 3, 3}},
+       3, false, "huh", "unknown"},
+      {"no blank before the support", "1 5 9(12)\n", {{{1, 5}, 12, 12}}, 2, false, "huh", "unknown"},
+      {"1.0 with rows", "qel-pc-fis-1.0\n1\n3: 1 5 9 (12,10)\n1: 4 (2,2)\n",
+       {{{1, 5, 9}, 12, 10}, {{4}, 2, 2}}, 3, true, "huh", "unknown"},
+      {"1.0 without rows", "qel-pc-fis-1.0\n0\n3: 1 5 9 (12)\n", {{{1, 5, 9}, 12, 12}}, 3, false,
+       "huh", "unknown"},
+      {"1.1", "qel-pc-fis-1.1\ndbFilename: data/chess.dat\npatternType: tiles\nnumFound: 2\n"
+              "maxSetLength: 4\nalphabetLength: 75\nhasSepNumRows: 0\n2: 3 4 (8)\n0: (5)\n",
+       {{{3, 4}, 8, 8}, {{}, 0, 0}}, 4, false, "tiles", "chess"},
+      {"1.1 with backslashes", "qel-pc-fis-1.1\ndbFilename: c:\\d\\mush.room.dat\npatternType: x\n"
+                               "numFound: 1\nmaxSetLength: 1\nalphabetLength: 9\nhasSepNumRows: 1\n"
+                               "1: 3 (8,2)\n",
+       {{{3}, 8, 2}}, 1, true, "x", "mush.room"},
+  };
+  for (const Case& c : cases) {
+    for (bool loadAll : {false, true}) {
+      std::unique_ptr<ItemSetCollection> collection(OpenFimi(c.text, loadAll));
+      EXPECT_EQ(collection->GetNumPatterns(), c.sets.size()) << c.name;
+      EXPECT_EQ(collection->GetMaxSetLength(), c.maxSetLength) << c.name;
+      EXPECT_EQ(collection->HasSepNumRows(), c.sepRows) << c.name;
+      EXPECT_EQ(collection->GetPatternType(), c.patternType) << c.name;
+      EXPECT_EQ(collection->GetDatabaseName(), c.dbName) << c.name;
+      EXPECT_EQ(ReadAll(collection.get()), c.sets) << c.name << (loadAll ? " read" : " open");
+    }
+  }
+}
+
+TEST_F(FimiIscFileTest, PrintsWhatItFound) {
+  VerbosityGuard chatty(2);
+  testing::internal::CaptureStdout();
+  delete OpenFimi("1 2 (3)\n4 (5)\n", false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            " * File:\t\tsets.fi\n * Type:\t\tFIMI\n * Has # rows:\t\tno\n * # ItemSets:\t\t2\n");
+}
+
+TEST_F(FimiIscFileTest, Refusals) {
+  Database binned;
+  binned.SetHasBinSizes(true);
+  struct Case {
+    const char* name;
+    std::string text;
+    Database* database;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"empty file", "", nullptr,
+       "FimiIscFile::ReadFileHeader - Could not read fimi itemset collection file."},
+      {"unfinished", "qel-pc-fis-1.1\ndbFilename: a\npatternType: t\nunfinished      \n", nullptr,
+       "FimiIscFile::ReadFileHeader - Cannot read unfinished Fimi ItemSetCollection File"},
+      {"binned database", "1 2 (3)\n", &binned,
+       "FimiIscFile::ReadFileHeader - IscFile does not have binsizes, but the database does. "
+       "That's odd."},
+      {"no support", "1 2 3\n", nullptr, "FimiIscFile::ReadNextItemSet - Item set line cut short."},
+      {"longer than the header says",
+       "qel-pc-fis-1.1\ndbFilename: a\npatternType: t\nnumFound: 1\nmaxSetLength: 1\n"
+       "alphabetLength: 9\nhasSepNumRows: 0\n2: 3 4 (8)\n",
+       nullptr,
+       "FimiIscFile::ReadNextItemSet - Item set has more items than the maximum set length of "
+       "the header."},
+      {"rows promised, none given", "qel-pc-fis-1.0\n1\n1: 4 (2)\n", nullptr,
+       "FimiIscFile::ReadNextItemSet - Item set line cut short."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ErrorOf([&] { delete OpenFimi(c.text, true, c.database); }), c.error) << c.name;
+
+  std::unique_ptr<ItemSetCollection> one(OpenFimi("1 2 (3)\n", false));
+  std::unique_ptr<ItemSet>(one->GetNextItemSet());
+  EXPECT_EQ(ErrorOf([&] { one->GetIscFile()->ReadNextItemSet(); }),
+            "FimiIscFile::ReadNextItemSet - Error reading from file");
+  EXPECT_EQ(ErrorOf([&] { one->GetIscFile()->Open(dir.File("sets.fi")); }),
+            "FimiIscFile::Open - FimiIscFile already opened a file...");
+  EXPECT_EQ(ErrorOf([&] { one->GetIscFile()->Read(dir.File("sets.fi")); }),
+            "FimiIscFile::Read - File already open.");
+}
+
+TEST_F(FimiIscFileTest, CannotWrite) {
+  ItemSetCollection collection(nullptr, ItemSetTypeUint32);
+  collection.SetLoadedItemSets(NewArray({MakeSet(ItemSetTypeUint32, {1}, 1, 0)}), 1);
+  collection.SetNumPatterns(1);
+  const std::string message = " - You can't write FIMI ItemSetCollections.";
+  FimiIscFile file;
+  struct Case {
+    std::function<void()> action;
+    std::string error;
+  };
+  const Case cases[] = {
+      {[&] { file.WriteLoadedItemSetCollection(&collection, dir.File("a.fi")); },
+       "FimiIscFile::WriteLoadedItemSetCollection" + message},
+      {[&] { file.WriteLoadedItemSets(&collection); }, "FimiIscFile::WriteLoadedItemSets" + message},
+      {[&] { file.WriteHeader(&collection, 1); }, "FimiIscFile::WriteHeader" + message},
+      {[&] { file.WriteItemSet(collection.GetLoadedItemSetAt(0)); },
+       "FimiIscFile::WriteItemSet" + message},
+      {[&] { file.WriteItemSetCollection(&collection, dir.File("b.fi")); },
+       "FimiIscFile::WriteHeader" + message},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.action), c.error);
+  EXPECT_EQ(isctest::ReadText(dir.File("b.fi")), "");
+  EXPECT_TRUE(FileUtils::FileExists(dir.File("b.fi")));
+}
+
+}  // namespace
