@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TestPaths.h"
+#include "common/TestPaths.h"
 
 namespace {
 
