@@ -1,10 +1,5 @@
 #include "croupier/TileCandidates.h"
 
-void TileCandidates::Clear() {
-  for (uint32_t i = 0; i < count; ++i) rowLists[i].clear();
-  count = 0;
-}
-
 void TileCandidates::Reserve(uint32_t n) {
   if (items.size() >= n) return;
   items.resize(n);
@@ -19,7 +14,6 @@ void TileCandidates::RemoveByLast(uint32_t i) {
   items[i] = items[last];
   supports[i] = supports[last];
   rowLists[i].swap(rowLists[last]);
-  rowLists[last].clear();
   count = last;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // The candidate extensions of one search level: per candidate its item, its support and the
-// ascending rows that contain the prefix extended by it. The arrays only grow, so that the
-// row lists keep their capacity from one use of the level to the next.
+// ascending rows that contain the prefix extended by it. A row list holds `support` valid
+// entries at its front; lists only grow, so that one level's storage serves all its uses.
 struct TileCandidates {
   uint32_t count = 0;
   std::vector<uint32_t> items;
@@ -13,8 +14,9 @@ struct TileCandidates {
   std::vector<uint32_t> spareItems;
   std::vector<std::vector<uint32_t>> spareRowLists;
 
-  // Empties every candidate but keeps the storage.
-  void Clear();
+  std::span<const uint32_t> Rows(uint32_t i) const { return {rowLists[i].data(), supports[i]}; }
+  // Empties the level but keeps the storage.
+  void Clear() { count = 0; }
   // Makes room for `n` candidates.
   void Reserve(uint32_t n);
   // Removes candidate i by moving the last candidate into its place.

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <numeric>
+#include <span>
 #include <unordered_map>
 
 #include "croupier/TileMiner.h"
@@ -87,7 +89,7 @@ void TileMiner::PruneCandidates(TileCandidates& candidates, uint64_t threshold,
     removedAny = false;
     uint32_t i = 0;
     while (i < candidates.count) {
-      const std::vector<uint32_t>& candidateRows = candidates.rowLists[i];
+      const std::span<const uint32_t> candidateRows = candidates.Rows(i);
       uint32_t largestCount = 0;
       for (uint32_t r : candidateRows) largestCount = std::max(largestCount, rowCounts[r]);
       // No extension by this candidate is longer than depth + largestCount.
@@ -107,26 +109,31 @@ void TileMiner::BuildChildren(const TileCandidates& candidates, uint32_t idx,
                               TileCandidates& children) {
   children.Clear();
   children.Reserve(candidates.count - idx - 1);
-  const std::vector<uint32_t>& base = candidates.rowLists[idx];
+  const std::span<const uint32_t> base = candidates.Rows(idx);
   for (uint32_t j = idx + 1; j < candidates.count; ++j) {
-    const std::vector<uint32_t>& other = candidates.rowLists[j];
+    const std::span<const uint32_t> other = candidates.Rows(j);
     std::vector<uint32_t>& shared = children.rowLists[children.count];
-    size_t a = 0, b = 0;
-    while (a < base.size() && b < other.size()) {
-      if (base[a] < other[b]) {
-        ++a;
-      } else if (other[b] < base[a]) {
-        ++b;
-      } else {
-        shared.push_back(base[a]);
-        ++rowCounts[base[a]];
-        ++a;
-        ++b;
-      }
+    const size_t most = std::min(base.size(), other.size());
+    if (shared.size() < most) shared.resize(most);
+    // Linear merge, written without branches on the row order.
+    const uint32_t* a = base.data();
+    const uint32_t* aEnd = a + base.size();
+    const uint32_t* b = other.data();
+    const uint32_t* bEnd = b + other.size();
+    uint32_t* out = shared.data();
+    while (a != aEnd && b != bEnd) {
+      const uint32_t x = *a;
+      const uint32_t y = *b;
+      *out = x;
+      out += x == y;
+      a += x <= y;
+      b += y <= x;
     }
-    if (shared.empty()) continue;
+    const uint32_t support = static_cast<uint32_t>(out - shared.data());
+    if (support == 0) continue;
+    for (uint32_t k = 0; k < support; ++k) ++rowCounts[shared[k]];
     children.items[children.count] = candidates.items[j];
-    children.supports[children.count] = static_cast<uint32_t>(shared.size());
+    children.supports[children.count] = support;
     ++children.count;
   }
 }
@@ -137,7 +144,7 @@ void TileMiner::MineTilesRecursive(uint64_t threshold, uint32_t depth) {
   PruneCandidates(candidates, threshold, depth);
   // This level's counts are used up; the rows are cleared for the children to count in.
   for (uint32_t i = 0; i < candidates.count; ++i)
-    for (uint32_t r : candidates.rowLists[i]) rowCounts[r] = 0;
+    for (uint32_t r : candidates.Rows(i)) rowCounts[r] = 0;
   if (candidates.count == 0) return;
 
   if (levels.size() == depth + 1) levels.emplace_back();
@@ -165,7 +172,7 @@ void TileMiner::MineTilesRecursive(uint64_t threshold, uint32_t depth) {
                             static_cast<uint64_t>(children.supports[i]) * (depth + 2 + i));
     if (childBound < threshold) {
       for (uint32_t i = 0; i < children.count; ++i)
-        for (uint32_t r : children.rowLists[i]) rowCounts[r] = 0;
+        for (uint32_t r : children.Rows(i)) rowCounts[r] = 0;
       continue;
     }
     MineTilesRecursive(deeperThreshold, depth + 1);
