@@ -30,11 +30,12 @@ void RequireParts(uint32_t numParts, const char* method) {
     throw std::string("Database::") + method + " - Cannot split into 0 parts.";
 }
 
-// Remaining transaction counts per row with a draw by position: FindAndTake(d) picks the row in
-// which the d-th remaining transaction (in row order) lies and takes it out, in O(log n).
+// Remaining transaction counts per row in a Fenwick tree: FindAndTake(d) picks the row in which
+// the d-th remaining transaction (in row order) lies and takes it out, in O(log n) rather than a
+// walk over all rows per drawn transaction.
 class RemainingTransactions {
  public:
-  explicit RemainingTransactions(ItemSet* const* rows, uint32_t numRows)
+  RemainingTransactions(ItemSet* const* rows, uint32_t numRows)
       : tree(numRows + 1, 0) {
     for (uint32_t i = 0; i < numRows; ++i) {
       tree[i + 1] += rows[i]->GetSupport();

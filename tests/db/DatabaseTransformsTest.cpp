@@ -337,72 +337,106 @@ TEST_F(DatabaseTransformsTest, CrossValidationOverRowsTakesRoundedUpParts) {
   }
 }
 
-// Per source row (by items) the transactions that each part received.
-std::map<Items, std::vector<uint32_t>> DealtTransactions(ItemSet*** parts, const uint32_t* sizes,
-                                                         uint32_t numParts) {
-  std::map<Items, std::vector<uint32_t>> dealt;
-  for (uint32_t p = 0; p < numParts; ++p) {
-    for (uint32_t i = 0; i < sizes[p]; ++i) {
-      Row row = RowOf(parts[p][i]);
-      auto& perPart = dealt[row.first];
-      perPart.resize(numParts, 0);
-      EXPECT_EQ(perPart[p], 0u) << "a row appears once per part";
-      EXPECT_GT(row.second, 0u);
-      perPart[p] = row.second;
-    }
+// The row arrays of SplitForCrossValidation, freed with the object.
+struct RowFolds {
+  RowFolds(Database* db, uint32_t numParts) : sizes(numParts) {
+    testing::internal::CaptureStdout();
+    parts = db->SplitForCrossValidation(numParts, sizes.data(), false);
+    progress = testing::internal::GetCapturedStdout();
   }
-  return dealt;
-}
+  ~RowFolds() {
+    for (size_t p = 0; p < sizes.size(); ++p) {
+      for (uint32_t i = 0; i < sizes[p]; ++i) delete parts[p][i];
+      delete[] parts[p];
+    }
+    delete[] parts;
+  }
+  // Per row (by its items) the transactions each part received.
+  std::map<Items, std::vector<uint32_t>> Dealt() const {
+    std::map<Items, std::vector<uint32_t>> dealt;
+    for (size_t p = 0; p < sizes.size(); ++p) {
+      for (uint32_t i = 0; i < sizes[p]; ++i) {
+        Row row = RowOf(parts[p][i]);
+        auto& perPart = dealt[row.first];
+        perPart.resize(sizes.size(), 0);
+        EXPECT_EQ(perPart[p], 0u) << "a row appears once per part";
+        EXPECT_GT(row.second, 0u);
+        perPart[p] = row.second;
+      }
+    }
+    return dealt;
+  }
+
+  std::vector<uint32_t> sizes;
+  ItemSet*** parts = nullptr;
+  std::string progress;
+};
 
 TEST_F(DatabaseTransformsTest, CrossValidationOverBinnedRowsDealsOutEveryTransaction) {
-  const std::vector<Row> source = {{{0}, 4}, {{1}, 1}, {{0, 1}, 3}, {{2}, 2}};
-  auto db = MakeDatabase(source, 3);
-  uint32_t sizes[3];
-  SeedRandom(7);
-  testing::internal::CaptureStdout();
-  ItemSet*** parts = db->SplitForCrossValidation(3, sizes, false);
-  // Progress shows each part and every hundred-thousandth remaining count, down to 0.
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "\r Creating partition 0\t\t\t\t\t\t\r Creating partition 1\t\t\t\t\t\t"
-            "\rPartition 2 - 0 left - size 1\t\t\t\r Creating partition 2\t\t\t\t\t\t");
-  std::map<Items, std::vector<uint32_t>> dealt = DealtTransactions(parts, sizes, 3);
-  std::vector<uint32_t> partTransactions(3, 0);
-  for (const Row& row : source) {
-    uint32_t total = 0;
-    for (uint32_t p = 0; p < 3; ++p) {
-      total += dealt[row.first][p];
-      partTransactions[p] += dealt[row.first][p];
-    }
-    EXPECT_EQ(total, row.second) << "row " << ::testing::PrintToString(row.first);
+  std::vector<Row> many;
+  for (uint32_t r = 0; r < 37; ++r) {
+    Items items;
+    for (uint32_t item = 0; item < 6; ++item)
+      if ((r + 1) & (1u << item)) items.push_back(item);
+    many.emplace_back(items, r % 5 + 1);
   }
-  // Ten transactions in parts of ceil(10/3).
-  EXPECT_EQ(partTransactions, (std::vector<uint32_t>{4, 4, 2}));
-  // Each part lists its rows in the source's row order.
-  for (uint32_t p = 0; p < 3; ++p) {
-    std::vector<size_t> positions;
-    for (uint32_t i = 0; i < sizes[p]; ++i) {
-      Items items = RowOf(parts[p][i]).first;
-      auto at = std::find_if(source.begin(), source.end(),
-                             [&](const Row& row) { return row.first == items; });
-      positions.push_back(static_cast<size_t>(at - source.begin()));
+  struct Case {
+    const char* name;
+    std::vector<Row> source;
+    uint32_t numParts;
+    std::vector<uint32_t> partTransactions;
+    std::string progress;
+  };
+  const Case cases[] = {
+      // Ten transactions in parts of ceil(10/3); progress shows each part and every
+      // hundred-thousandth remaining count, down to 0.
+      {"four rows",
+       {{{0}, 4}, {{1}, 1}, {{0, 1}, 3}, {{2}, 2}},
+       3,
+       {4, 4, 2},
+       "\r Creating partition 0\t\t\t\t\t\t\r Creating partition 1\t\t\t\t\t\t"
+       "\rPartition 2 - 0 left - size 1\t\t\t\r Creating partition 2\t\t\t\t\t\t"},
+      // 108 transactions in parts of ceil(108/5).
+      {"37 rows",
+       many,
+       5,
+       {22, 22, 22, 22, 20},
+       "\r Creating partition 0\t\t\t\t\t\t\r Creating partition 1\t\t\t\t\t\t"
+       "\r Creating partition 2\t\t\t\t\t\t\r Creating partition 3\t\t\t\t\t\t"
+       "\rPartition 4 - 0 left - size 19\t\t\t\r Creating partition 4\t\t\t\t\t\t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto db = MakeDatabase(c.source, 6);
+    SeedRandom(7);
+    RowFolds folds(db.get(), c.numParts);
+    EXPECT_EQ(folds.progress, c.progress);
+    std::map<Items, std::vector<uint32_t>> dealt = folds.Dealt();
+    std::vector<uint32_t> partTransactions(c.numParts, 0);
+    for (const Row& row : c.source) {
+      uint32_t total = 0;
+      for (uint32_t p = 0; p < c.numParts && dealt.count(row.first); ++p) {
+        total += dealt[row.first][p];
+        partTransactions[p] += dealt[row.first][p];
+      }
+      EXPECT_EQ(total, row.second) << "row " << ::testing::PrintToString(row.first);
     }
-    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << "part " << p;
-  }
-
-  // The same seed deals the same way.
-  auto again = MakeDatabase(source, 3);
-  uint32_t sizesAgain[3];
-  SeedRandom(7);
-  testing::internal::CaptureStdout();
-  ItemSet*** partsAgain = again->SplitForCrossValidation(3, sizesAgain, false);
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(DealtTransactions(partsAgain, sizesAgain, 3), dealt);
-  for (ItemSet*** split : {parts, partsAgain}) {
-    for (uint32_t p = 0; p < 3; ++p) {
-      for (uint32_t i = 0; i < (split == parts ? sizes : sizesAgain)[p]; ++i) delete split[p][i];
-      delete[] split[p];
+    EXPECT_EQ(partTransactions, c.partTransactions);
+    // Each part lists its rows in the source's row order.
+    for (uint32_t p = 0; p < c.numParts; ++p) {
+      std::vector<size_t> positions;
+      for (uint32_t i = 0; i < folds.sizes[p]; ++i) {
+        Items items = RowOf(folds.parts[p][i]).first;
+        auto at = std::find_if(c.source.begin(), c.source.end(),
+                               [&](const Row& row) { return row.first == items; });
+        positions.push_back(static_cast<size_t>(at - c.source.begin()));
+      }
+      EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end())) << "part " << p;
     }
-    delete[] split;
+    // The same seed deals the same way.
+    auto again = MakeDatabase(c.source, 6);
+    SeedRandom(7);
+    EXPECT_EQ(RowFolds(again.get(), c.numParts).Dealt(), dealt);
   }
 }
 
