@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -140,6 +139,24 @@ TEST_F(RunTilesTest, UnreadableConfigurationGivesUsage) {
   EXPECT_EQ(r.status, 2);
 }
 
+// True when `out` ends with `mined` and then the time line, seconds with three decimals.
+bool EndsWithResultLines(const std::string& out, const std::string& mined) {
+  const std::string timePrefix = " * Time\t\t\tTook ";
+  const std::string timeSuffix = " seconds.\n";
+  const size_t start = out.rfind(mined + timePrefix);
+  if (start == std::string::npos) return false;
+  const std::string rest = out.substr(start + mined.size() + timePrefix.size());
+  if (rest.size() <= timeSuffix.size() ||
+      rest.compare(rest.size() - timeSuffix.size(), timeSuffix.size(), timeSuffix) != 0) {
+    return false;
+  }
+  const std::string seconds = rest.substr(0, rest.size() - timeSuffix.size());
+  const size_t dot = seconds.find('.');
+  if (dot == std::string::npos || dot == 0 || seconds.size() - dot - 1 != 3) return false;
+  return seconds.find_first_not_of("0123456789", 0) == dot &&
+         seconds.find_first_not_of("0123456789", dot + 1) == std::string::npos;
+}
+
 // The console lines of a run that mines: the count and the minimum area come from the
 // miner, the time is whatever it took.
 TEST_F(RunTilesTest, NormalRunReportsTilesAndExitsZero) {
@@ -156,8 +173,6 @@ TEST_F(RunTilesTest, NormalRunReportsTilesAndExitsZero) {
       {"configured output name", {}, "dbname = tiny.dat\nminarea = 4\noutput = mine.txt\n",
        "mine.txt"},
   };
-  const std::regex finalLines(
-      "\r \\* Mined\t\t1 tiles of area >= 4\n \\* Time\t\t\tTook [0-9]+\\.[0-9]{3} seconds\\.\n$");
   for (const RunCase& c : cases) {
     for (const auto& entry : fs::directory_iterator(work)) {
       if (entry.path().filename() != "tiny.dat") fs::remove(entry.path());
@@ -169,7 +184,8 @@ TEST_F(RunTilesTest, NormalRunReportsTilesAndExitsZero) {
     // The database reader's own lines come first.
     EXPECT_NE(r.out.find("\n:: Tile Miner\n * Mining..."), std::string::npos) << c.name << "\n"
                                                                              << r.out;
-    EXPECT_TRUE(std::regex_search(r.out, finalLines)) << c.name << "\n" << r.out;
+    EXPECT_TRUE(EndsWithResultLines(r.out, "\r * Mined\t\t1 tiles of area >= 4\n"))
+        << c.name << "\n" << r.out;
     // The pattern file under the expected name, and no other file.
     std::vector<std::string> written;
     for (const auto& entry : fs::directory_iterator(work)) {
