@@ -7,8 +7,10 @@
 #include "croupier/Croupier.h"
 #include "croupier/TileCandidates.h"
 #include "croupier/TileHeap.h"
+#include "isc/IscOrderType.h"
 
 class ItemSet;
+class TileMemoryOut;
 class TileOutput;
 
 // Mines every tile (item set with the rows containing it) whose area, support times length,
@@ -26,6 +28,14 @@ class TileMiner : public Croupier {
   using Croupier::MinePatternsToFile;
   bool MinePatternsToFile(const std::string& directory, const std::string& filename,
                           Database* db) override;
+
+  // Mining into an item set collection, chunked through files when memory runs short.
+  bool CanMinePatternsToMemory() const override { return true; }
+  ItemSetCollection* MinePatternsToMemory(Database* db) override;
+  void MinerIsErVolVanCBFunc(ItemSet** itemSets, uint32_t count) override;
+  void MinerIsErMooiKlaarMeeCBFunc(ItemSet** itemSets, uint32_t count) override;
+  void InitOnline(Database* db) override;
+  virtual void ApplyIscProperties(ItemSetCollection* collection);
 
   uint32_t GetMinArea() const { return minArea; }
   uint32_t GetMinTileLength() const { return minTileLength; }
@@ -66,6 +76,8 @@ class TileMiner : public Croupier {
   std::vector<uint32_t> prefix;
   TileOutput* output = nullptr;
   std::vector<uint32_t> translationBuffer;
+  TileMemoryOut* memoryOutput = nullptr;  // the same object as output while mining to memory
+  IscOrderType iscOrder = NoOrder;
 
  private:
   void PruneCandidates(TileCandidates& candidates, uint64_t threshold, uint32_t depth);
