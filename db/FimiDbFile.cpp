@@ -27,38 +27,42 @@ std::string LineError(const char* message, uint64_t lineNumber) {
 }
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Counts the starts of tokens; written without a carried state so that it vectorises.
 uint32_t CountLineTokens(std::string_view line) {
-  uint32_t count = 0;
-  bool inToken = false;
-  for (char c : line) {
-    bool blank = IsBlank(c);
-    count += !blank && !inToken;
-    inToken = !blank;
-  }
+  if (line.empty()) return 0;
+  uint32_t count = !IsBlank(line[0]);
+  for (size_t i = 1; i < line.size(); ++i) count += IsBlank(line[i - 1]) & !IsBlank(line[i]);
   return count;
 }
 
 // Reads the decimal digits at p (at least one) into value; false when there are none or the
-// number exceeds `limit`.
-bool ReadDigits(const char*& p, const char* end, uint64_t limit, uint64_t& value) {
+// number exceeds Limit.
+template <uint64_t Limit>
+bool ReadDigits(const char*& p, const char* end, uint64_t& value) {
   const char* start = p;
   value = 0;
-  while (p < end && *p >= '0' && *p <= '9') {
-    uint64_t digit = static_cast<uint64_t>(*p - '0');
-    if (value > (limit - digit) / 10) return false;
-    value = value * 10 + digit;
-    ++p;
+  for (; p < end && IsDigit(*p); ++p) {
+    const uint64_t digit = static_cast<uint64_t>(*p - '0');
+    if constexpr (Limit <= UINT32_MAX) {
+      // Cannot wrap: the value stays at most Limit before each step.
+      value = value * 10 + digit;
+      if (value > Limit) return false;
+    } else {
+      if (value > (Limit - digit) / 10) return false;
+      value = value * 10 + digit;
+    }
   }
   return p != start;
 }
 
 // Reads "<open>digits<close>" ending at a blank or at the end of the line.
-bool ReadBracketed(const char*& p, const char* end, char open, char close, uint64_t limit,
-                   uint64_t& value) {
+template <uint64_t Limit>
+bool ReadBracketed(const char*& p, const char* end, char open, char close, uint64_t& value) {
   if (p == end || *p != open) return false;
   ++p;
-  if (!ReadDigits(p, end, limit, value) || p == end || *p != close) return false;
+  if (!ReadDigits<Limit>(p, end, value) || p == end || *p != close) return false;
   ++p;
   return p == end || IsBlank(*p);
 }
@@ -80,19 +84,19 @@ uint32_t ParseLine(std::string_view line, uint64_t lineNumber, const Layout& lay
   skipBlanks();
   if (layout.transactionIds) {
     if (p == end) throw LineError("Missing transaction id", lineNumber);
-    if (!ReadBracketed(p, end, '[', ']', UINT64_MAX, value))
+    if (!ReadBracketed<UINT64_MAX>(p, end, '[', ']', value))
       throw LineError("Invalid token", lineNumber);
     skipBlanks();
   }
   while (p < end) {
     if (layout.binSizes && *p == '(') {
-      if (!ReadBracketed(p, end, '(', ')', UINT32_MAX, value))
+      if (!ReadBracketed<UINT32_MAX>(p, end, '(', ')', value))
         throw LineError("Invalid token", lineNumber);
       skipBlanks();
       if (p != end) throw LineError("Invalid token", lineNumber);
       return static_cast<uint32_t>(value);
     }
-    if (!ReadDigits(p, end, UINT32_MAX, value) || (p < end && !IsBlank(*p)))
+    if (!ReadDigits<UINT32_MAX>(p, end, value) || (p < end && !IsBlank(*p)))
       throw LineError("Invalid token", lineNumber);
     items.push_back(static_cast<uint32_t>(value));
     skipBlanks();
@@ -197,6 +201,7 @@ std::vector<std::vector<uint32_t>> FindColumns(const RawRows& raw, uint32_t numC
                                                uint32_t alphabetSize) {
   std::vector<uint32_t> columnOf(alphabetSize, kNone);
   for (size_t r = 0; r + 1 < raw.rowStart.size(); ++r) {
+    if (raw.rowStart[r + 1] - raw.rowStart[r] != numColumns) return {};
     for (uint32_t column = 0; column < numColumns; ++column) {
       uint32_t position = raw.items[raw.rowStart[r] + column];
       if (columnOf[position] == kNone)
@@ -300,13 +305,14 @@ Database* FimiDbFile::Read(const std::string& path) {
     }
   }
 
-  for (uint32_t& item : raw.items) item = itemOf[item];
   RowBuffer rows;
   rows.Reserve(numRows);
+  std::vector<uint32_t> rowItems(rowLength);
   for (uint32_t r = 0; r < numRows; ++r) {
-    ItemSet* row = ItemSet::Create(itemSetType, raw.items.data() + raw.rowStart[r],
-                                   static_cast<uint32_t>(raw.rowStart[r + 1] - raw.rowStart[r]),
-                                   alphabetSize, 0, 1);
+    const uint32_t length = static_cast<uint32_t>(raw.rowStart[r + 1] - raw.rowStart[r]);
+    if (length > rowItems.size()) rowItems.resize(length);
+    for (uint32_t i = 0; i < length; ++i) rowItems[i] = itemOf[raw.items[raw.rowStart[r] + i]];
+    ItemSet* row = ItemSet::Create(itemSetType, rowItems.data(), length, alphabetSize, 0, 1);
     rows.Add(row);
     if (scan.layout.binSizes) row->SetSupport(raw.binSizes[r]);
   }
