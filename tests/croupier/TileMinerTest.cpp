@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <regex>
 
 #include "TileFixtures.h"
 #include "config/Config.h"
@@ -27,6 +26,15 @@ std::string ErrorText(const std::function<void()>& action) {
     return text;
   }
   return "no error";
+}
+
+// Whether `name` is `prefix`, fourteen digits and ".pat".
+bool IsStampedName(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + 14 + 4 || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  for (size_t i = prefix.size(); i < prefix.size() + 14; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return name.compare(name.size() - 4, 4, ".pat") == 0;
 }
 
 // A miner whose file mining fails, and which remembers what it was asked to mine.
@@ -90,7 +98,8 @@ TEST(Croupier, DefaultNameIsDatabaseAndTimeStamp) {
   Database db;
   db.SetName("chess");
   const std::string name = miner.GetDefaultOutputFileName(&db);
-  EXPECT_TRUE(std::regex_match(name, std::regex("chess-[0-9]{14}\\.pat"))) << name;
+  EXPECT_TRUE(IsStampedName(name, "chess-")) << name;
+  EXPECT_EQ(name.size(), 24u);
 }
 
 TEST(Croupier, DerivedNameRoutesAndFailureIsReported) {
@@ -104,12 +113,12 @@ TEST(Croupier, DerivedNameRoutesAndFailureIsReported) {
   EXPECT_EQ(ErrorText([&] { miner.MinePatternsToFile(); }),
             "Croupier::MinePatternsToFile - Error while mining patterns to file");
   EXPECT_EQ(miner.askedDb, &db);
-  EXPECT_TRUE(std::regex_match(miner.asked, std::regex("chess-[0-9]{14}\\.pat")));
+  EXPECT_TRUE(IsStampedName(miner.asked, "chess-")) << miner.asked;
 
   miner.answer = true;
   const std::string written = miner.MinePatternsToFile("out/");
   EXPECT_EQ(written, miner.asked);
-  EXPECT_TRUE(std::regex_match(written, std::regex("out/chess-[0-9]{14}\\.pat")));
+  EXPECT_TRUE(IsStampedName(written, "out/chess-")) << written;
 }
 
 TEST(Croupier, UnsupportedOperationsThrowTheirNames) {
