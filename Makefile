@@ -4,7 +4,10 @@
 
 ifeq ($(SANITIZE),1)
 BUILD ?= build-asan
-CMAKE_ARGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILES_SANITIZE=ON -DTILES_BENCH=OFF
+# GCC reports false "maybe uninitialized" warnings inside the standard library (std::regex,
+# std::function) under the sanitizers; keep them visible but not fatal there.
+CMAKE_ARGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILES_SANITIZE=ON -DTILES_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS=-Wno-error=maybe-uninitialized
 else
 BUILD ?= build
 CMAKE_ARGS = -DCMAKE_BUILD_TYPE=Release
