@@ -138,8 +138,11 @@ TEST(TilesEndToEnd, CommandLineFormTranslatesAndNamesTheFile) {
       Lines(ReadText(testpaths::SharedGolden("mushroom-22000-raw.txt")));
   ASSERT_EQ(lines.size(), raw.size());
   EXPECT_EQ(lines[2], "database: mushroom.dat");
-  // Same tiles in the same order, but as input values: the first tile is a single item.
-  EXPECT_EQ(lines[11].substr(0, 3), raw[11].substr(0, 3));
+  // The same tiles in the same order, written as input values: lengths and areas agree.
+  for (size_t i = 11; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].substr(0, lines[i].find(':')), raw[i].substr(0, raw[i].find(':')));
+    EXPECT_EQ(lines[i].substr(lines[i].rfind('(')), raw[i].substr(raw[i].rfind('(')));
+  }
   EXPECT_NE(lines, raw);
 }
 
