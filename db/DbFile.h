@@ -8,6 +8,12 @@
 #include "db/Database.h"
 #include "itemstructs/ItemSetType.h"
 
+struct FileCloser {
+  void operator()(FILE* file) const { std::fclose(file); }
+};
+// An open file that is closed however the operation ends.
+using FileHandle = std::unique_ptr<FILE, FileCloser>;
+
 // Common base of the database file formats. One object serves one read or one write.
 class DbFile {
  public:
@@ -25,7 +31,6 @@ class DbFile {
 
   ItemSetType GetItemSetType() const { return itemSetType; }
   void SetItemSetType(ItemSetType value) { itemSetType = value; }
-  DatabaseTranslationType GetTranslation() const { return translation; }
 
   static std::string TypeToExtension(DbFileType type);
   static DbFileType ExtensionToType(const std::string& extension);
@@ -35,6 +40,9 @@ class DbFile {
  protected:
   // Appends `value` in decimal.
   static void AppendNumber(std::string& out, int64_t value);
+  // Closes a file that was written; false when a write or the close failed, so that a full
+  // disk does not pass for a written database.
+  static bool CloseWritten(FileHandle& file);
 
   ItemSetType itemSetType = ItemSetTypeUint16;
   DatabaseTranslationType translation = DbTranslateByFileType;
@@ -57,9 +65,3 @@ class RowBuffer {
  private:
   std::vector<ItemSet*> rows;
 };
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-// An open file that is closed however the operation ends.
-using FileHandle = std::unique_ptr<FILE, FileCloser>;

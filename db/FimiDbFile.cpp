@@ -361,8 +361,5 @@ void FimiDbFile::Write(Database* database, const std::string& path) {
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), file.get());
   }
-  // A full disk must not pass for a written database.
-  bool failed = std::ferror(file.get()) != 0;
-  failed = std::fclose(file.release()) != 0 || failed;
-  if (failed) throw std::string("FimiDbFile::Write - Error while writing file.");
+  if (!CloseWritten(file)) throw std::string("FimiDbFile::Write - Error while writing file.");
 }

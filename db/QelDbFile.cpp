@@ -448,9 +448,6 @@ void QelDbFile::Write(Database* database, const std::string& path) {
     text += '\n';
     std::fwrite(text.data(), 1, text.size(), file.get());
   }
-  // A full disk must not pass for a written database.
-  bool failed = std::ferror(file.get()) != 0;
-  failed = std::fclose(file.release()) != 0 || failed;
-  if (failed) throw std::string("QelDbFile::Write - Error while writing database.");
+  if (!CloseWritten(file)) throw std::string("QelDbFile::Write - Error while writing database.");
   if (verbosity >= 2) printf("** Finished writing database.\n\n");
 }

@@ -238,6 +238,21 @@ TEST(QelDbFile, ConsoleLinesAtVerbosityTwo) {
             "\n");
   EXPECT_EQ(db->GetItemSetType(), ItemSetTypeUint16);
 
+  {
+    VerbosityGuard details(3);
+    testing::internal::CaptureStdout();
+    ReadQel("sub/c.db");
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find(" (QEL format)\n * Reading header:\tin progress..."
+                          "\r * Reading header:\tdone.         \n * Database:"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("uint16 value arrays\n * Reading data:\tin progress..."
+                          "\r * Reading data:\tdone          \n** Finished reading database.\n\n"),
+              std::string::npos)
+        << output;
+  }
+
   testing::internal::CaptureStdout();
   QelDbFile().Write(db.get(), "sub/w.db");
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
