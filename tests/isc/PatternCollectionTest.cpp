@@ -107,7 +107,9 @@ TEST(PatternCollectionOwnership, ClearAndSetAgain) {
   PatternCollection collection;
   collection.SetNumPatterns(2);
   collection.SetLoadedPatterns(CountedArray(&deleted, 2, 2), 2, 2, 0);
-  EXPECT_EQ(ErrorOf([&] { collection.SetLoadedPatterns(CountedArray(&deleted, 0, 1), 0, 1, 0); }),
+  // A refused array stays the caller's.
+  std::unique_ptr<Pattern*[]> refused(CountedArray(&deleted, 0, 1));
+  EXPECT_EQ(ErrorOf([&] { collection.SetLoadedPatterns(refused.get(), 0, 1, 0); }),
             "PatternCollection::SetLoadedPatterns - Eerst je zooi opruimen, gozert.");
   std::unique_ptr<Pattern> kept(collection.GetLoadedPattern(0));
   collection.ClearLoadedPatterns(true);
