@@ -150,6 +150,27 @@ TEST_F(ClassedDatabaseTest, SplitOnItemSetKeepsLabelsWithTheirRows) {
   }
 }
 
+TEST_F(ClassedDatabaseTest, SplitsWithoutLabels) {
+  // Rows without labels cannot be split by class; no rows make empty classes.
+  ClassedDatabase unlabelled(MakeRowArray(PlainRows({{0}, {1}}), ItemSetTypeUint16), 2, false,
+                             0, 0);
+  FillAlphabet(&unlabelled, 2);
+  unlabelled.SetClassDefinition(2, new uint32_t[2]{7, 9});
+  std::unique_ptr<ItemSet> itemSet(MakeRow({0}));
+  EXPECT_EQ(ThrownText([&] { unlabelled.SplitByClassLabels(); }),
+            "ClassedDatabase::SplitByClassLabels - No class labels set.");
+  EXPECT_EQ(ThrownText([&] { unlabelled.SplitOnItemSet(itemSet.get()); }),
+            "ClassedDatabase::SplitOnItemSet - No class labels set.");
+
+  ClassedDatabase empty;
+  empty.SetClassDefinition(2, new uint32_t[2]{7, 9});
+  Database** parts = empty.SplitByClassLabels();
+  EXPECT_EQ(parts[0]->GetNumRows(), 0u);
+  EXPECT_EQ(parts[1]->GetNumRows(), 0u);
+  EXPECT_EQ(Values(empty.GetClassNumRows(), 2), (std::vector<uint32_t>{0, 0}));
+  DeleteDatabases(parts, 2);
+}
+
 TEST_F(ClassedDatabaseTest, SwapRowsMovesLabelsAlong) {
   auto db = MakeClassed(PlainRows({{0}, {1}, {0, 1}}), {7, 9, 9}, 2);
   db->SwapRows(0, 2);
