@@ -37,6 +37,15 @@ BAI32ItemSet::BAI32ItemSet(const BAI32ItemSet& other)
 
 BAI32ItemSet* BAI32ItemSet::Clone() const { return new BAI32ItemSet(*this); }
 
+ItemSetType BAI32ItemSet::GetType() const { return ItemSetTypeBAI32; }
+
+uint32_t BAI32ItemSet::GetLength() const { return length; }
+
+uint32_t BAI32ItemSet::MemUsage() const { return 4 * numWords + 96; }
+
+// The bitmap is always in item order.
+void BAI32ItemSet::Sort() {}
+
 const uint32_t* BAI32ItemSet::WordsOf(const ItemSet* other) {
   return static_cast<const BAI32ItemSet*>(other)->bitmap.get();
 }
@@ -49,26 +58,16 @@ void BAI32ItemSet::SetBitmap(const uint32_t* words, uint32_t count) {
 void BAI32ItemSet::AddItemToSet(uint32_t item) {
   // Writing past the alphabet would leave the bitmap or corrupt its last word's padding.
   if (item >= alphabetLength) throw std::string("BAI32ItemSet::AddItemToSet - Does not fit.");
-  uint32_t& word = bitmap[item / 32];
-  const uint32_t bit = LowBitFirst::Bit(item % 32);
-  if ((word & bit) == 0) {
-    word |= bit;
-    ++length;
-  }
+  length += bitmapwords::SetBit<LowBitFirst>(bitmap.get(), item);
 }
 
 void BAI32ItemSet::RemoveItemFromSet(uint32_t item) {
   if (item >= alphabetLength) return;
-  uint32_t& word = bitmap[item / 32];
-  const uint32_t bit = LowBitFirst::Bit(item % 32);
-  if ((word & bit) != 0) {
-    word &= ~bit;
-    --length;
-  }
+  length -= bitmapwords::ClearBit<LowBitFirst>(bitmap.get(), item);
 }
 
 bool BAI32ItemSet::IsItemInSet(uint32_t item) const {
-  return item < alphabetLength && (bitmap[item / 32] & LowBitFirst::Bit(item % 32)) != 0;
+  return item < alphabetLength && bitmapwords::HasBit<LowBitFirst>(bitmap.get(), item);
 }
 
 // Bits beyond the alphabet stay clear, so a larger n fills the whole alphabet.
@@ -173,7 +172,7 @@ int8_t BAI32ItemSet::Compare(const ItemSet* other) const {
     const uint32_t diff = bitmap[w] ^ words[w];
     if (diff == 0) continue;
     const uint32_t x = 32 * w + bitmapwords::FirstInWord<LowBitFirst>(diff);
-    const bool mine = (bitmap[w] & LowBitFirst::Bit(x % 32)) != 0;
+    const bool mine = bitmapwords::HasBit<LowBitFirst>(bitmap.get(), x);
     const uint32_t* rest = mine ? words : bitmap.get();
     uint32_t next = 0;
     const bool restGoesOn = bitmapwords::FirstFrom<LowBitFirst>(rest, numWords, x + 1, next);

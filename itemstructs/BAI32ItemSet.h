@@ -26,9 +26,9 @@ class BAI32ItemSet : public ItemSet {
   ~BAI32ItemSet() override = default;
 
   BAI32ItemSet* Clone() const override;
-  ItemSetType GetType() const override { return ItemSetTypeBAI32; }
-  uint32_t GetLength() const override { return length; }
-  uint32_t MemUsage() const override { return 4 * numWords + 96; }
+  ItemSetType GetType() const override;
+  uint32_t GetLength() const override;
+  uint32_t MemUsage() const override;
   // Throws "Does not fit." for items beyond the alphabet.
   void AddItemToSet(uint32_t item) override;
   void RemoveItemFromSet(uint32_t item) override;
@@ -53,7 +53,7 @@ class BAI32ItemSet : public ItemSet {
   int8_t Compare(const ItemSet* other) const override;
   iterator_handle Begin() const override;
   iterator_handle End() const override;
-  void Sort() override {}
+  void Sort() override;
 
   // Copies numWords words and takes `count` as their number of set bits.
   void SetBitmap(const uint32_t* words, uint32_t count);

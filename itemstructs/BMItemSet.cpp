@@ -66,18 +66,9 @@ void BMItemSet<N>::Recount() {
 template <uint32_t N>
 void BMItemSet<N>::Set(uint32_t item) {
   CheckFits(item, "Set");
-  SetBit(item);
+  length += bitmapwords::SetBit<HighBitFirst>(bitmap.get(), item);
 }
 
-template <uint32_t N>
-void BMItemSet<N>::SetBit(uint32_t item) {
-  uint32_t& word = bitmap[item / 32];
-  const uint32_t bit = HighBitFirst::Bit(item % 32);
-  if ((word & bit) == 0) {
-    word |= bit;
-    ++length;
-  }
-}
 
 template <uint32_t N>
 void BMItemSet<N>::SetBitmap(const uint32_t* words, uint32_t count) {
@@ -98,6 +89,11 @@ ItemSetType BMItemSet<N>::GetType() const {
 }
 
 template <uint32_t N>
+uint32_t BMItemSet<N>::GetLength() const {
+  return length;
+}
+
+template <uint32_t N>
 uint32_t BMItemSet<N>::MemUsage() const {
   if constexpr (N == 64) return 120;
   if constexpr (N == 128) return 132;
@@ -107,23 +103,18 @@ uint32_t BMItemSet<N>::MemUsage() const {
 template <uint32_t N>
 void BMItemSet<N>::AddItemToSet(uint32_t item) {
   CheckFits(item, "AddItemToSet");
-  SetBit(item);
+  length += bitmapwords::SetBit<HighBitFirst>(bitmap.get(), item);
 }
 
 template <uint32_t N>
 void BMItemSet<N>::RemoveItemFromSet(uint32_t item) {
   CheckFits(item, "RemoveItemFromSet");
-  uint32_t& word = bitmap[item / 32];
-  const uint32_t bit = HighBitFirst::Bit(item % 32);
-  if ((word & bit) != 0) {
-    word &= ~bit;
-    --length;
-  }
+  length -= bitmapwords::ClearBit<HighBitFirst>(bitmap.get(), item);
 }
 
 template <uint32_t N>
 bool BMItemSet<N>::IsItemInSet(uint32_t item) const {
-  return item < N && (bitmap[item / 32] & HighBitFirst::Bit(item % 32)) != 0;
+  return item < N && bitmapwords::HasBit<HighBitFirst>(bitmap.get(), item);
 }
 
 // Beyond N only the N items exist, so the count stays the number of set bits.
@@ -249,6 +240,10 @@ template <uint32_t N>
 iterator_handle BMItemSet<N>::End() const {
   return iterator_handle(new bm_iterator(this, length, length));
 }
+
+// The bitmap is always in item order.
+template <uint32_t N>
+void BMItemSet<N>::Sort() {}
 
 template class BMItemSet<64>;
 template class BMItemSet<128>;

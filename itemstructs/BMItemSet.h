@@ -27,7 +27,7 @@ class BMItemSet : public ItemSet {
 
   BMItemSet* Clone() const override;
   ItemSetType GetType() const override;
-  uint32_t GetLength() const override { return length; }
+  uint32_t GetLength() const override;
   uint32_t MemUsage() const override;
   void AddItemToSet(uint32_t item) override;
   void RemoveItemFromSet(uint32_t item) override;
@@ -50,7 +50,7 @@ class BMItemSet : public ItemSet {
   int8_t Compare(const ItemSet* other) const override;
   iterator_handle Begin() const override;
   iterator_handle End() const override;
-  void Sort() override {}
+  void Sort() override;
 
   // Adds the item; throws "Does not fit." for items >= N.
   void Set(uint32_t item);
@@ -72,7 +72,6 @@ class BMItemSet : public ItemSet {
   // Result of Intersection: no items, usageCount and support 1.
   BMItemSet();
   void Recount();
-  void SetBit(uint32_t item);
   // Throws the method's "Does not fit." for items >= N.
   static void CheckFits(uint32_t item, const char* method);
   static const uint32_t* WordsOf(const ItemSet* other);

@@ -155,6 +155,28 @@ inline void Fill(uint32_t* words, uint32_t numWords, uint32_t n) {
   }
 }
 
+// Sets (clears) the item's bit; the result is 1 when the bit changed, for the cached count.
+template <class Order>
+inline uint32_t SetBit(uint32_t* words, uint32_t item) {
+  const uint32_t bit = Order::Bit(item % 32);
+  const uint32_t changed = (words[item / 32] & bit) == 0 ? 1 : 0;
+  words[item / 32] |= bit;
+  return changed;
+}
+
+template <class Order>
+inline uint32_t ClearBit(uint32_t* words, uint32_t item) {
+  const uint32_t bit = Order::Bit(item % 32);
+  const uint32_t changed = (words[item / 32] & bit) != 0 ? 1 : 0;
+  words[item / 32] &= ~bit;
+  return changed;
+}
+
+template <class Order>
+inline bool HasBit(const uint32_t* words, uint32_t item) {
+  return (words[item / 32] & Order::Bit(item % 32)) != 0;
+}
+
 inline bool Intersect(const uint32_t* a, const uint32_t* b, uint32_t numWords) {
   for (uint32_t w = 0; w < numWords; ++w) {
     if ((a[w] & b[w]) != 0) return true;

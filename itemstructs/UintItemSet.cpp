@@ -68,6 +68,16 @@ ItemSetType UintItemSet<T>::GetType() const {
 }
 
 template <typename T>
+uint32_t UintItemSet<T>::GetLength() const {
+  return length;
+}
+
+template <typename T>
+uint32_t UintItemSet<T>::GetValue(uint32_t index) const {
+  return values[index];
+}
+
+template <typename T>
 uint32_t UintItemSet<T>::MemUsage() const {
   return static_cast<uint32_t>(sizeof(T)) * length + 88;
 }
@@ -79,27 +89,10 @@ void UintItemSet<T>::Replace(T* newValues, uint32_t newLength) {
   length = newLength;
 }
 
+// Binary search with unsigned bounds: stepping below 0 ends the search instead of wrapping.
 template <typename T>
-uint32_t UintItemSet<T>::FindValue(T x) const {
-  if (length == 0) return NotFound;
-  uint32_t lo = 0;
-  uint32_t hi = length - 1;
-  while (lo <= hi) {
-    const uint32_t mid = lo + (hi - lo) / 2;
-    if (values[mid] > x) {
-      if (mid == 0) return NotFound;
-      hi = mid - 1;
-    } else if (values[mid] == x) {
-      return mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return NotFound;
-}
-
-template <typename T>
-uint32_t UintItemSet<T>::FindInsertPosition(T x) const {
+uint32_t UintItemSet<T>::Search(T x, bool& found) const {
+  found = false;
   if (length == 0) return 0;
   uint32_t lo = 0;
   uint32_t hi = length - 1;
@@ -109,12 +102,26 @@ uint32_t UintItemSet<T>::FindInsertPosition(T x) const {
       if (mid == 0) return 0;
       hi = mid - 1;
     } else if (values[mid] == x) {
+      found = true;
       return mid;
     } else {
       lo = mid + 1;
     }
   }
   return lo;
+}
+
+template <typename T>
+uint32_t UintItemSet<T>::FindValue(T x) const {
+  bool found = false;
+  const uint32_t p = Search(x, found);
+  return found ? p : NotFound;
+}
+
+template <typename T>
+uint32_t UintItemSet<T>::FindInsertPosition(T x) const {
+  bool found = false;
+  return Search(x, found);
 }
 
 template <typename T>
@@ -138,9 +145,9 @@ void UintItemSet<T>::RemoveAt(uint32_t p) {
 template <typename T>
 void UintItemSet<T>::AddItemToSet(uint32_t item) {
   const T x = static_cast<T>(item);
-  const uint32_t p = FindInsertPosition(x);
-  if (p < length && values[p] == x) return;
-  InsertAt(x, p);
+  bool found = false;
+  const uint32_t p = Search(x, found);
+  if (!found) InsertAt(x, p);
 }
 
 template <typename T>
@@ -178,23 +185,11 @@ bool UintItemSet<T>::Equals(const ItemSet* other) const {
 
 template <typename T>
 bool UintItemSet<T>::Intersects(const ItemSet* other) const {
-  const UintItemSet& o = Same<T>(other);
-  uint32_t i = 0;
-  uint32_t j = 0;
-  while (i < length && j < o.length) {
-    if (values[i] < o.values[j]) {
-      ++i;
-    } else if (values[i] > o.values[j]) {
-      ++j;
-    } else {
-      return true;
-    }
-  }
-  return false;
+  return CountCommon(Same<T>(other), true) != 0;
 }
 
 template <typename T>
-uint32_t UintItemSet<T>::CountCommon(const UintItemSet& o) const {
+uint32_t UintItemSet<T>::CountCommon(const UintItemSet& o, bool firstOnly) const {
   uint32_t common = 0;
   uint32_t i = 0;
   uint32_t j = 0;
@@ -204,6 +199,7 @@ uint32_t UintItemSet<T>::CountCommon(const UintItemSet& o) const {
     } else if (values[i] > o.values[j]) {
       ++j;
     } else {
+      if (firstOnly) return 1;
       ++common;
       ++i;
       ++j;

@@ -27,7 +27,7 @@ class UintItemSet : public ItemSet {
 
   UintItemSet* Clone() const override;
   ItemSetType GetType() const override;
-  uint32_t GetLength() const override { return length; }
+  uint32_t GetLength() const override;
   uint32_t MemUsage() const override;
   void AddItemToSet(uint32_t item) override;
   void RemoveItemFromSet(uint32_t item) override;
@@ -41,7 +41,7 @@ class UintItemSet : public ItemSet {
   void Remove(const ItemSet* other) override;
   ItemSet* Union(const ItemSet* other) const override;
   void Unite(const ItemSet* other) override;
-  uint32_t GetValue(uint32_t index) const override { return values[index]; }
+  uint32_t GetValue(uint32_t index) const override;
   uint32_t* GetValues() const override;
   void GetValuesIn(uint32_t* dest) const override;
   void AddToItemCounts(int32_t* counts, int32_t amount) const override;
@@ -62,10 +62,12 @@ class UintItemSet : public ItemSet {
   void RemoveAt(uint32_t p);
 
  private:
+  // Index of x when present (found), else where x belongs.
+  uint32_t Search(T x, bool& found) const;
   // Adopts `values` (length `length`); the counters of Intersection and Union results.
   UintItemSet(T* values, uint32_t length);
-  // Number of values the two arrays share.
-  uint32_t CountCommon(const UintItemSet& other) const;
+  // Number of values the two arrays share; with `firstOnly` the walk stops at the first one.
+  uint32_t CountCommon(const UintItemSet& other, bool firstOnly = false) const;
   // Ascending union of both arrays in a new array; `count` receives its length.
   T* Merge(const UintItemSet& other, uint32_t& count) const;
   void Replace(T* newValues, uint32_t newLength);

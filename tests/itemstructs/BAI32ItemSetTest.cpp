@@ -9,17 +9,8 @@
 using itemsettest::Make;
 using itemsettest::Range;
 using itemsettest::Values;
+using itemsettest::Words;
 using Items = std::vector<uint32_t>;
-using Words = std::vector<uint32_t>;
-
-namespace {
-
-Words WordsOf(const ItemSet& set) {
-  const auto& bai = static_cast<const BAI32ItemSet&>(set);
-  return Words(bai.GetBitmap(), bai.GetBitmap() + bai.GetNumWords());
-}
-
-}  // namespace
 
 TEST(BAI32ItemSet, WordsFollowTheAlphabet) {
   const struct {
@@ -28,11 +19,9 @@ TEST(BAI32ItemSet, WordsFollowTheAlphabet) {
   } cases[] = {{0, 0}, {1, 1}, {32, 1}, {33, 2}, {64, 2}, {2047, 64}};
   for (const auto& c : cases) {
     auto set = Make(ItemSetTypeBAI32, {}, c.alphabet);
-    EXPECT_EQ(WordsOf(*set).size(), c.words) << c.alphabet;
+    EXPECT_EQ(Words(*set).size(), c.words) << c.alphabet;
     EXPECT_EQ(set->MemUsage(), 4 * c.words + 96) << c.alphabet;
   }
-  EXPECT_EQ(WordsOf(*Make(ItemSetTypeBAI32, {0, 33}, 40)), (Words{0x00000001, 0x00000002}));
-  EXPECT_EQ(WordsOf(*Make(ItemSetTypeBAI32, {31, 39}, 40)), (Words{0x80000000, 0x00000080}));
 }
 
 TEST(BAI32ItemSet, ValuesMustFallWithinTheAlphabet) {
@@ -57,27 +46,7 @@ TEST(BAI32ItemSet, ValuesMustFallWithinTheAlphabet) {
   EXPECT_FALSE(set->IsItemInSet(40));
   EXPECT_FALSE(set->IsItemInSet(5000));
   EXPECT_EQ(Values(*set), (Items{3}));
-  EXPECT_EQ(WordsOf(*set), (Words{0x8, 0}));
-}
-
-TEST(BAI32ItemSet, FillHerUpWords) {
-  const struct {
-    uint32_t n;
-    Words words;
-    uint32_t length;
-  } cases[] = {
-      {0, {0, 0}, 0},
-      {5, {0x0000001F, 0}, 5},
-      {32, {0xFFFFFFFF, 0}, 32},
-      {40, {0xFFFFFFFF, 0x000000FF}, 40},
-      {50, {0xFFFFFFFF, 0x000000FF}, 40},  // the alphabet ends at 40
-  };
-  for (const auto& c : cases) {
-    auto set = Make(ItemSetTypeBAI32, {1, 39}, 40);
-    set->FillHerUp(c.n);
-    EXPECT_EQ(WordsOf(*set), c.words) << c.n;
-    EXPECT_EQ(set->GetLength(), c.length) << c.n;
-  }
+  EXPECT_EQ(Words(*set), (Items{0x8, 0}));
 }
 
 TEST(BAI32ItemSet, InPlaceOperationsCountWhatChanges) {

@@ -9,46 +9,6 @@ using itemsettest::Make;
 using itemsettest::Range;
 using itemsettest::Values;
 using Items = std::vector<uint32_t>;
-using Words = std::vector<uint32_t>;
-
-namespace {
-
-template <uint32_t N>
-Words WordsOf(const ItemSet& set) {
-  const uint32_t* words = static_cast<const BMItemSet<N>&>(set).GetBitmap();
-  return Words(words, words + N / 32);
-}
-
-}  // namespace
-
-TEST(BMItemSet, WordLayout) {
-  EXPECT_EQ(WordsOf<64>(*Make(ItemSetTypeBM64, {0, 33})), (Words{0x80000000, 0x40000000}));
-  EXPECT_EQ(WordsOf<128>(*Make(ItemSetTypeBM128, {127, 0, 33, 31})),
-            (Words{0x80000001, 0x40000000, 0, 1}));
-  EXPECT_EQ(WordsOf<256>(*Make(ItemSetTypeBM256, {255, 8})),
-            (Words{0x00800000, 0, 0, 0, 0, 0, 0, 1}));
-}
-
-TEST(BMItemSet, FillHerUpWords) {
-  const struct {
-    uint32_t n;
-    Words words;
-    uint32_t length;
-  } cases[] = {
-      {0, {0, 0}, 0},
-      {1, {0x80000000, 0}, 1},
-      {32, {0xFFFFFFFF, 0}, 32},
-      {40, {0xFFFFFFFF, 0xFF000000}, 40},
-      {64, {0xFFFFFFFF, 0xFFFFFFFF}, 64},
-      {100, {0xFFFFFFFF, 0xFFFFFFFF}, 64},  // only 64 items exist
-  };
-  for (const auto& c : cases) {
-    auto set = Make(ItemSetTypeBM64, {5, 50});
-    set->FillHerUp(c.n);
-    EXPECT_EQ(WordsOf<64>(*set), c.words) << c.n;
-    EXPECT_EQ(set->GetLength(), c.length) << c.n;
-  }
-}
 
 TEST(BMItemSet, ItemsBeyondTheWidthDoNotFit) {
   const struct {

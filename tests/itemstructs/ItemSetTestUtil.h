@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "itemstructs/BAI32ItemSet.h"
+#include "itemstructs/BMItemSet.h"
 #include "itemstructs/ItemSet.h"
 
 namespace itemsettest {
@@ -27,6 +29,22 @@ inline std::vector<uint32_t> Range(uint32_t from, uint32_t to) {
   std::vector<uint32_t> values;
   for (uint32_t v = from; v < to; ++v) values.push_back(v);
   return values;
+}
+
+template <class Bitmap>
+bool WordsIf(const ItemSet& set, std::vector<uint32_t>& words) {
+  const auto* bitmap = dynamic_cast<const Bitmap*>(&set);
+  if (bitmap == nullptr) return false;
+  words.assign(bitmap->GetBitmap(), bitmap->GetBitmap() + bitmap->GetNumWords());
+  return true;
+}
+
+// The raw words of a bitmap set (empty for the value arrays).
+inline std::vector<uint32_t> Words(const ItemSet& set) {
+  std::vector<uint32_t> words;
+  WordsIf<BMItemSet<64>>(set, words) || WordsIf<BMItemSet<128>>(set, words) ||
+      WordsIf<BMItemSet<256>>(set, words) || WordsIf<BAI32ItemSet>(set, words);
+  return words;
 }
 
 }  // namespace itemsettest
