@@ -15,6 +15,7 @@
 #include "isc/ItemSetCollection.h"
 #include "isc/MemoryBudget.h"
 #include "itemstructs/ItemSet.h"
+#include "support/Clock.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -74,12 +75,16 @@ void SaveChunks(Setup& setup, const std::string& dir, uint32_t numChunks) {
   }
 }
 
+// Seconds per merge of each chunk count, timed around the merge alone.
+std::map<uint32_t, double> secondsPerMerge;
+
 void Merge(benchmark::State& state, Setup* setup, uint32_t numChunks) {
   const std::string templates = setup->dir + "t" + std::to_string(numChunks) + "/";
   const std::string work = setup->dir + "w" + std::to_string(numChunks) + "/";
   std::filesystem::create_directories(templates);
   std::filesystem::create_directories(work);
   SaveChunks(*setup, templates, numChunks);
+  double merged = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(work + "run.isc");
@@ -88,22 +93,18 @@ void Merge(benchmark::State& state, Setup* setup, uint32_t numChunks) {
       std::filesystem::copy_file(templates + name, work + name);
     }
     state.ResumeTiming();
-    QuietStdout quiet;
-    ItemSetCollection::MergeChunks(work, work, "run.isc", numChunks, IscFileType::Qel,
-                                   &setup->database, ItemSetTypeUint16, IscFileType::Qel);
+    const double start = WallClockSeconds();
+    {
+      QuietStdout quiet;
+      ItemSetCollection::MergeChunks(work, work, "run.isc", numChunks, IscFileType::Qel,
+                                     &setup->database, ItemSetTypeUint16, IscFileType::Qel);
+    }
+    merged += WallClockSeconds() - start;
   }
+  secondsPerMerge[numChunks] = merged / static_cast<double>(state.iterations());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * (kItemSets / numChunks) *
                           numChunks);
 }
-
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 
@@ -123,16 +124,12 @@ int main(int argc, char** argv) {
   for (uint32_t n : chunkCounts)
     benchmark::RegisterBenchmark(("Merge/" + std::to_string(n) + "chunks").c_str(), Merge, &setup, n)
         ->Unit(benchmark::kMillisecond);
-  CollectingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::RunSpecifiedBenchmarks();
 
-  auto& s = reporter.seconds;
-  const std::string copy = "Merge/1chunks";
   for (uint32_t n : chunkCounts) {
-    const std::string name = "Merge/" + std::to_string(n) + "chunks";
-    if (!s.count(name) || !s.count(copy)) continue;
+    if (!secondsPerMerge.count(n) || !secondsPerMerge.count(1)) continue;
     printf("%2u chunks: %.2f M item sets/s, %.2fx the time of a one-chunk copy\n", n,
-           kItemSets / s[name] / 1e6, s[name] / s[copy]);
+           kItemSets / secondsPerMerge[n] / 1e6, secondsPerMerge[n] / secondsPerMerge[1]);
   }
   std::filesystem::remove_all(scratch);
   benchmark::Shutdown();

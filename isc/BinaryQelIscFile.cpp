@@ -96,24 +96,24 @@ void BinaryQelIscFile::ReadFileHeader() {
                    &sets, &longest, &alphabet, &sepRowsNumber, order, pattern, name, type);
   }
   if (found < 3) throw Error("ReadFileHeader", "Incorrect header.");
-  numSets = sets;
-  maxLen = longest;
-  abLen = alphabet;
+  header.numSets = sets;
+  header.maxLen = longest;
+  header.abLen = alphabet;
 
   if (version == 1)
     fileDataType = database != nullptr ? database->GetItemSetType() : dataType;
   else
     fileDataType = StringToItemSetType(type);
-  sepRows = sepRowsNumber == 1;
-  iscOrder = IscOrderTypeFromCode(order);
-  patType = pattern;
-  dbName = name;
+  header.sepRows = sepRowsNumber == 1;
+  header.iscOrder = IscOrderTypeFromCode(order);
+  header.patType = pattern;
+  header.dbName = name;
   SetBitmapSize(ItemSetTypeBM128, 0);
   if (dataType != fileDataType)
     throw Error("ReadFileHeader",
                 "Preferred data type does not equal the data type of the file. Things are bound "
                 "to go sour, and we don't like sour. Sweeten it!");
-  const uint32_t countBytes = sepRows ? 8 : 4;
+  const uint32_t countBytes = header.sepRows ? 8 : 4;
   switch (fileDataType) {
     case ItemSetTypeBM128:
       recordSize = bitmapBytes + countBytes;
@@ -122,7 +122,7 @@ void BinaryQelIscFile::ReadFileHeader() {
       recordSize = 2 + countBytes;
       break;
     case ItemSetTypeBAI32:
-      SetBitmapSize(ItemSetTypeBAI32, database != nullptr ? database->GetAlphabetSize() : abLen);
+      SetBitmapSize(ItemSetTypeBAI32, database != nullptr ? database->GetAlphabetSize() : header.abLen);
       if (bitmapBytes > BufferSize - countBytes)
         throw Error("ReadFileHeader", "Records do not fit the record buffer.");
       recordSize = bitmapBytes + countBytes;
@@ -131,46 +131,24 @@ void BinaryQelIscFile::ReadFileHeader() {
       throw Error("ReadFileHeader",
                   "Cannot read records of item set type " + ItemSetTypeToString(fileDataType) + ".");
   }
-  if (database != nullptr && database->HasBinSizes() && !sepRows)
+  if (database != nullptr && database->HasBinSizes() && !header.sepRows)
     throw Error("ReadFileHeader", "Reading a non-binned ISC for a binned-Database, that's odd.");
-}
-
-ItemSetCollection* BinaryQelIscFile::CreateCollection() {
-  auto* collection = new ItemSetCollection(database, dataType);
-  collection->SetNumPatterns(numSets);
-  collection->SetHasSepNumRows(sepRows);
-  collection->SetMaxSetLength(maxLen);
-  collection->SetAlphabetLength(abLen);
-  collection->SetPatternType(patType);
-  collection->SetIscOrder(iscOrder);
-  collection->SetDatabaseName(dbName);
-  return collection;
 }
 
 ItemSetCollection* BinaryQelIscFile::Open(const std::string& name) {
   if (IsOpen()) throw Error("Open", "BinaryLomIscFile already opened a file...");
-  OpenFile(name, FileReadText);
-  ReadFileHeader();
-  AllocateItems(maxLen);
-  ItemSetCollection* collection = CreateCollection();
-  collection->SetIscFile(this);
-  return collection;
+  return OpenAndAttach(name, false);
 }
 
 ItemSetCollection* BinaryQelIscFile::Read(const std::string& name) {
+  return OpenAndAttach(name, true);
+}
+
+ItemSetCollection* BinaryQelIscFile::OpenAndAttach(const std::string& name, bool loadAll) {
   OpenFile(name, FileReadText);
   ReadFileHeader();
-  AllocateItems(maxLen);
-  if (numSets >= ItemSetCollection::Unset)
-    throw Error("Read", "IscFile contains more ItemSets than can be loaded on this machine");
-  std::vector<std::unique_ptr<ItemSet>> read;
-  for (uint64_t i = 0; i < numSets; ++i) read.emplace_back(ReadNextItemSet());
-  ItemSet** itemSets = new ItemSet*[read.size()];
-  for (size_t i = 0; i < read.size(); ++i) itemSets[i] = read[i].release();
-  ItemSetCollection* collection = CreateCollection();
-  collection->SetLoadedItemSets(itemSets, static_cast<uint32_t>(numSets));
-  collection->SetIscFile(this);
-  return collection;
+  AllocateItems(header.maxLen);
+  return AttachCollection(header, loadAll, "BinaryQelIscFile");
 }
 
 void BinaryQelIscFile::ReadBuf(char* destination, uint32_t byteCount) {
@@ -194,13 +172,13 @@ ItemSet* BinaryQelIscFile::ReadNextItemSet() {
 }
 
 void BinaryQelIscFile::CheckLength(uint32_t length, const char* operation) const {
-  if (length > maxLen)
+  if (length > header.maxLen)
     throw Error(operation, "Item set has more items than the maximum set length of the header.");
 }
 
 uint32_t BinaryQelIscFile::SupportAndOccurrences(uint32_t offset, uint32_t& occurrences) const {
   const uint32_t support = WordAt(buffer, offset);
-  occurrences = sepRows ? WordAt(buffer, offset + 4) : support;
+  occurrences = header.sepRows ? WordAt(buffer, offset + 4) : support;
   return support;
 }
 
@@ -227,7 +205,7 @@ ItemSet* BinaryQelIscFile::ReadNextBAI32ItemSet() {
   const uint32_t length = CountBits(words.data(), bitmapWords);
   if (fileDataType != dataType) throw Error("ReadNextBAI32ItemSet", "OOOWH, SHIT!");
   CheckLength(length, "ReadNextBAI32ItemSet");
-  const uint32_t alphabet = database != nullptr ? database->GetAlphabetSize() : abLen;
+  const uint32_t alphabet = database != nullptr ? database->GetAlphabetSize() : header.abLen;
   auto* itemSet = new BAI32ItemSet(nullptr, 0, alphabet, 0, support, occurrences);
   // The set's own word count follows the same alphabet, so it matches the record's.
   itemSet->SetBitmap(words.data(), length);
@@ -284,17 +262,17 @@ void BinaryQelIscFile::WriteHeader(ItemSetCollection* collection, uint64_t sets)
   if (!collection->HasMaxSetLength())
     throw Error("WriteHeader", "No maximum set length available");
   const uint32_t minSup = collection->GetMinSup();
-  maxLen = collection->CurrentMaxSetLength();
-  abLen = collection->GetAlphabetLength();
-  sepRows = collection->HasSepNumRows();
+  header.maxLen = collection->CurrentMaxSetLength();
+  header.abLen = collection->GetAlphabetLength();
+  header.sepRows = collection->HasSepNumRows();
   dataType = collection->GetDataType();
   // A record layout exists for three representations only; anything else would be dropped.
   if (dataType != ItemSetTypeBM128 && dataType != ItemSetTypeBAI32 &&
       dataType != ItemSetTypeUint16)
     throw Error("WriteHeader",
                 "Cannot store item sets of type " + ItemSetTypeToString(dataType) + ".");
-  SetBitmapSize(dataType, abLen);
-  AllocateItems(maxLen);
+  SetBitmapSize(dataType, header.abLen);
+  AllocateItems(header.maxLen);
   fprintf(file, "binlomfis-1.%d\n", version);
   if (version < 0 || version > 2) throw Error("WriteHeader", "Unknown File Version");
   const std::string order = IscOrderTypeToCode(collection->GetIscOrder());
@@ -303,8 +281,8 @@ void BinaryQelIscFile::WriteHeader(ItemSetCollection* collection, uint64_t sets)
   fprintf(file,
           "mi: numSets=%" PRIu64
           " minSup=%d maxLen=%d abLen=%d sepRows=%d iscOrder=%s patType=%s dbName=%s",
-          sets, static_cast<int32_t>(minSup), static_cast<int32_t>(maxLen),
-          static_cast<int32_t>(abLen), sepRows ? 1 : 0, order.c_str(), pattern.c_str(),
+          sets, static_cast<int32_t>(minSup), static_cast<int32_t>(header.maxLen),
+          static_cast<int32_t>(header.abLen), header.sepRows ? 1 : 0, order.c_str(), pattern.c_str(),
           name.c_str());
   if (version == 2) fprintf(file, " dType=%s", ItemSetTypeToString(dataType).c_str());
   fprintf(file, "\n");
@@ -334,7 +312,7 @@ void BinaryQelIscFile::WriteItemSet(const ItemSet* itemSet) {
 void BinaryQelIscFile::WriteCounts(const ItemSet* itemSet) {
   const uint32_t support = itemSet->GetSupport();
   fwrite(&support, sizeof(support), 1, file);
-  if (sepRows) {
+  if (header.sepRows) {
     const uint32_t occurrences = itemSet->GetNumOccurrences();
     fwrite(&occurrences, sizeof(occurrences), 1, file);
   }
@@ -360,7 +338,7 @@ void BinaryQelIscFile::WriteBAI32ItemSet(const ItemSet* itemSet) {
 
 void BinaryQelIscFile::WriteUint16ItemSet(const ItemSet* itemSet) {
   const uint32_t n = itemSet->GetLength();
-  if (n > itemsCapacity || n > maxLen)
+  if (n > itemsCapacity || n > header.maxLen)
     throw Error("WriteUint16ItemSet", "Item set has more items than the maximum set length.");
   itemSet->GetValuesIn(items);
   const uint16_t count = static_cast<uint16_t>(n);

@@ -41,8 +41,9 @@ class BinaryQelIscFile : public IscFile {
   ItemSetType GetFileDataType() const { return fileDataType; }
 
  private:
+  IscFileHeader header;
   void AllocateItems(uint32_t maxLength);
-  ItemSetCollection* CreateCollection();
+  ItemSetCollection* OpenAndAttach(const std::string& name, bool loadAll);
   // Words of bitmap for a bai32 record over an alphabet of `alphabetLength` items.
   void SetBitmapSize(ItemSetType type, uint32_t alphabetLength);
   // Refuses a record whose item count exceeds the header's maximum set length.
@@ -50,13 +51,6 @@ class BinaryQelIscFile : public IscFile {
   uint32_t SupportAndOccurrences(uint32_t offset, uint32_t& occurrences) const;
   void WriteCounts(const ItemSet* itemSet);
 
-  std::string dbName = "unknown";
-  bool sepRows = false;
-  uint32_t abLen = 0;
-  std::string patType = "huh";
-  uint64_t numSets = 0;
-  uint32_t maxLen = 0;
-  IscOrderType iscOrder = UnknownOrder;
   uint32_t* items = nullptr;
   uint32_t itemsCapacity = 0;
   uint32_t recordSize = 0;

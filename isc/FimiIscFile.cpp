@@ -162,7 +162,7 @@ ItemSet* FimiIscFile::ReadNextItemSet() {
                          nullptr);
 }
 
-void FimiIscFile::AttachCollection(ItemSetCollection* collection) {
+void FimiIscFile::AttachScanned(ItemSetCollection* collection) {
   if (maxSetLength == Unset) {
     const long position = ftell(file);
     uint32_t longest = 0;
@@ -197,7 +197,7 @@ ItemSetCollection* FimiIscFile::Open(const std::string& name) {
   ReadFileHeader();
   auto collection = std::make_unique<ItemSetCollection>(database, dataType);
   AllocateItemsForHeader();
-  AttachCollection(collection.get());
+  AttachScanned(collection.get());
   return collection.release();
 }
 
@@ -205,21 +205,13 @@ ItemSetCollection* FimiIscFile::Read(const std::string& name) {
   if (IsOpen()) throw Error("Read", "File already open.");
   OpenFile(name, FileReadText);
   ReadFileHeader();
-  if (numFound >= (1ULL << 32))
-    throw Error("Read", "IscFile contains more ItemSets than can be loaded on this machine");
   auto collection = std::make_unique<ItemSetCollection>(database, dataType);
   AllocateItemsForHeader();
-  std::vector<std::unique_ptr<ItemSet>> read;
-  uint32_t longest = 0;
-  for (uint64_t i = 0; i < numFound; ++i) {
-    read.emplace_back(ReadNextItemSet());
-    if (read.back()->GetLength() > longest) longest = read.back()->GetLength();
-  }
-  if (headerFormat != 2) maxSetLength = longest;
-  ItemSet** itemSets = new ItemSet*[read.size()];
-  for (size_t i = 0; i < read.size(); ++i) itemSets[i] = read[i].release();
-  collection->SetLoadedItemSets(itemSets, static_cast<uint32_t>(numFound));
-  AttachCollection(collection.get());
+  ItemSet** itemSets = ReadItemSets(numFound, "FimiIscFile");
+  const uint32_t count = static_cast<uint32_t>(numFound);
+  collection->SetLoadedItemSets(itemSets, count);
+  if (headerFormat != 2) maxSetLength = collection->CalcMaxSetLength();
+  AttachScanned(collection.get());
   return collection.release();
 }
 

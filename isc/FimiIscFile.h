@@ -30,7 +30,7 @@ class FimiIscFile : public IscFile {
   void AllocateItemsForHeader();
   // Scans the item sets for the longest when the header gave no maximum, then hands the
   // metadata to the collection.
-  void AttachCollection(ItemSetCollection* collection);
+  void AttachScanned(ItemSetCollection* collection);
   // Reads the next line that is not skipped; false at the end of the file or at a line of at
   // most one character.
   bool ReadCountedLine();

@@ -1,5 +1,8 @@
 #include "isc/IscFile.h"
 
+#include <memory>
+#include <vector>
+
 #include "isc/BinaryQelIscFile.h"
 #include "isc/FimiIscFile.h"
 #include "isc/ItemSetCollection.h"
@@ -64,6 +67,26 @@ bool IscFile::ReadBufferedLine(const char* where) {
     if (next != EOF) throw std::string(where) + " - Line longer than the line buffer.";
   }
   return true;
+}
+
+ItemSet** IscFile::ReadItemSets(uint64_t count, const char* className) {
+  if (count >= ItemSetCollection::Unset)
+    throw std::string(className) +
+        "::Read - IscFile contains more ItemSets than can be loaded on this machine";
+  std::vector<std::unique_ptr<ItemSet>> read;
+  for (uint64_t i = 0; i < count; ++i) read.emplace_back(ReadNextItemSet());
+  ItemSet** itemSets = new ItemSet*[read.size()];
+  for (size_t i = 0; i < read.size(); ++i) itemSets[i] = read[i].release();
+  return itemSets;
+}
+
+ItemSetCollection* IscFile::AttachCollection(const IscFileHeader& header, bool loadAll,
+                                             const char* className) {
+  ItemSet** itemSets = loadAll ? ReadItemSets(header.numSets, className) : nullptr;
+  ItemSetCollection* collection = header.CreateCollection(database, dataType);
+  if (loadAll) collection->SetLoadedItemSets(itemSets, static_cast<uint32_t>(header.numSets));
+  collection->SetIscFile(this);
+  return collection;
 }
 
 uint32_t IscFile::LineItemCapacity(uint32_t maxLength) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "isc/IscFileHeader.h"
 #include "isc/IscFileType.h"
 #include "isc/IscOrderType.h"
 #include "isc/PatternCollectionFile.h"
@@ -57,6 +58,13 @@ class IscFile : public PatternCollectionFile {
   // Reads one line into `buffer`; false at the end of the file. A line that does not fit the
   // buffer is refused with `where` (the "Class::Operation" of the caller).
   bool ReadBufferedLine(const char* where);
+  // `count` item sets read with ReadNextItemSet, in a new[]-allocated array; nothing is
+  // left behind when a read fails. `className` names the refusal of a count beyond 32 bits.
+  ItemSet** ReadItemSets(uint64_t count, const char* className);
+  // A collection carrying `header`, holding all its item sets when `loadAll`, attached to
+  // this file.
+  ItemSetCollection* AttachCollection(const IscFileHeader& header, bool loadAll,
+                                      const char* className);
   // Items a line of the buffer can hold: every item takes at least two characters.
   static uint32_t LineItemCapacity(uint32_t maxLength);
 

@@ -65,53 +65,31 @@ void QelIscFile::ReadFileHeader() {
                            "dbName=%99s\n",
                            &sets, &longest, &alphabet, &sepRowsNumber, order, pattern, name);
   if (found < 3) throw Error("ReadFileHeader", "Version 1.3 incorrect header.");
-  numSets = sets;
-  maxLen = longest;
-  abLen = alphabet;
-  sepRows = sepRowsNumber == 1;
-  iscOrder = IscOrderTypeFromCode(order);
-  patType = pattern;
-  dbName = name;
-  if (database != nullptr && database->HasBinSizes() && !sepRows)
+  header.numSets = sets;
+  header.maxLen = longest;
+  header.abLen = alphabet;
+  header.sepRows = sepRowsNumber == 1;
+  header.iscOrder = IscOrderTypeFromCode(order);
+  header.patType = pattern;
+  header.dbName = name;
+  if (database != nullptr && database->HasBinSizes() && !header.sepRows)
     throw Error("ReadFileHeader", "Reading a non-binned ISC for a binned-Database, that's odd.");
-}
-
-ItemSetCollection* QelIscFile::CreateCollection() {
-  auto* collection = new ItemSetCollection(database, dataType);
-  collection->SetNumPatterns(numSets);
-  collection->SetHasSepNumRows(sepRows);
-  collection->SetMaxSetLength(maxLen);
-  collection->SetAlphabetLength(abLen);
-  collection->SetPatternType(patType);
-  collection->SetIscOrder(iscOrder);
-  collection->SetDatabaseName(dbName);
-  return collection;
 }
 
 ItemSetCollection* QelIscFile::Open(const std::string& name) {
   if (IsOpen()) throw Error("Open", "LomIscFile already opened a file...");
-  OpenFile(name, FileReadText);
-  ReadFileHeader();
-  AllocateItems(maxLen);
-  ItemSetCollection* collection = CreateCollection();
-  collection->SetIscFile(this);
-  return collection;
+  return OpenAndAttach(name, false);
 }
 
 ItemSetCollection* QelIscFile::Read(const std::string& name) {
+  return OpenAndAttach(name, true);
+}
+
+ItemSetCollection* QelIscFile::OpenAndAttach(const std::string& name, bool loadAll) {
   OpenFile(name, FileReadText);
   ReadFileHeader();
-  AllocateItems(maxLen);
-  if (numSets >= ItemSetCollection::Unset)
-    throw Error("Read", "IscFile contains more ItemSets than can be loaded on this machine");
-  std::vector<std::unique_ptr<ItemSet>> read;
-  for (uint64_t i = 0; i < numSets; ++i) read.emplace_back(ReadNextItemSet());
-  ItemSet** itemSets = new ItemSet*[read.size()];
-  for (size_t i = 0; i < read.size(); ++i) itemSets[i] = read[i].release();
-  ItemSetCollection* collection = CreateCollection();
-  collection->SetLoadedItemSets(itemSets, static_cast<uint32_t>(numSets));
-  collection->SetIscFile(this);
-  return collection;
+  AllocateItems(header.maxLen);
+  return AttachCollection(header, loadAll, "QelIscFile");
 }
 
 ItemSet* QelIscFile::ReadNextItemSet() {
@@ -126,7 +104,7 @@ ItemSet* QelIscFile::ReadNextItemSet() {
   if (itemFormat == 1 || itemFormat == 2) {
     LineCursor cursor(buffer);
     if (!cursor.ReadUint32(n)) throw Error("ReadNextItemSet", "Item set line cut short.");
-    if (n > maxLen)
+    if (n > header.maxLen)
       throw Error("ReadNextItemSet",
                   "Item set has more items than the maximum set length of the header.");
     if (n != 0) {
@@ -135,11 +113,11 @@ ItemSet* QelIscFile::ReadNextItemSet() {
         complete = cursor.ReadUint32(items[i]) && cursor.Skip(1);
       complete = complete && cursor.Skip(1) && cursor.ReadUint32(support);
       occurrences = support;
-      if (complete && sepRows) complete = cursor.Skip(1) && cursor.ReadUint32(occurrences);
+      if (complete && header.sepRows) complete = cursor.Skip(1) && cursor.ReadUint32(occurrences);
       if (!complete) throw Error("ReadNextItemSet", "Item set line cut short.");
     }
   }
-  return ItemSet::Create(dataType, items, n, abLen, 0, support, occurrences, nullptr);
+  return ItemSet::Create(dataType, items, n, header.abLen, 0, support, occurrences, nullptr);
 }
 
 void QelIscFile::WriteHeader(ItemSetCollection* collection, uint64_t sets) {
@@ -147,18 +125,18 @@ void QelIscFile::WriteHeader(ItemSetCollection* collection, uint64_t sets) {
   if (ferror(file)) throw Error("WriteHeader", "Error writing LomIscFile header");
   if (!collection->HasMaxSetLength())
     throw Error("WriteHeader", "No maximum set length available");
-  maxLen = collection->CurrentMaxSetLength();
-  sepRows = collection->HasSepNumRows();
+  header.maxLen = collection->CurrentMaxSetLength();
+  header.sepRows = collection->HasSepNumRows();
   const std::string order = IscOrderTypeToCode(collection->GetIscOrder());
   const std::string pattern = collection->GetPatternType();
   const std::string name = collection->GetDatabaseName();
-  AllocateItems(maxLen);
+  AllocateItems(header.maxLen);
   fprintf(file, "qel-pc-fis-1.3\n");
   fprintf(file,
           "mi: numSets=%" PRIu64
           " maxLen=%d abLen=%d sepRows=%d iscOrder=%s patType=%s dbName=%s\n",
-          sets, static_cast<int32_t>(maxLen),
-          static_cast<int32_t>(collection->GetAlphabetLength()), sepRows ? 1 : 0,
+          sets, static_cast<int32_t>(header.maxLen),
+          static_cast<int32_t>(collection->GetAlphabetLength()), header.sepRows ? 1 : 0,
           order.c_str(), pattern.c_str(), name.c_str());
 }
 
@@ -167,7 +145,7 @@ void QelIscFile::WriteItemSet(const ItemSet* itemSet) {
   if (ferror(file)) throw Error("WriteItemSet", "Error writing ItemSets");
   const uint32_t n = itemSet->GetLength();
   // The reader sizes its item array by the header's maximum length: a longer set is unreadable.
-  if (n > itemsCapacity || n > maxLen)
+  if (n > itemsCapacity || n > header.maxLen)
     throw Error("WriteItemSet", "Item set has more items than the maximum set length.");
   itemSet->GetValuesIn(items);
   std::string line;
@@ -175,7 +153,7 @@ void QelIscFile::WriteItemSet(const ItemSet* itemSet) {
   AppendNumber(line, n, ": ");
   for (uint32_t i = 0; i < n; ++i) AppendNumber(line, items[i], " ");
   line += "(";
-  if (sepRows) {
+  if (header.sepRows) {
     AppendNumber(line, itemSet->GetSupport(), ",");
     AppendNumber(line, itemSet->GetNumOccurrences(), ")\n");
   } else {

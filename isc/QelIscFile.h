@@ -27,17 +27,10 @@ class QelIscFile : public IscFile {
   void WriteItemSet(const ItemSet* itemSet) override;
 
  private:
+  IscFileHeader header;
   void AllocateItems(uint32_t maxLength);
-  // A collection attached to this file, carrying the header's metadata.
-  ItemSetCollection* CreateCollection();
+  ItemSetCollection* OpenAndAttach(const std::string& name, bool loadAll);
 
-  std::string dbName = "unknown";
-  std::string patType = "huh";
-  uint64_t numSets = 0;
-  uint32_t maxLen = 0;
-  uint32_t abLen = 0;
-  IscOrderType iscOrder = UnknownOrder;
-  bool sepRows = false;
   uint32_t* items = nullptr;
   uint32_t itemsCapacity = 0;
   int itemFormat = 0;
