@@ -149,7 +149,7 @@ void ItemSetCollection::LoadItemSets(uint64_t count) {
   // Item sets still in the buffer (earlier slots) were never handed out: they are ours to free.
   DeleteOwnedPatterns();
   const uint32_t slots = static_cast<uint32_t>(count);
-  if (slots > loadCapacity || loadedPatterns == nullptr) {
+  if (slots > windowSlots || loadedPatterns == nullptr) {
     AllocateWindow(slots);
     loadCapacity = slots;
   }

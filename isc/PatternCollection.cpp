@@ -1,5 +1,6 @@
 #include "isc/PatternCollection.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "isc/PatternCollectionFile.h"
@@ -23,7 +24,7 @@ PatternCollection::PatternCollection(const PatternCollection& other)
       windowStart(other.windowStart),
       loadCapacity(other.loadCapacity) {
   if (other.loadedPatterns == nullptr) return;
-  AllocateWindow(loadCapacity);
+  AllocateWindow(std::max(other.windowSlots, numLoaded));
   for (uint32_t i = 0; i < numLoaded; ++i) {
     Pattern* source = other.loadedPatterns[i];
     loadedPatterns[i] = source == nullptr ? nullptr : source->Clone();
@@ -92,8 +93,9 @@ Pattern* PatternCollection::GetPattern(uint64_t index) {
     return patternFile->ReadPattern(index);
   }
   if (index < windowStart + numLoaded) return GetLoadedPattern(index);
-  const uint64_t start = index / loadCapacity * loadCapacity;
-  LoadPatterns(start, start + loadCapacity);
+  const uint64_t window = loadCapacity != 0 ? loadCapacity : 1;
+  const uint64_t start = index / window * window;
+  LoadPatterns(start, start + window);
   return GetLoadedPattern(index);
 }
 
@@ -104,7 +106,7 @@ void PatternCollection::LoadPatterns(uint64_t from, uint64_t to) {
     throw Error("LoadPatterns", "Unable to load more than 4 billion Patterns into memory.");
   if (loadedPatterns != nullptr) ClearLoadedPatterns(true);
   numLoaded = static_cast<uint32_t>(count);
-  if (numLoaded > loadCapacity || loadedPatterns == nullptr) {
+  if (numLoaded > windowSlots || loadedPatterns == nullptr) {
     AllocateWindow(numLoaded);
     loadCapacity = numLoaded;
   }
@@ -123,6 +125,7 @@ void PatternCollection::SetLoadedPatterns(Pattern** patterns, uint32_t count, ui
   numLoaded = count;
   windowStart = first;
   loadCapacity = capacity;
+  windowSlots = capacity;
   loadedPatterns = patterns;
 }
 
@@ -134,6 +137,7 @@ void PatternCollection::ClearLoadedPatterns(bool deleteOwned) {
   ownedFlags = nullptr;
   numLoaded = 0;
   loadCapacity = 0;
+  windowSlots = 0;
 }
 
 void PatternCollection::DeleteOwnedPatterns() {
@@ -152,4 +156,5 @@ void PatternCollection::AllocateWindow(uint32_t slots) {
   delete[] ownedFlags;
   loadedPatterns = new Pattern*[slots]();
   ownedFlags = new uint8_t[slots]();
+  windowSlots = slots;
 }

@@ -66,4 +66,7 @@ class PatternCollection {
   uint64_t windowStart = 0;
   uint32_t loadCapacity = 0;
   PatternCollectionFile* patternFile = nullptr;
+  // Slots actually allocated: SetLoadCapacity may change the refill size of a window that
+  // already exists.
+  uint32_t windowSlots = 0;
 };

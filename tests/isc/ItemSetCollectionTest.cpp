@@ -97,6 +97,18 @@ TEST_F(PagedCollection, RefillsInSteps) {
   EXPECT_EQ(collection->GetNumLoadedPatterns(), 0u);
 }
 
+TEST_F(PagedCollection, LargerRefillAfterAWindowExists) {
+  // The refill size may grow after a smaller buffer was allocated (ASan checks the writes).
+  collection->SetLoadCapacity(2);
+  for (uint32_t i = 0; i < 2; ++i) delete collection->GetNextItemSet();
+  collection->SetLoadCapacity(6);
+  std::unique_ptr<ItemSet> third(collection->GetNextItemSet());
+  EXPECT_EQ(collection->GetNumLoadedPatterns(), 6u);
+  EXPECT_EQ(Items(third.get()), std::vector<uint32_t>({2}));
+  std::unique_ptr<ItemSetCollection> copy(collection->Clone());
+  EXPECT_EQ(Items(copy->GetLoadedItemSetAt(5)), std::vector<uint32_t>({7}));
+}
+
 TEST_F(PagedCollection, LoadItemSetsRefusals) {
   collection->LoadItemSets(3);
   EXPECT_EQ(ErrorOf([&] { collection->LoadItemSets(3); }),
