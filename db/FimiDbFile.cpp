@@ -196,6 +196,30 @@ std::vector<uint32_t> ToPositions(std::vector<uint32_t>& items) {
   return distinct;
 }
 
+// A row is a set: an item listed twice in one row is kept once. Returns whether any was.
+bool RemoveRepeatedItems(RawRows& raw, uint32_t alphabetSize) {
+  std::vector<uint32_t> lastRow(alphabetSize, kNone);
+  bool removed = false;
+  size_t kept = 0;
+  for (size_t r = 0; r + 1 < raw.rowStart.size(); ++r) {
+    const size_t begin = raw.rowStart[r];
+    const size_t end = raw.rowStart[r + 1];
+    raw.rowStart[r] = kept;
+    for (size_t i = begin; i < end; ++i) {
+      const uint32_t position = raw.items[i];
+      if (lastRow[position] == r) {
+        removed = true;
+        continue;
+      }
+      lastRow[position] = static_cast<uint32_t>(r);
+      raw.items[kept++] = position;
+    }
+  }
+  raw.rowStart.back() = kept;
+  raw.items.resize(kept);
+  return removed;
+}
+
 // Per column, the positions found in it; empty when a position occurs in two columns.
 std::vector<std::vector<uint32_t>> FindColumns(const RawRows& raw, uint32_t numColumns,
                                                uint32_t alphabetSize) {
@@ -243,7 +267,6 @@ Database* FimiDbFile::Read(const std::string& path) {
   RawRows raw = ReadRows(reader, scan);
   file.reset();
   const uint32_t numRows = scan.numRows;
-  const uint64_t itemsRead = raw.items.size();
   uint32_t numTransactions = numRows;
   if (scan.layout.binSizes) {
     numTransactions = 0;
@@ -252,8 +275,18 @@ Database* FimiDbFile::Read(const std::string& path) {
 
   std::vector<uint32_t> values = ToPositions(raw.items);
   const uint32_t alphabetSize = static_cast<uint32_t>(values.size());
+  bool sameLength = scan.sameLength;
+  if (RemoveRepeatedItems(raw, alphabetSize)) {
+    printf(" ! Repeated items within rows found in input file, each is kept once.\n");
+    rowLength = 0;
+    for (uint32_t r = 0; r < numRows; ++r)
+      rowLength = std::max(rowLength, static_cast<uint32_t>(raw.rowStart[r + 1] - raw.rowStart[r]));
+    for (uint32_t r = 0; sameLength && r < numRows; ++r)
+      sameLength = raw.rowStart[r + 1] - raw.rowStart[r] == rowLength;
+  }
+  const uint64_t itemsRead = raw.items.size();
   if (verbosity >= 2) {
-    const char* marker = scan.sameLength ? "c" : "xL";
+    const char* marker = sameLength ? "c" : "xL";
     if (scan.layout.binSizes)
       printf("\r * Stats:\t\t%dr %dt %d%s %di %" PRId64 "o%20s\n", static_cast<int>(numRows),
              static_cast<int>(numTransactions), static_cast<int>(rowLength), marker,
@@ -297,7 +330,7 @@ Database* FimiDbFile::Read(const std::string& path) {
   itemSetType = ChooseItemSetType(alphabetSize, itemSetType);
 
   RowBuffer columnSets;
-  if (scan.sameLength && rowLength != 0) {
+  if (sameLength && rowLength != 0) {
     for (std::vector<uint32_t>& column : FindColumns(raw, rowLength, alphabetSize)) {
       for (uint32_t& position : column) position = itemOf[position];
       columnSets.Add(ItemSet::Create(itemSetType, column.data(),

@@ -335,3 +335,20 @@ TEST(FimiDbFileWrite, TranslatingWithoutTranslatorFailsAfterCreatingTheFile) {
 }
 
 }  // namespace
+
+TEST(FimiDbFileRead, RepeatedItemsInARowCountOnce) {
+  VerbosityGuard quiet(0);
+  TempDir dir;
+  std::string path = dir.Write("r.dat", "1 2 2\n2 3 1\n");
+  testing::internal::CaptureStdout();
+  std::unique_ptr<Database> db = ReadFimi(path, false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            " ! Repeated items within rows found in input file, each is kept once.\n");
+  EXPECT_EQ(RowsOf(*db), (std::vector<Items>{{1, 2}, {1, 2, 3}}));
+  EXPECT_EQ(db->GetMaxSetLength(), 3u);
+  EXPECT_EQ(db->GetNumItems(), 5u);
+  // Value 2 stands at position 1 of the three distinct values.
+  EXPECT_EQ(db->GetAlphabetSupport()[1], 2u);
+  EXPECT_EQ(db->GetAlphabetNumRows()[1], 2u);
+  EXPECT_FALSE(db->HasColumnDefinition());
+}
