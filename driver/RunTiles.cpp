@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "config/Config.h"
@@ -83,6 +84,9 @@ int Run(int argc, char** argv) {
     return ReportError(e);
   } catch (const Config::key_not_found& e) {
     return ReportError(("Config - Missing setting '" + e.key + "'").c_str());
+  } catch (const std::bad_alloc&) {
+    // A dataset too large for this machine ends with a message, not a crash.
+    return ReportError("Out of memory.");
   }
   return kExitOk;
 }
