@@ -95,7 +95,11 @@ void TileMiner::MinerIsErMooiKlaarMeeCBFunc(ItemSet** itemSets, uint32_t count) 
 
 ItemSetCollection* TileMiner::MinePatternsToMemory(Database* db) {
   printf(" * Mining:\t\tin progress...\r");
-  if (db == nullptr) db = Database::RetrieveDatabase(dbName, ItemSetTypeUnknown, DbFileTypeUnknown);
+  if (db == nullptr) {
+    retrievedDatabase.reset(
+        Database::RetrieveDatabase(dbName, ItemSetTypeUnknown, DbFileTypeUnknown));
+    db = retrievedDatabase.get();
+  }
   numChunks = 0;
   numSetsStored = 0;
   if (db->HasBinSizes() && verbosity >= 2) printf("TileMiner cant handle binsizes proplerly yet...");

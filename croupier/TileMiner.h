@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "croupier/Croupier.h"
 #include "croupier/TileCandidates.h"
 #include "croupier/TileHeap.h"
+#include "db/Database.h"
 #include "isc/IscOrderType.h"
 
 class ItemSet;
@@ -78,6 +80,9 @@ class TileMiner : public Croupier {
   std::vector<uint32_t> translationBuffer;
   TileMemoryOut* memoryOutput = nullptr;  // the same object as output while mining to memory
   IscOrderType iscOrder = NoOrder;
+  // A database MinePatternsToMemory had to retrieve itself; the collections it returns refer
+  // to it, so it lives as long as the miner.
+  std::unique_ptr<Database> retrievedDatabase;
 
  private:
   void PruneCandidates(TileCandidates& candidates, uint64_t threshold, uint32_t depth);

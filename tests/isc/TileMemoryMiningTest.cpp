@@ -230,3 +230,27 @@ TEST(TileMemoryMining, MushroomChunkedMatchesThePatternFile) {
 }
 
 }  // namespace
+
+TEST(TileMemoryMining, RetrievesTheConfiguredDatabaseWhenGivenNone) {
+  VerbosityGuard quiet(0);
+  isctest::TempDir dir;
+  isctest::WriteText(dir.File("grid.dat"), "1 2 3\n1 2 3\n1 2\n2 3 4\n1 4\n");
+  auto config = Settings({{"dbname", "grid.dat"}, {"minarea", "4"}});
+  isctest::WorkingDirectory inside(dir.Dir());
+  std::unique_ptr<Database> db(
+      Database::RetrieveDatabase("grid.dat", ItemSetTypeUnknown, DbFileTypeUnknown));
+  const std::vector<TileKey> expected = TilesFromFile(*db, *config, dir);
+  ASSERT_FALSE(expected.empty());
+
+  TileMiner miner(config.get());
+  testing::internal::CaptureStdout();
+  std::unique_ptr<ItemSetCollection> result(miner.MinePatternsToMemory(nullptr));
+  testing::internal::GetCapturedStdout();
+  std::vector<TileKey> tiles;
+  for (uint64_t i = 0; i < result->GetNumPatterns(); ++i) {
+    std::unique_ptr<ItemSet> itemSet(result->GetNextItemSet());
+    tiles.push_back({Items(itemSet.get()), itemSet->GetSupport()});
+  }
+  std::sort(tiles.begin(), tiles.end());
+  EXPECT_EQ(tiles, expected);
+}
