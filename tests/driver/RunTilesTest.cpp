@@ -1,74 +1,27 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/RunProgram.h"
+#include "common/TempDir.h"
 #include "common/TestPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  std::string out;
-  std::string err;
-  int status = -1;  // exit status, or -1 when the process did not exit normally
-};
+using testcommon::RunResult;
 
-// Each test runs the program in a fresh working directory; what it prints is captured in
-// files beside that directory, so they cannot be mistaken for its own files.
+// Each test runs the program in a fresh working directory.
 class RunTilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "runtiles-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    work = root + "/work";
-    fs::create_directory(work);
-  }
-  void TearDown() override { fs::remove_all(root); }
-
-  void Write(const std::string& name, const std::string& content) {
-    std::ofstream(work + "/" + name, std::ios::binary) << content;
-  }
+  void Write(const std::string& name, const std::string& content) { work.Write(name, content); }
 
   RunResult Run(const std::vector<std::string>& args) {
-    const std::string outPath = root + "/stdout";
-    const std::string errPath = root + "/stderr";
-    std::vector<std::string> argvText = {testpaths::TilesBinary()};
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argvText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0 || chdir(work.c_str()) != 0) _exit(127);
-      dup2(out, 1);
-      dup2(err, 2);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    RunResult result;
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return result;
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
-    return result;
-  }
-
-  static std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return testcommon::RunProgram(testpaths::TilesBinary(), args, work.Path());
   }
 
   static std::string Usage() {
@@ -79,8 +32,7 @@ class RunTilesTest : public ::testing::Test {
            " 3. " + p + " dataset[.dat|.db] <min_area (int)>\n";
   }
 
-  std::string root;
-  std::string work;
+  testcommon::TempDir work;
 };
 
 struct Case {
@@ -119,7 +71,7 @@ TEST_F(RunTilesTest, UsageAndReportedErrors) {
        1},
   };
   for (const Case& c : cases) {
-    fs::remove(work + "/tiles.conf");
+    fs::remove(work.File("tiles.conf"));
     if (!c.tilesConf.empty()) Write("tiles.conf", c.tilesConf);
     const RunResult r = Run(c.args);
     EXPECT_EQ(r.out, c.expectedOut) << c.name;
@@ -130,8 +82,8 @@ TEST_F(RunTilesTest, UsageAndReportedErrors) {
 
 TEST_F(RunTilesTest, UnreadableConfigurationGivesUsage) {
   Write("tiles.conf", "dbname = x\n");
-  fs::permissions(work + "/tiles.conf", fs::perms::none);
-  if (access((work + "/tiles.conf").c_str(), R_OK) == 0) {
+  fs::permissions(work.File("tiles.conf"), fs::perms::none);
+  if (access(work.File("tiles.conf").c_str(), R_OK) == 0) {
     GTEST_SKIP() << "running with rights that read any file";
   }
   const RunResult r = Run({});
@@ -174,8 +126,8 @@ TEST_F(RunTilesTest, NormalRunReportsTilesAndExitsZero) {
        "mine.txt"},
   };
   for (const RunCase& c : cases) {
-    for (const auto& entry : fs::directory_iterator(work)) {
-      if (entry.path().filename() != "tiny.dat") fs::remove(entry.path());
+    for (const std::string& name : work.Entries()) {
+      if (name != "tiny.dat") fs::remove(work.File(name));
     }
     if (!c.tilesConf.empty()) Write("tiles.conf", c.tilesConf);
     const RunResult r = Run(c.args);
@@ -188,8 +140,7 @@ TEST_F(RunTilesTest, NormalRunReportsTilesAndExitsZero) {
         << c.name << "\n" << r.out;
     // The pattern file under the expected name, and no other file.
     std::vector<std::string> written;
-    for (const auto& entry : fs::directory_iterator(work)) {
-      const std::string name = entry.path().filename().string();
+    for (const std::string& name : work.Entries()) {
       if (name != "tiny.dat" && name != "tiles.conf") written.push_back(name);
     }
     EXPECT_EQ(written, std::vector<std::string>{c.outputFile}) << c.name;

@@ -1,65 +1,32 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "common/FileText.h"
+#include "common/RunProgram.h"
+#include "common/TempDir.h"
 #include "common/TestPaths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testcommon::Lines;
+using testcommon::ReadText;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// A working directory of its own for one run of the program.
-class RunDir {
+// A working directory of its own for runs of the program.
+class RunDir : public testcommon::TempDir {
  public:
-  RunDir() {
-    static std::atomic<int> serial{0};
-    path = fs::temp_directory_path() /
-           ("tiles-e2e-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~RunDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  void Link(const std::string& target, const std::string& name) {
-    fs::create_symlink(target, path / name);
-  }
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(path / name) << text;
-  }
   // Runs the program with `args`; returns its exit status and keeps its console output.
-  int Run(const std::string& args) {
-    const std::string command = "cd '" + path.string() + "' && '" + testpaths::TilesBinary() +
-                                "' " + args + " > console.out 2>&1";
-    const int status = std::system(command.c_str());
-    console = ReadText(path / "console.out");
-    fs::remove(path / "console.out");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int Run(const std::vector<std::string>& args) {
+    const testcommon::RunResult result = testcommon::RunProgram(
+        testpaths::TilesBinary(), args, Path(), testcommon::Capture::kMerged);
+    console = result.out;
+    return result.status;
   }
-  fs::path path;
   std::string console;
 };
 
@@ -72,13 +39,13 @@ TEST(TilesEndToEnd, MinesTheExample) {
   RunDir dir;
   const std::string examples = testpaths::SourceDir() + "/examples/";
   dir.Link(examples + "demo.dat", "demo.dat");
-  fs::copy_file(examples + "tiles.conf", dir.path / "tiles.conf");
-  ASSERT_EQ(dir.Run(""), 0) << dir.console;
+  fs::copy_file(examples + "tiles.conf", dir.File("tiles.conf"));
+  ASSERT_EQ(dir.Run({}), 0) << dir.console;
   EXPECT_NE(dir.console.find(":: Tile Miner\n * Mining...\r * Mined\t\t13 tiles of area >= 24\n"
                              " * Time\t\t\tTook "),
             std::string::npos)
       << dir.console;
-  const std::vector<std::string> lines = Lines(ReadText(dir.path / "tiles-demo.txt"));
+  const std::vector<std::string> lines = Lines(ReadText(dir.File("tiles-demo.txt")));
   const std::vector<std::string> expected = {
       "qel-txt-tiles", " -: setup", "database: demo.dat", "hasSepNumRows: 0",
       "patternType: tiles", "minArea: 24", "minWidth: 1", " -: statistics",
@@ -95,6 +62,11 @@ struct GoldenCase {
   const char* settings;
 };
 
+// Named in test listings by its files rather than dumped as raw bytes.
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+  *os << c.golden << " from " << c.dataset;
+}
+
 class Golden : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, SameBytes) {
@@ -104,8 +76,8 @@ TEST_P(Golden, SameBytes) {
   dir.Link(testpaths::SharedDataset(c.dataset), c.dataset);
   dir.Write("run.conf", std::string("dbname = ") + c.dataset + "\n" + c.settings +
                             "\noutput = result.txt\n");
-  ASSERT_EQ(dir.Run("run.conf"), 0) << dir.console;
-  EXPECT_TRUE(ReadText(dir.path / "result.txt") == ReadText(testpaths::SharedGolden(c.golden)))
+  ASSERT_EQ(dir.Run({"run.conf"}), 0) << dir.console;
+  EXPECT_TRUE(ReadText(dir.File("result.txt")) == ReadText(testpaths::SharedGolden(c.golden)))
       << "differs from " << c.golden;
 }
 
@@ -130,10 +102,10 @@ TEST(TilesEndToEnd, CommandLineFormTranslatesAndNamesTheFile) {
   if (!HaveShared("mushroom.dat", "mushroom-22000-raw.txt")) GTEST_SKIP() << "no mushroom";
   RunDir dir;
   dir.Link(testpaths::SharedDataset("mushroom.dat"), "mushroom.dat");
-  ASSERT_EQ(dir.Run("mushroom.dat 22000"), 0) << dir.console;
+  ASSERT_EQ(dir.Run({"mushroom.dat", "22000"}), 0) << dir.console;
   EXPECT_NE(dir.console.find("\r * Mined\t\t172 tiles of area >= 22000\n"), std::string::npos);
   const std::vector<std::string> lines =
-      Lines(ReadText(dir.path / "tiles-mushroom-minArea22000.txt"));
+      Lines(ReadText(dir.File("tiles-mushroom-minArea22000.txt")));
   const std::vector<std::string> raw =
       Lines(ReadText(testpaths::SharedGolden("mushroom-22000-raw.txt")));
   ASSERT_EQ(lines.size(), raw.size());
@@ -168,10 +140,10 @@ TEST(TilesEndToEnd, ErrorsGiveOneLineAndNoResult) {
     RunDir dir;
     dir.Link(testpaths::SourceDir() + "/examples/demo.dat", "demo.dat");
     dir.Write("run.conf", c.conf);
-    EXPECT_EQ(dir.Run("run.conf"), 1) << c.name << "\n" << dir.console;
+    EXPECT_EQ(dir.Run({"run.conf"}), 1) << c.name << "\n" << dir.console;
     EXPECT_NE(dir.console.find(c.message), std::string::npos) << c.name << "\n" << dir.console;
     EXPECT_EQ(dir.console.find("Mined"), std::string::npos) << c.name;
-    EXPECT_FALSE(fs::exists(dir.path / c.leftFile)) << c.name;
+    EXPECT_FALSE(fs::exists(dir.File(c.leftFile))) << c.name;
   }
 }
 
