@@ -1,14 +1,13 @@
 #include "db/ClassedDatabase.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "db/ItemTranslator.h"
 #include "db/TransformFixtures.h"
 #include "support/Verbosity.h"
@@ -231,25 +230,14 @@ TEST_F(ClassedDatabaseTest, OperationsOutsideTheClassedDatabaseAreRefused) {
   EXPECT_EQ(dbs[0], nullptr);
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "classed-db-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string path;
-};
-
 TEST_F(ClassedDatabaseTest, NativeFileRoundTripKeepsLabelsAndCounts) {
-  TempDir dir;
-  ASSERT_FALSE(dir.path.empty());
+  testcommon::TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
   auto db = MakeClassed({{{0, 2}, 2}, {{1}, 1}, {{2}, 4}}, {9, 7, 9}, 3);
-  std::string written = Database::WriteDatabase(db.get(), "classed", dir.path + "/",
+  std::string written = Database::WriteDatabase(db.get(), "classed", dir.Path() + "/",
                                                 DbFileTypeQel, DbNoTranslation);
-  EXPECT_EQ(written, dir.path + "/classed.db");
-  std::unique_ptr<Database> read(Database::ReadDatabase("classed.db", dir.path, ItemSetTypeUint16,
+  EXPECT_EQ(written, dir.Path() + "/classed.db");
+  std::unique_ptr<Database> read(Database::ReadDatabase("classed.db", dir.Path(), ItemSetTypeUint16,
                                                         DbFileTypeQel, DbNoTranslation));
   auto* back = dynamic_cast<ClassedDatabase*>(read.get());
   ASSERT_NE(back, nullptr);

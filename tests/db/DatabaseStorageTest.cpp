@@ -5,10 +5,13 @@
 #include <string>
 
 #include "DbTestFiles.h"
+#include "common/FileText.h"
+#include "common/TempDir.h"
+#include "common/WorkingDir.h"
 #include "db/Database.h"
 #include "support/Verbosity.h"
 
-using dbtest::TempDir;
+using testcommon::TempDir;
 using dbtest::ThrownText;
 
 namespace {
@@ -101,7 +104,7 @@ TEST(DatabaseStorage, WriteDatabaseNames) {
     EXPECT_EQ(Database::WriteDatabase(db.get(), c.filename, c.directory, c.type,
                                       DbTranslateByFileType),
               c.path);
-    std::string written = dbtest::ReadAll(c.path);
+    std::string written = testcommon::ReadText(c.path);
     // A FIMI file gets the input values back, a native one the codes with a translator.
     EXPECT_EQ(written.rfind("qel-db-01-1.0\n", 0) == 0, c.native);
     if (c.native) {
@@ -112,7 +115,7 @@ TEST(DatabaseStorage, WriteDatabaseNames) {
   }
 
   db->WriteToFile("w", d, DbFileTypeFimi);
-  EXPECT_EQ(dbtest::ReadAll(d + "/w.dat"), "1 2\n2 3\n2\n");
+  EXPECT_EQ(testcommon::ReadText(d + "/w.dat"), "1 2\n2 3\n2\n");
 }
 
 TEST(DatabaseStorage, WriteDatabaseErrors) {
@@ -149,7 +152,7 @@ TEST(DatabaseStorage, WriteDatabaseErrors) {
 TEST(DatabaseStorage, RetrieveByNameExtensionAndSubdirectory) {
   VerbosityGuard quiet(0);
   TempDir dir;
-  dbtest::WorkingDir cwd(dir.Path());
+  testcommon::WorkingDir cwd(dir.Path());
   dir.Write("mini.dat", kMini);
   dir.Write("chess/chess[1].dat", "5 6\n6\n");
 
@@ -183,7 +186,7 @@ TEST(DatabaseStorage, RetrieveByNameExtensionAndSubdirectory) {
 TEST(DatabaseStorage, RetrieveAndReadErrors) {
   VerbosityGuard quiet(0);
   TempDir dir;
-  dbtest::WorkingDir cwd(dir.Path());
+  testcommon::WorkingDir cwd(dir.Path());
   dir.Write("mini.dat", kMini);
   dir.Write("empty.dat", "");
   dir.Write("mini.txt", kMini);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DbTestFiles.h"
+#include "common/TempDir.h"
 #include "db/ClassedDatabase.h"
 #include "db/FimiDbFile.h"
 #include "support/Verbosity.h"
@@ -103,7 +104,7 @@ TEST(Database, OccurrencesNeedMatchingRowCounts) {
 
 TEST(Database, CloneIsDeep) {
   VerbosityGuard quiet(0);
-  dbtest::TempDir dir;
+  testcommon::TempDir dir;
   FimiDbFile file;
   std::unique_ptr<Database> db(file.Read(dir.Write("c.dat", "1 5 9 (2)\n2 5 8 (1)\n")));
   db->CalcAlphabetOccurences();

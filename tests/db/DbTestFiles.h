@@ -1,14 +1,8 @@
 #pragma once
-// Scratch directories and files for the database file tests, and the rows of a database in a
-// form the tests can compare.
+// The rows of a database in a form the database file tests can compare.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,51 +13,6 @@
 namespace dbtest {
 
 using Items = std::vector<uint32_t>;
-
-// A fresh directory, removed with everything in it at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tiles-db-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    dir = pattern;
-  }
-  ~TempDir() { std::filesystem::remove_all(dir); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return dir; }
-  std::string File(const std::string& name) const { return dir + "/" + name; }
-  // Writes `content` byte for byte to `name` (subdirectories are created) and returns its path.
-  std::string Write(const std::string& name, const std::string& content) const {
-    std::filesystem::path path = File(name);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
-
- private:
-  std::string dir;
-};
-
-// Runs the test in another working directory and returns to the old one afterwards.
-class WorkingDir {
- public:
-  explicit WorkingDir(const std::string& dir) : saved(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~WorkingDir() { std::filesystem::current_path(saved); }
-  WorkingDir(const WorkingDir&) = delete;
-  WorkingDir& operator=(const WorkingDir&) = delete;
-
- private:
-  std::filesystem::path saved;
-};
-
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline Items ItemsOf(const ItemSet* set) {
   Items items(set->GetLength());

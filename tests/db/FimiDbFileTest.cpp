@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "DbTestFiles.h"
+#include "common/FileText.h"
+#include "common/TempDir.h"
+#include "common/WorkingDir.h"
 #include "db/ItemTranslator.h"
 #include "support/Verbosity.h"
 
 using dbtest::Items;
 using dbtest::RowsOf;
-using dbtest::TempDir;
+using testcommon::TempDir;
 
 namespace {
 
@@ -268,7 +271,7 @@ TEST(FimiDbFileRead, ConsoleLinesAtVerbosityTwo) {
        "2r 1xL 1i 1o" + spaces20 + "    "},
   };
   TempDir dir;
-  dbtest::WorkingDir cwd(dir.Path());
+  testcommon::WorkingDir cwd(dir.Path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.Write("sub/small.dat", c.content);
@@ -316,7 +319,7 @@ TEST(FimiDbFileWrite, ReadingTheWrittenFileGivesTheSameRows) {
     EXPECT_EQ(back->GetItemTranslator()->ToPairString(), db->GetItemTranslator()->ToPairString());
   }
   // The file holds the input values, each row ascending.
-  EXPECT_EQ(dbtest::ReadAll(dir.File("out.dat")), "2 4 (3)\n2 (1)\n (5)\n");
+  EXPECT_EQ(testcommon::ReadText(dir.File("out.dat")), "2 4 (3)\n2 (1)\n (5)\n");
 }
 
 TEST(FimiDbFileWrite, TranslatingWithoutTranslatorFailsAfterCreatingTheFile) {
@@ -331,7 +334,7 @@ TEST(FimiDbFileWrite, TranslatingWithoutTranslatorFailsAfterCreatingTheFile) {
             "FimiDbFile::Write - Could not open file for writing.");
   writer.SetNoTranslation();
   writer.Write(db.get(), dir.File("out.dat"));
-  EXPECT_EQ(dbtest::ReadAll(dir.File("out.dat")), "1 2\n");
+  EXPECT_EQ(testcommon::ReadText(dir.File("out.dat")), "1 2\n");
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "DbTestFiles.h"
+#include "common/FileText.h"
+#include "common/TempDir.h"
+#include "common/WorkingDir.h"
 #include "db/ClassedDatabase.h"
 #include "db/FimiDbFile.h"
 #include "db/ItemTranslator.h"
@@ -15,7 +18,7 @@
 using dbtest::ArrayOf;
 using dbtest::Items;
 using dbtest::RowsOf;
-using dbtest::TempDir;
+using testcommon::TempDir;
 
 namespace {
 
@@ -61,7 +64,7 @@ TEST(QelDbFile, FimiDatabaseReadsBackTheSame) {
     dbtest::ExpectSameDatabase(*back, *db);
   }
   // One column is no column definition worth writing.
-  EXPECT_EQ(dbtest::ReadAll(dir.File("out.db")).find("cd: "), std::string::npos);
+  EXPECT_EQ(testcommon::ReadText(dir.File("out.db")).find("cd: "), std::string::npos);
 }
 
 TEST(QelDbFile, WritesTheDocumentedLayout) {
@@ -76,7 +79,7 @@ TEST(QelDbFile, WritesTheDocumentedLayout) {
   const uint32_t counts[] = {2, 1, 0};
   db.SetAlphabet(3, counts, counts);
   QelDbFile().Write(&db, dir.File("doc.db"));
-  EXPECT_EQ(dbtest::ReadAll(dir.File("doc.db")),
+  EXPECT_EQ(testcommon::ReadText(dir.File("doc.db")),
             "qel-db-01-1.0\n"
             "mi: nR=2 nT=2 nI=3 aL=3 mL=2 a?=0 b?=0 c?=0 d?=0\n"
             "as: 0.2 1.1 2.0\n"
@@ -94,7 +97,7 @@ TEST(QelDbFile, TranslatedWriteUsesInputValuesAndIsNotReadBack) {
   writer.Write(db.get(), dir.File("t.db"));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             " ! Support for writing a translated QelDb is preliminary. At best.");
-  EXPECT_EQ(dbtest::ReadAll(dir.File("t.db")),
+  EXPECT_EQ(testcommon::ReadText(dir.File("t.db")),
             "qel-db-01-1.0\n"
             "mi: nR=2 nT=2 nI=3 aL=2 mL=2 a?=1 b?=0 c?=0 d?=0\n"
             "ab: 3 7\n"
@@ -219,7 +222,7 @@ TEST(QelDbFile, RepresentationFollowsAlphabetSize) {
 
 TEST(QelDbFile, ConsoleLinesAtVerbosityTwo) {
   TempDir dir;
-  dbtest::WorkingDir cwd(dir.Path());
+  testcommon::WorkingDir cwd(dir.Path());
   dir.Write("sub/c.db",
             "qel-db-01-1.0\n"
             "mi: nR=2 nT=5 nI=7 aL=200 mL=2 a?=0 b?=1 c?=0 d?=0\n" +

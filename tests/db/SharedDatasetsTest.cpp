@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "DbTestFiles.h"
+#include "common/FileText.h"
+#include "common/TempDir.h"
+#include "common/WorkingDir.h"
 #include "common/TestPaths.h"
 #include "db/Database.h"
 #include "support/Verbosity.h"
@@ -28,7 +31,7 @@ struct Recount {
 
 Recount CountFile(const std::string& path) {
   Recount count;
-  std::istringstream lines(dbtest::ReadAll(path));
+  std::istringstream lines(testcommon::ReadText(path));
   std::map<uint32_t, size_t> columnOf;
   for (std::string line; std::getline(lines, line);) {
     std::istringstream tokens(line);
@@ -71,7 +74,7 @@ TEST(SharedDatasets, ReadAsTheRecountSays) {
     Recount count = CountFile(path);
     std::unique_ptr<Database> db;
     {
-      dbtest::WorkingDir cwd(std::filesystem::path(path).parent_path().string());
+      testcommon::WorkingDir cwd(std::filesystem::path(path).parent_path().string());
       db.reset(Database::RetrieveDatabase(c.file, ItemSetTypeUint, DbFileTypeUnknown));
     }
     ASSERT_EQ(db->GetNumRows(), c.rows);
@@ -116,7 +119,7 @@ TEST(SharedDatasets, ReadAsTheRecountSays) {
 TEST(SharedDatasets, MushroomConsoleLines) {
   const std::string path = testpaths::SharedDataset("mushroom.dat");
   if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
-  dbtest::WorkingDir cwd(std::filesystem::path(path).parent_path().string());
+  testcommon::WorkingDir cwd(std::filesystem::path(path).parent_path().string());
   VerbosityGuard level(2);
   testing::internal::CaptureStdout();
   std::unique_ptr<Database> db(
@@ -135,7 +138,7 @@ TEST(SharedDatasets, NativeCopyReadsBackTheSame) {
   const std::string path = testpaths::SharedDataset("mushroom.dat");
   if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
   VerbosityGuard quiet(0);
-  dbtest::TempDir dir;
+  testcommon::TempDir dir;
   std::unique_ptr<Database> db(Database::ReadDatabase(path, "", ItemSetTypeUint,
                                                       DbFileTypeUnknown, DbTranslateByFileType));
   std::string written = Database::WriteDatabase(db.get(), "mushroom", dir.Path(),
