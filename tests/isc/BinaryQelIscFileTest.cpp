@@ -1,4 +1,6 @@
 #include "IscTestSupport.h"
+#include "common/FileText.h"
+#include "common/TempDir.h"
 #include "db/Database.h"
 #include "isc/BinaryQelIscFile.h"
 #include "isc/ItemSetCollection.h"
@@ -21,7 +23,7 @@ std::vector<uint8_t> RecordBytes(const std::string& path) {
 }
 
 std::string HeaderText(const std::string& path) {
-  const std::string text = isctest::ReadText(path);
+  const std::string text = testcommon::ReadText(path);
   const size_t second = text.find('\n', text.find('\n') + 1);
   return text.substr(0, second + 1);
 }
@@ -60,7 +62,7 @@ class BinaryQelIscFileTest : public ::testing::Test {
     return collection;
   }
 
-  isctest::TempDir dir;
+  testcommon::TempDir dir;
 };
 
 TEST_F(BinaryQelIscFileTest, RecordsByteForByteAndBack) {
@@ -127,7 +129,7 @@ TEST_F(BinaryQelIscFileTest, AcceptedHeaderForms) {
        "dbName=x\n", &bm128Database},
   };
   for (const Case& c : cases) {
-    isctest::WriteText(dir.File("h.bisc"), c.header + body);
+    testcommon::WriteText(dir.File("h.bisc"), c.header + body);
     std::unique_ptr<ItemSetCollection> read(
         OpenBinary(dir.File("h.bisc"), ItemSetTypeBM128, true, c.database));
     EXPECT_EQ(read->GetIscOrder(), SupportDescLengthDesc) << c.name;
@@ -178,7 +180,7 @@ TEST_F(BinaryQelIscFileTest, RefusesBrokenFiles) {
        "BinaryQelIscFile::ReadBuf - Record cut short."},
   };
   for (const Case& c : cases) {
-    isctest::WriteText(dir.File("bad.bisc"), c.text);
+    testcommon::WriteText(dir.File("bad.bisc"), c.text);
     EXPECT_EQ(ErrorOf([&] { delete OpenBinary(dir.File("bad.bisc"), c.preferred, true); }), c.error)
         << c.name;
   }
@@ -194,7 +196,7 @@ TEST_F(BinaryQelIscFileTest, WriterRefusals) {
               "BinaryQelIscFile::WriteLoadedItemSetCollection - We drop this shizzle like it's hot.");
   }
   EXPECT_TRUE(FileUtils::FileExists(dir.File("l.bisc")));
-  EXPECT_EQ(isctest::ReadText(dir.File("l.bisc")), "");
+  EXPECT_EQ(testcommon::ReadText(dir.File("l.bisc")), "");
 
   BinaryQelIscFile closed;
   EXPECT_EQ(ErrorOf([&] { closed.WriteHeader(&collection, 1); }),

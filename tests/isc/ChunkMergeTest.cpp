@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "IscTestSupport.h"
+#include "common/FileText.h"
+#include "common/TempDir.h"
 #include "db/Database.h"
 #include "isc/BinaryQelIscFile.h"
 #include "isc/ItemSetCollection.h"
@@ -99,7 +102,7 @@ class ChunkMergeTest : public ::testing::Test {
   uint32_t state = 7;
   uint32_t nextId = 1;
   Database database;
-  isctest::TempDir dir;
+  testcommon::TempDir dir;
 };
 
 TEST_F(ChunkMergeTest, FinalPassMergesSortedChunks) {
@@ -149,7 +152,9 @@ TEST_F(ChunkMergeTest, PairwisePassesAboveTwentyChunks) {
   };
   for (const Case& c : cases) {
     MemoryBudget::FixedScope budget(6 * kMergeCost);
-    const std::string name = "p" + std::to_string(c.numChunks) + ".isc";
+    // Built from a named count: "p" + to_string(...) trips a false -Wrestrict in GCC 12.
+    const std::string count = std::to_string(c.numChunks);
+    const std::string name = "p" + count + ".isc";
     std::vector<SetKey> all;
     // Chunks 0 and 1 share an item set that differs only in its number of occurrences.
     const SetKey twinA{{1, 2}, 99, 1000000}, twinB{{1, 2}, 99, 1000001};
@@ -270,9 +275,9 @@ TEST_F(ChunkMergeTest, SaveChunkRefusals) {
 
 TEST_F(ChunkMergeTest, OpenItemSetCollectionByNameAndType) {
   std::filesystem::create_directory(dir.File("out"));
-  isctest::WriteText(dir.File("out/run.isc"),
+  testcommon::WriteText(dir.File("out/run.isc"),
                      "qel-pc-fis-1.3\nmi: numSets=1 maxLen=1 abLen=4\n1: 3 (2)\n");
-  isctest::WriteText(dir.File("out/run.isc-tmp"),
+  testcommon::WriteText(dir.File("out/run.isc-tmp"),
                      "qel-pc-fis-1.3\nmi: numSets=1 maxLen=1 abLen=4\n1: 3 (2)\n");
   {
     ItemSetCollection source(nullptr, ItemSetTypeUint16);

@@ -1,4 +1,6 @@
 #include "IscTestSupport.h"
+#include "common/FileText.h"
+#include "common/TempDir.h"
 #include "db/Database.h"
 #include "isc/FimiIscFile.h"
 #include "isc/ItemSetCollection.h"
@@ -15,7 +17,7 @@ namespace {
 class FimiIscFileTest : public ::testing::Test {
  protected:
   ItemSetCollection* OpenFimi(const std::string& text, bool loadAll, Database* database = nullptr) {
-    isctest::WriteText(dir.File("sets.fi"), text);
+    testcommon::WriteText(dir.File("sets.fi"), text);
     auto file = std::make_unique<FimiIscFile>();
     file->SetDataType(ItemSetTypeUint32);
     file->SetDatabase(database);
@@ -35,7 +37,7 @@ class FimiIscFileTest : public ::testing::Test {
   }
 
   VerbosityGuard quiet{1};
-  isctest::TempDir dir;
+  testcommon::TempDir dir;
 };
 
 TEST_F(FimiIscFileTest, ReadsEveryHeaderFormat) {
@@ -146,7 +148,7 @@ TEST_F(FimiIscFileTest, CannotWrite) {
        "FimiIscFile::WriteHeader" + message},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.action), c.error);
-  EXPECT_EQ(isctest::ReadText(dir.File("b.fi")), "");
+  EXPECT_EQ(testcommon::ReadText(dir.File("b.fi")), "");
   EXPECT_TRUE(FileUtils::FileExists(dir.File("b.fi")));
 }
 

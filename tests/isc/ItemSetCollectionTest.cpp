@@ -1,4 +1,6 @@
 #include "IscTestSupport.h"
+#include "common/FileText.h"
+#include "common/TempDir.h"
 #include "isc/ItemSetCollection.h"
 #include "isc/QelIscFile.h"
 
@@ -50,7 +52,7 @@ TEST(ItemSetCollectionMetadata, DeterminedFromLoadedItemSets) {
 }
 
 TEST(ItemSetCollectionMetadata, CloneCopiesEverythingButTheFile) {
-  isctest::TempDir dir;
+  testcommon::TempDir dir;
   auto* file = new QelIscFile();
   auto* collection = new ItemSetCollection(nullptr, ItemSetTypeUint8);
   collection->SetLoadedItemSets(NewArray({MakeSet(ItemSetTypeUint8, {1, 2}, 4, 0)}), 1);
@@ -71,13 +73,13 @@ class PagedCollection : public ::testing::Test {
     std::string text = "qel-pc-fis-1.3\nmi: numSets=10 maxLen=1 abLen=20 sepRows=0 iscOrder=d "
                        "patType=tiles dbName=x\n";
     for (int i = 0; i < 10; ++i) text += "1: " + std::to_string(i) + " (" + std::to_string(i + 1) + ")\n";
-    isctest::WriteText(dir.File("ten.isc"), text);
+    testcommon::WriteText(dir.File("ten.isc"), text);
     auto* file = new QelIscFile();
     file->SetDataType(ItemSetTypeUint16);
     collection.reset(file->Open(dir.File("ten.isc")));
   }
 
-  isctest::TempDir dir;
+  testcommon::TempDir dir;
   std::unique_ptr<ItemSetCollection> collection;
 };
 

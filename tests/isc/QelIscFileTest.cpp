@@ -1,4 +1,6 @@
 #include "IscTestSupport.h"
+#include "common/FileText.h"
+#include "common/TempDir.h"
 #include "db/Database.h"
 #include "isc/BinaryQelIscFile.h"
 #include "isc/FimiIscFile.h"
@@ -54,7 +56,7 @@ ItemSetCollection* OpenText(const std::string& path, ItemSetType type, bool load
 
 class QelIscFileTest : public ::testing::Test {
  protected:
-  isctest::TempDir dir;
+  testcommon::TempDir dir;
 };
 
 TEST_F(QelIscFileTest, WritesTheLoadedCollectionByteForByte) {
@@ -62,11 +64,11 @@ TEST_F(QelIscFileTest, WritesTheLoadedCollectionByteForByte) {
   QelIscFile file;
   EXPECT_TRUE(file.WriteLoadedItemSetCollection(collection.get(), dir.File("chess.isc")));
   file.CloseFile();
-  EXPECT_EQ(isctest::ReadText(dir.File("chess.isc")), kChessFile);
+  EXPECT_EQ(testcommon::ReadText(dir.File("chess.isc")), kChessFile);
 }
 
 TEST_F(QelIscFileTest, ReadsBackMetadataAndItemSets) {
-  isctest::WriteText(dir.File("chess.isc"), kChessFile);
+  testcommon::WriteText(dir.File("chess.isc"), kChessFile);
   for (bool loadAll : {true, false}) {
     std::unique_ptr<ItemSetCollection> read(
         OpenText(dir.File("chess.isc"), ItemSetTypeUint16, loadAll));
@@ -101,10 +103,10 @@ TEST_F(QelIscFileTest, OccurrencesAndLargeValuesRoundTrip) {
     QelIscFile other;
     other.WriteLoadedItemSetCollection(&wide, dir.File("wide.isc"));
   }
-  const std::string text = isctest::ReadText(dir.File("rows.isc"));
+  const std::string text = testcommon::ReadText(dir.File("rows.isc"));
   EXPECT_NE(text.find("sepRows=1"), std::string::npos);
   EXPECT_NE(text.find("\n3: 1 5 9 (12,10)\n1: 2 (3,3)\n"), std::string::npos) << text;
-  EXPECT_NE(isctest::ReadText(dir.File("wide.isc")).find("\n1: -2147483647 (-16,7)\n"),
+  EXPECT_NE(testcommon::ReadText(dir.File("wide.isc")).find("\n1: -2147483647 (-16,7)\n"),
             std::string::npos);
 
   std::unique_ptr<ItemSetCollection> rows(OpenText(dir.File("rows.isc"), ItemSetTypeUint16, true));
@@ -125,13 +127,13 @@ TEST_F(QelIscFileTest, WholeCollectionWriteDeterminesMissingMetadata) {
   file.CloseFile();
   EXPECT_TRUE(collection.HasMaxSetLength());
   EXPECT_EQ(collection.GetMinSup(), 1u);
-  EXPECT_EQ(isctest::ReadText(dir.File("all.isc")),
+  EXPECT_EQ(testcommon::ReadText(dir.File("all.isc")),
             "qel-pc-fis-1.3\nmi: numSets=2 maxLen=4 abLen=0 sepRows=0 iscOrder=u patType=? "
             "dbName=?\n4: 1 2 3 4 (2)\n1: 5 (1)\n");
 }
 
 TEST_F(QelIscFileTest, SkippedLinesEmptySetsAndShortHeaders) {
-  isctest::WriteText(dir.File("odd.isc"),
+  testcommon::WriteText(dir.File("odd.isc"),
                      "qel-pc-fis-1.3\nmi: numSets=3 maxLen=2 abLen=4\n(comment\n 2: 9 9 (1)\n"
                      "2: 0 3 (5)\n0: (12)\n1: 2 (4)\n");
   std::unique_ptr<ItemSetCollection> read(OpenText(dir.File("odd.isc"), ItemSetTypeUint8, true));
@@ -177,7 +179,7 @@ TEST_F(QelIscFileTest, RefusesBrokenFiles) {
        "QelIscFile::ReadNextItemSet - Line longer than the line buffer."},
   };
   for (const Case& c : cases) {
-    isctest::WriteText(dir.File("bad.isc"), c.text);
+    testcommon::WriteText(dir.File("bad.isc"), c.text);
     EXPECT_EQ(ErrorOf([&] { delete OpenText(dir.File("bad.isc"), ItemSetTypeUint16, true); }),
               c.error)
         << c.name;
@@ -188,9 +190,9 @@ TEST_F(QelIscFileTest, BinnedDatabaseNeedsOccurrences) {
   Database binned;
   binned.SetHasBinSizes(true);
   const std::string rest = " iscOrder=d patType=t dbName=x\n1: 2 (3,1)\n";
-  isctest::WriteText(dir.File("plain.isc"),
+  testcommon::WriteText(dir.File("plain.isc"),
                      "qel-pc-fis-1.3\nmi: numSets=1 maxLen=1 abLen=4 sepRows=0" + rest);
-  isctest::WriteText(dir.File("rows.isc"),
+  testcommon::WriteText(dir.File("rows.isc"),
                      "qel-pc-fis-1.3\nmi: numSets=1 maxLen=1 abLen=4 sepRows=1" + rest);
   EXPECT_EQ(ErrorOf([&] { delete OpenText(dir.File("plain.isc"), ItemSetTypeUint8, false, &binned); }),
             "QelIscFile::ReadFileHeader - Reading a non-binned ISC for a binned-Database, that's "
@@ -220,7 +222,7 @@ TEST_F(QelIscFileTest, WriterRefusals) {
 }
 
 TEST_F(QelIscFileTest, FileObjectBasics) {
-  isctest::WriteText(dir.File("chess.isc"), kChessFile);
+  testcommon::WriteText(dir.File("chess.isc"), kChessFile);
   QelIscFile file;
   file.CloseAndRemoveFile();  // never opened: nothing happens
   file.OpenFile(dir.File("chess.isc"), FileReadText);

@@ -1,7 +1,11 @@
+#include <filesystem>
 #include <sstream>
 
 #include "IscTestSupport.h"
+#include "common/FileText.h"
+#include "common/TempDir.h"
 #include "common/TestPaths.h"
+#include "common/WorkingDir.h"
 #include "config/Config.h"
 #include "croupier/TileMiner.h"
 #include "db/Database.h"
@@ -46,11 +50,11 @@ std::unique_ptr<Config> Settings(const std::vector<std::pair<std::string, std::s
 }
 
 // The tiles of a pattern file mined with the same settings: "n: items (area)".
-std::vector<TileKey> TilesFromFile(Database& db, Config& config, const isctest::TempDir& dir) {
+std::vector<TileKey> TilesFromFile(Database& db, Config& config, const testcommon::TempDir& dir) {
   TileMiner miner(&config);
   VerbosityGuard quiet(1);
   miner.MinePatternsToFile(dir.Dir(), "tiles.txt", &db);
-  std::istringstream lines(isctest::ReadText(dir.File("tiles.txt")));
+  std::istringstream lines(testcommon::ReadText(dir.File("tiles.txt")));
   std::string line;
   while (std::getline(lines, line) && line != " -: patterns") {
   }
@@ -83,8 +87,8 @@ struct MemoryRun {
 };
 
 // Mines into memory from inside `dir` and reads the whole result.
-MemoryRun MineToMemory(Database& db, Config& config, const isctest::TempDir& dir) {
-  isctest::WorkingDirectory inside(dir.Dir());
+MemoryRun MineToMemory(Database& db, Config& config, const testcommon::TempDir& dir) {
+  testcommon::WorkingDir inside(dir.Dir());
   MemoryRun run;
   TileMiner miner(&config);
   testing::internal::CaptureStdout();
@@ -118,7 +122,7 @@ TEST(TileMemoryMining, EverythingInOneBuffer) {
   VerbosityGuard level(2);
   auto db = SmallDatabase();
   auto config = Settings({{"minarea", "6"}});
-  isctest::TempDir dir;
+  testcommon::TempDir dir;
   const std::vector<TileKey> expected = TilesFromFile(*db, *config, dir);
   ASSERT_GT(expected.size(), 20u);
   MemoryBudget::FixedScope budget(1 << 20);
@@ -137,7 +141,7 @@ TEST(TileMemoryMining, EverythingInOneBuffer) {
 TEST(TileMemoryMining, ChunkedThroughFiles) {
   VerbosityGuard level(2);
   auto db = SmallDatabase();
-  isctest::TempDir dir;
+  testcommon::TempDir dir;
   const std::vector<TileKey> expected = TilesFromFile(*db, *Settings({{"minarea", "6"}}), dir);
   // uint32 sets of at most 5 items: 108 bytes, 118 with the buffer's share.
   const uint64_t perSet = 4 * db->GetMaxSetLength() + 88 + 10;
@@ -173,7 +177,7 @@ TEST(TileMemoryMining, ChunkedThroughFiles) {
 TEST(TileMemoryMining, DefaultBinaryChunksCannotBeSaved) {
   VerbosityGuard level(1);
   auto db = SmallDatabase();
-  isctest::TempDir dir;
+  testcommon::TempDir dir;
   MemoryBudget::FixedScope budget(4 * (4 * db->GetMaxSetLength() + 98));
   auto config = Settings({{"minarea", "6"}});
   EXPECT_EQ(ErrorOf([&] { MineToMemory(*db, *config, dir); }),
@@ -183,7 +187,7 @@ TEST(TileMemoryMining, DefaultBinaryChunksCannotBeSaved) {
 TEST(TileMemoryMining, Translation) {
   VerbosityGuard level(2);
   auto db = SmallDatabase();
-  isctest::TempDir dir;
+  testcommon::TempDir dir;
   MemoryBudget::FixedScope budget(1 << 20);
   auto config = Settings({{"minarea", "6"}, {"translate", "yes"}});
   EXPECT_EQ(ErrorOf([&] { MineToMemory(*db, *config, dir); }),
@@ -217,7 +221,7 @@ TEST(TileMemoryMining, MushroomChunkedMatchesThePatternFile) {
                                                       std::filesystem::path(path).parent_path().string(),
                                                       ItemSetTypeUnknown, DbFileTypeFimi,
                                                       DbTranslateByFileType));
-  isctest::TempDir dir;
+  testcommon::TempDir dir;
   const std::vector<TileKey> expected = TilesFromFile(*db, *Settings({{"minarea", "20000"}}), dir);
   ASSERT_GT(expected.size(), 100u);
   // Twenty item sets per buffer: over forty chunks, two pairwise passes, then the final one.
@@ -233,10 +237,10 @@ TEST(TileMemoryMining, MushroomChunkedMatchesThePatternFile) {
 
 TEST(TileMemoryMining, RetrievesTheConfiguredDatabaseWhenGivenNone) {
   VerbosityGuard quiet(0);
-  isctest::TempDir dir;
-  isctest::WriteText(dir.File("grid.dat"), "1 2 3\n1 2 3\n1 2\n2 3 4\n1 4\n");
+  testcommon::TempDir dir;
+  testcommon::WriteText(dir.File("grid.dat"), "1 2 3\n1 2 3\n1 2\n2 3 4\n1 4\n");
   auto config = Settings({{"dbname", "grid.dat"}, {"minarea", "4"}});
-  isctest::WorkingDirectory inside(dir.Dir());
+  testcommon::WorkingDir inside(dir.Dir());
   std::unique_ptr<Database> db(
       Database::RetrieveDatabase("grid.dat", ItemSetTypeUnknown, DbFileTypeUnknown));
   const std::vector<TileKey> expected = TilesFromFile(*db, *config, dir);
