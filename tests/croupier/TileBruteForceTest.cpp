@@ -9,6 +9,7 @@
 #include "TileFixtures.h"
 
 using namespace tilefixtures;
+using testcommon::TempDir;
 
 namespace {
 

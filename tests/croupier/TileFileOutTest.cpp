@@ -5,11 +5,15 @@
 #include <filesystem>
 
 #include "TileFixtures.h"
+#include "common/FileText.h"
 #include "config/Config.h"
 #include "croupier/TileMiner.h"
 #include "support/Verbosity.h"
 
 using namespace tilefixtures;
+using testcommon::ReadLines;
+using testcommon::ReadText;
+using testcommon::TempDir;
 
 namespace {
 
@@ -39,7 +43,7 @@ TEST_P(WholeFile, Bytes) {
   for (const auto& [key, value] : c.settings) config.Set(key, value);
   TempDir dir;
   TileMiner miner(&config);
-  ASSERT_TRUE(miner.MinePatternsToFile(dir.Path().string() + "/", "out.txt", db.get()));
+  ASSERT_TRUE(miner.MinePatternsToFile(dir.Dir(), "out.txt", db.get()));
   EXPECT_EQ(ReadText(dir.File("out.txt")), c.expected);
 }
 

@@ -1,11 +1,6 @@
 #include "TileFixtures.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <fstream>
-#include <sstream>
-
+#include "common/FileText.h"
 #include "croupier/TileMiner.h"
 #include "db/ItemTranslator.h"
 #include "itemstructs/ItemSet.h"
@@ -38,35 +33,8 @@ void AddReversingTranslator(Database& db) {
   db.SetItemTranslator(new ItemTranslator(a.data(), b.data(), n));
 }
 
-TempDir::TempDir() {
-  static std::atomic<int> serial{0};
-  path = std::filesystem::temp_directory_path() /
-         ("tiles-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-  std::filesystem::remove_all(path);
-  std::filesystem::create_directories(path);
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> PatternLines(const std::string& path) {
-  std::vector<std::string> lines = ReadLines(path);
+  std::vector<std::string> lines = testcommon::ReadLines(path);
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i] == " -: patterns") return {lines.begin() + i + 1, lines.end()};
   return lines;
@@ -74,11 +42,11 @@ std::vector<std::string> PatternLines(const std::string& path) {
 
 std::vector<std::string> MineLines(Database& db,
                                    const std::vector<std::pair<std::string, std::string>>& settings,
-                                   const TempDir& dir) {
+                                   const testcommon::TempDir& dir) {
   Config config;
   for (const auto& [key, value] : settings) config.Set(key, value);
   TileMiner miner(&config);
-  miner.MinePatternsToFile(dir.Path().string() + "/", "out.txt", &db);
+  miner.MinePatternsToFile(dir.Dir(), "out.txt", &db);
   return PatternLines(dir.File("out.txt"));
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "config/Config.h"
 #include "db/Database.h"
 
@@ -19,28 +20,12 @@ std::unique_ptr<Database> MakeDatabase(const Rows& rows, uint32_t alphabetSize,
 // translated items sort in the reverse of their codes.
 void AddReversingTranslator(Database& db);
 
-// A fresh directory, removed with its contents when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path; }
-  std::string File(const std::string& name) const { return (path / name).string(); }
-
- private:
-  std::filesystem::path path;
-};
-
-std::string ReadText(const std::string& path);
-std::vector<std::string> ReadLines(const std::string& path);
 // The pattern lines of a pattern file: everything after " -: patterns", or the whole file
 // when it has no head.
 std::vector<std::string> PatternLines(const std::string& path);
 
 // Mines `db` with the given settings into a file in `dir` and returns its pattern lines.
 std::vector<std::string> MineLines(Database& db, const std::vector<std::pair<std::string,
-                                   std::string>>& settings, const TempDir& dir);
+                                   std::string>>& settings, const testcommon::TempDir& dir);
 
 }  // namespace tilefixtures

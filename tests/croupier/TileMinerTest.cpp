@@ -6,10 +6,14 @@
 #include <functional>
 
 #include "TileFixtures.h"
+#include "common/FileText.h"
 #include "config/Config.h"
 #include "db/Database.h"
 
 using namespace tilefixtures;
+using testcommon::ReadLines;
+using testcommon::ReadText;
+using testcommon::TempDir;
 
 namespace {
 
@@ -215,7 +219,7 @@ TEST(TileMiner, RefusedRequestsWriteNoFile) {
     Apply(config, c.settings);
     TileMiner miner(&config);
     TempDir dir;
-    EXPECT_EQ(ErrorText([&] { miner.MinePatternsToFile(dir.Path().string() + "/", "out.txt",
+    EXPECT_EQ(ErrorText([&] { miner.MinePatternsToFile(dir.Dir(), "out.txt",
                                                        db.get()); }),
               c.expected)
         << c.name;
@@ -247,7 +251,7 @@ TEST(TileMiner, OnlyTheExactIscTypeIsRefused) {
     Config config;
     Apply(config, {{"minarea", "3"}, {"outFileType", type}});
     TileMiner miner(&config);
-    ASSERT_TRUE(miner.MinePatternsToFile(dir.Path().string() + "/", "out.txt", db.get()));
+    ASSERT_TRUE(miner.MinePatternsToFile(dir.Dir(), "out.txt", db.get()));
     EXPECT_EQ(ReadLines(dir.File("out.txt")), expected) << type;
   }
 }
@@ -259,7 +263,7 @@ TEST(TileMiner, MinesAgainWithFreshCounts) {
   TileMiner miner(&config);
   TempDir dir;
   for (const char* name : {"first.txt", "second.txt"}) {
-    ASSERT_TRUE(miner.MinePatternsToFile(dir.Path().string() + "/", name, db.get()));
+    ASSERT_TRUE(miner.MinePatternsToFile(dir.Dir(), name, db.get()));
     EXPECT_EQ(miner.GetNumTilesFound(), 3u);
   }
   EXPECT_EQ(ReadText(dir.File("first.txt")), ReadText(dir.File("second.txt")));

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "TileFixtures.h"
+#include "common/FileText.h"
 #include "croupier/TileMiner.h"
 #include "db/ItemTranslator.h"
 
 using namespace tilefixtures;
+using testcommon::ReadLines;
+using testcommon::TempDir;
 
 namespace {
 
@@ -96,7 +99,7 @@ TEST(TileSearch, ItemMissingFromTheTranslatorLeavesTheFileUnfinished) {
   config.Set("translate", "yes");
   {
     TileMiner miner(&config);
-    EXPECT_THROW(miner.MinePatternsToFile(dir.Path().string() + "/", "out.txt", db.get()),
+    EXPECT_THROW(miner.MinePatternsToFile(dir.Dir(), "out.txt", db.get()),
                  std::string);
   }
   const std::vector<std::string> lines = ReadLines(dir.File("out.txt"));
@@ -106,7 +109,7 @@ TEST(TileSearch, ItemMissingFromTheTranslatorLeavesTheFileUnfinished) {
   // The search can run again in the same process: the sort buffers were released.
   config.Set("translate", "no");
   TileMiner again(&config);
-  EXPECT_TRUE(again.MinePatternsToFile(dir.Path().string() + "/", "again.txt", db.get()));
+  EXPECT_TRUE(again.MinePatternsToFile(dir.Dir(), "again.txt", db.get()));
   EXPECT_EQ(again.GetNumTilesFound(), 3u);
 }
 
@@ -116,7 +119,7 @@ TEST(TileSearch, CountsAndLongestTileOfTheRun) {
   config.Set("minarea", "2");
   TempDir dir;
   TileMiner miner(&config);
-  miner.MinePatternsToFile(dir.Path().string() + "/", "out.txt", db.get());
+  miner.MinePatternsToFile(dir.Dir(), "out.txt", db.get());
   EXPECT_EQ(miner.GetNumTilesFound(), PatternLines(dir.File("out.txt")).size());
   EXPECT_EQ(miner.GetNumTilesFound(), 7u);
   EXPECT_EQ(miner.GetMaxLengthFound(), 3u);
