@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "config/Config.h"
 
 namespace {
@@ -165,26 +163,13 @@ TEST(ConfigGetTest, MissingKeysAndDefaults) {
 
 class ConfigFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    string pattern = (std::filesystem::temp_directory_path() / "config-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  string Write(const string& name, const string& content) {
-    const string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-
-  string dir;
+  testcommon::TempDir dir;
 };
 
 TEST_F(ConfigFileTest, MissingFileThrowsAndAddsNothing) {
   Config config;
   config.Set("kept", "1");
-  const string path = dir + "/absent.conf";
+  const string path = dir.File("absent.conf");
   try {
     config.ReadFile(path);
     FAIL() << "missing file did not throw";
@@ -196,8 +181,8 @@ TEST_F(ConfigFileTest, MissingFileThrowsAndAddsNothing) {
 
 TEST_F(ConfigFileTest, LaterFilesOverrideEarlierOnes) {
   Config config;
-  config.ReadFile(Write("first.conf", "a = 1\nb = 1\n"));
-  config.ReadFile(Write("second.conf", "b = 2\n"));
+  config.ReadFile(dir.Write("first.conf", "a = 1\nb = 1\n"));
+  config.ReadFile(dir.Write("second.conf", "b = 2\n"));
   EXPECT_EQ(config.Get("a"), "1");
   EXPECT_EQ(config.Get("b"), "2");
 }
@@ -224,7 +209,7 @@ TEST_F(ConfigFileTest, HostileFilesDoNotBreakReading) {
   };
   for (const Case& c : cases) {
     Config config;
-    config.ReadFile(Write("hostile.conf", c.content));
+    config.ReadFile(dir.Write("hostile.conf", c.content));
     const string value = config.Get(c.key, string("<absent>"));
     EXPECT_EQ(value.size(), c.expected.size()) << c.name;
     EXPECT_TRUE(value == c.expected) << c.name;

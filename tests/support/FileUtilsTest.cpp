@@ -1,52 +1,37 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "common/FileText.h"
+#include "common/TempDir.h"
 #include "support/FileUtils.h"
 
 namespace {
 
+using testcommon::ReadText;
+
 class FileUtilsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fileutils-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  std::string Write(const std::string& name, const std::string& content) {
-    const std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::string dir;
+  testcommon::TempDir dir;
 };
 
 TEST_F(FileUtilsTest, ExistsDeleteAndMove) {
-  const std::string a = Write("a.txt", "first");
-  const std::string b = Write("b.txt", "second");
-  const std::string c = dir + "/c.txt";
+  const std::string a = dir.Write("a.txt", "first");
+  const std::string b = dir.Write("b.txt", "second");
+  const std::string c = dir.File("c.txt");
   EXPECT_TRUE(FileUtils::FileExists(a));
   EXPECT_FALSE(FileUtils::FileExists(c));
 
   // An existing target is never replaced.
   EXPECT_FALSE(FileUtils::MoveFile(a, b));
-  EXPECT_EQ(Read(b), "second");
+  EXPECT_EQ(ReadText(b), "second");
   EXPECT_TRUE(FileUtils::FileExists(a));
 
   EXPECT_TRUE(FileUtils::MoveFile(a, c));
   EXPECT_FALSE(FileUtils::FileExists(a));
-  EXPECT_EQ(Read(c), "first");
+  EXPECT_EQ(ReadText(c), "first");
   EXPECT_FALSE(FileUtils::MoveFile(a, c));
 
   EXPECT_TRUE(FileUtils::DeleteFile(c));
@@ -55,7 +40,7 @@ TEST_F(FileUtilsTest, ExistsDeleteAndMove) {
 }
 
 TEST_F(FileUtilsTest, ReadLineSplitsAtBufferSizeAndThrowsAtEnd) {
-  FILE* file = fopen(Write("lines.txt", "ab\ncdef\n").c_str(), "r");
+  FILE* file = fopen(dir.Write("lines.txt", "ab\ncdef\n").c_str(), "r");
   ASSERT_NE(file, nullptr);
   char buffer[4];
   const std::vector<std::string> expected = {"ab\n", "cde", "f\n"};
@@ -73,7 +58,7 @@ TEST_F(FileUtilsTest, ReadLineSplitsAtBufferSizeAndThrowsAtEnd) {
 }
 
 TEST_F(FileUtilsTest, GetFileSize) {
-  FILE* file = fopen(Write("sized.bin", std::string(1234, 'x')).c_str(), "rb");
+  FILE* file = fopen(dir.Write("sized.bin", std::string(1234, 'x')).c_str(), "rb");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(FileUtils::GetFileSize(file), 1234u);
   fclose(file);
