@@ -41,20 +41,14 @@ uint32_t CountBits(const uint32_t* words, uint32_t count) {
 
 }  // namespace
 
-BinaryQelIscFile::BinaryQelIscFile() { buffer = new char[BufferSize]; }
-
-BinaryQelIscFile::~BinaryQelIscFile() { delete[] items; }
-
 void BinaryQelIscFile::OpenFile(const std::string& name, FileOpenType mode) {
   if (mode == FileReadText) mode = FileReadBinary;
   if (mode == FileWriteText) mode = FileWriteBinary;
   OpenFileAs("BinaryQelIscFile", name, mode);
 }
 
-void BinaryQelIscFile::AllocateItems(uint32_t maxLength) {
-  delete[] items;
-  itemsCapacity = maxLength < MaxUint16Items ? maxLength : MaxUint16Items;
-  items = new uint32_t[itemsCapacity > 0 ? itemsCapacity : 1];
+void BinaryQelIscFile::AllocateRecordItems(uint32_t maxLength) {
+  AllocateItems(maxLength < MaxUint16Items ? maxLength : MaxUint16Items);
 }
 
 void BinaryQelIscFile::SetBitmapSize(ItemSetType type, uint32_t alphabetLength) {
@@ -147,7 +141,7 @@ ItemSetCollection* BinaryQelIscFile::Read(const std::string& name) {
 ItemSetCollection* BinaryQelIscFile::OpenAndAttach(const std::string& name, bool loadAll) {
   OpenFile(name, FileReadText);
   ReadFileHeader();
-  AllocateItems(header.maxLen);
+  AllocateRecordItems(header.maxLen);
   return AttachCollection(header, loadAll, "BinaryQelIscFile");
 }
 
@@ -236,7 +230,7 @@ bool BinaryQelIscFile::WriteItemSetCollection(ItemSetCollection* collection,
   const uint64_t n = collection->GetNumPatterns();
   if (!collection->HasMaxSetLength()) collection->DetermineMaxSetLength();
   WriteHeader(collection, n);
-  AllocateItems(collection->GetMaxSetLength());
+  AllocateRecordItems(collection->GetMaxSetLength());
   for (uint64_t i = 0; i < n; ++i) {
     std::unique_ptr<ItemSet> itemSet(collection->GetNextItemSet());
     WriteItemSet(itemSet.get());
@@ -272,7 +266,7 @@ void BinaryQelIscFile::WriteHeader(ItemSetCollection* collection, uint64_t sets)
     throw Error("WriteHeader",
                 "Cannot store item sets of type " + ItemSetTypeToString(dataType) + ".");
   SetBitmapSize(dataType, header.abLen);
-  AllocateItems(header.maxLen);
+  AllocateRecordItems(header.maxLen);
   fprintf(file, "binlomfis-1.%d\n", version);
   if (version < 0 || version > 2) throw Error("WriteHeader", "Unknown File Version");
   const std::string order = IscOrderTypeToCode(collection->GetIscOrder());

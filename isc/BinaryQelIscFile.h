@@ -9,9 +9,6 @@
 // of occurrences, little-endian.
 class BinaryQelIscFile : public IscFile {
  public:
-  BinaryQelIscFile();
-  ~BinaryQelIscFile() override;
-
   // Text modes become binary modes.
   void OpenFile(const std::string& name, FileOpenType mode) override;
   void ReadFileHeader() override;
@@ -42,7 +39,8 @@ class BinaryQelIscFile : public IscFile {
 
  private:
   IscFileHeader header;
-  void AllocateItems(uint32_t maxLength);
+  // Records hold at most a uint16 count of items.
+  void AllocateRecordItems(uint32_t maxLength);
   ItemSetCollection* OpenAndAttach(const std::string& name, bool loadAll);
   // Words of bitmap for a bai32 record over an alphabet of `alphabetLength` items.
   void SetBitmapSize(ItemSetType type, uint32_t alphabetLength);
@@ -51,8 +49,6 @@ class BinaryQelIscFile : public IscFile {
   uint32_t SupportAndOccurrences(uint32_t offset, uint32_t& occurrences) const;
   void WriteCounts(const ItemSet* itemSet);
 
-  uint32_t* items = nullptr;
-  uint32_t itemsCapacity = 0;
   uint32_t recordSize = 0;
   int version = 2;
   ItemSetType fileDataType = ItemSetTypeBM128;

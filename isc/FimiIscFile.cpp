@@ -29,26 +29,8 @@ std::string AfterLastSeparator(const std::string& path) {
 
 }  // namespace
 
-FimiIscFile::FimiIscFile() { buffer = new char[BufferSize]; }
-
-FimiIscFile::~FimiIscFile() { delete[] items; }
-
 uint32_t FimiIscFile::DatabaseAlphabetSize() const {
   return database != nullptr ? database->GetAlphabetSize() : 0;
-}
-
-void FimiIscFile::AllocateItems(uint32_t count) {
-  delete[] items;
-  itemsCapacity = LineItemCapacity(count);
-  items = new uint32_t[itemsCapacity > 0 ? itemsCapacity : 1];
-}
-
-bool FimiIscFile::ReadCountedLine() {
-  do {
-    if (!ReadBufferedLine("FimiIscFile::ReadFileHeader")) return false;
-    if (buffer[0] == '\0' || buffer[1] == '\0') return false;
-  } while (buffer[0] == '(' || buffer[0] == ' ');
-  return true;
 }
 
 void FimiIscFile::ReadFileHeader() {
@@ -101,7 +83,8 @@ void FimiIscFile::ReadFileHeader() {
     numFound = 0;
     maxSetLength = Unset;
     const long start = ftell(file);
-    while (ReadCountedLine()) ++numFound;
+    // Counting stops at the end of the file or at an empty line.
+    while (ReadItemSetLine("FimiIscFile::ReadFileHeader") == ItemSetLine::kRead) ++numFound;
     clearerr(file);
     fseek(file, start, SEEK_SET);
   }
@@ -122,12 +105,10 @@ void FimiIscFile::ReadFileHeader() {
 }
 
 ItemSet* FimiIscFile::ReadNextItemSet() {
-  do {
-    if (!ReadBufferedLine("FimiIscFile::ReadNextItemSet"))
-      throw Error("ReadNextItemSet", "Error reading from file");
-    if (buffer[0] == '\0' || buffer[1] == '\0')
-      throw Error("ReadNextItemSet", "Empty line in file, that's rather odd, dude.");
-  } while (buffer[0] == '(' || buffer[0] == ' ');
+  const ItemSetLine line = ReadItemSetLine("FimiIscFile::ReadNextItemSet");
+  if (line == ItemSetLine::kEnd) throw Error("ReadNextItemSet", "Error reading from file");
+  if (line == ItemSetLine::kEmpty)
+    throw Error("ReadNextItemSet", "Empty line in file, that's rather odd, dude.");
 
   uint32_t n = 0;
   const char* start = buffer;
@@ -185,10 +166,10 @@ void FimiIscFile::AttachScanned(ItemSetCollection* collection) {
 }
 
 void FimiIscFile::AllocateItemsForHeader() {
-  if (maxSetLength != Unset)
-    AllocateItems(maxSetLength);
-  else
-    AllocateItems(database != nullptr ? database->GetAlphabetSize() : DefaultItemCapacity);
+  const uint32_t longest = maxSetLength != Unset ? maxSetLength
+                           : database != nullptr  ? database->GetAlphabetSize()
+                                                  : DefaultItemCapacity;
+  AllocateItems(LineItemCapacity(longest));
 }
 
 ItemSetCollection* FimiIscFile::Open(const std::string& name) {

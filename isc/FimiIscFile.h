@@ -8,9 +8,6 @@
 // or without the headers of the early text format versions 1.0 and 1.1. Cannot write.
 class FimiIscFile : public IscFile {
  public:
-  FimiIscFile();
-  ~FimiIscFile() override;
-
   void ReadFileHeader() override;
   ItemSetCollection* Open(const std::string& name) override;
   ItemSetCollection* Read(const std::string& name) override;
@@ -25,19 +22,13 @@ class FimiIscFile : public IscFile {
  private:
   static constexpr uint32_t Unset = 0xFFFFFFFF;
 
-  void AllocateItems(uint32_t count);
   // Sized by the header's maximum set length, else by the database's alphabet.
   void AllocateItemsForHeader();
   // Scans the item sets for the longest when the header gave no maximum, then hands the
   // metadata to the collection.
   void AttachScanned(ItemSetCollection* collection);
-  // Reads the next line that is not skipped; false at the end of the file or at a line of at
-  // most one character.
-  bool ReadCountedLine();
   uint32_t DatabaseAlphabetSize() const;
 
-  uint32_t* items = nullptr;
-  uint32_t itemsCapacity = 0;
   bool sepRows = false;
   uint32_t maxSetLength = Unset;
   uint32_t alphabetLength = 0;

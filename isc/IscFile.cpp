@@ -9,9 +9,12 @@
 #include "isc/QelIscFile.h"
 #include "itemstructs/ItemSet.h"
 
+IscFile::IscFile() : buffer(new char[BufferSize]) {}
+
 IscFile::~IscFile() {
   CloseFile();
   delete[] buffer;
+  delete[] items;
 }
 
 Pattern* IscFile::ReadPattern(uint64_t) {
@@ -69,6 +72,14 @@ bool IscFile::ReadBufferedLine(const char* where) {
   return true;
 }
 
+IscFile::ItemSetLine IscFile::ReadItemSetLine(const char* where) {
+  do {
+    if (!ReadBufferedLine(where)) return ItemSetLine::kEnd;
+    if (buffer[0] == '\0' || buffer[1] == '\0') return ItemSetLine::kEmpty;
+  } while (buffer[0] == '(' || buffer[0] == ' ');
+  return ItemSetLine::kRead;
+}
+
 ItemSet** IscFile::ReadItemSets(uint64_t count, const char* className) {
   if (count >= ItemSetCollection::Unset)
     throw std::string(className) +
@@ -91,6 +102,13 @@ ItemSetCollection* IscFile::AttachCollection(const IscFileHeader& header, bool l
 
 uint32_t IscFile::LineItemCapacity(uint32_t maxLength) {
   return maxLength < BufferSize / 2 ? maxLength : BufferSize / 2;
+}
+
+void IscFile::AllocateItems(uint32_t capacity) {
+  delete[] items;
+  items = nullptr;
+  itemsCapacity = capacity;
+  items = new uint32_t[capacity > 0 ? capacity : 1];
 }
 
 IscFile* IscFile::Create(IscFileType type) {

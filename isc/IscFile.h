@@ -19,7 +19,7 @@ class IscFile : public PatternCollectionFile {
   // Size of the line or record buffer of every format.
   static constexpr uint32_t BufferSize = 200000;
 
-  IscFile() = default;
+  IscFile();
   ~IscFile() override;
 
   Pattern* ReadPattern(uint64_t index) override;
@@ -58,6 +58,10 @@ class IscFile : public PatternCollectionFile {
   // Reads one line into `buffer`; false at the end of the file. A line that does not fit the
   // buffer is refused with `where` (the "Class::Operation" of the caller).
   bool ReadBufferedLine(const char* where);
+  enum class ItemSetLine { kRead, kEnd, kEmpty };
+  // Reads up to the next item set line of a text file, passing over the lines that start
+  // with '(' or ' '; a line of at most one character is kEmpty.
+  ItemSetLine ReadItemSetLine(const char* where);
   // `count` item sets read with ReadNextItemSet, in a new[]-allocated array; nothing is
   // left behind when a read fails. `className` names the refusal of a count beyond 32 bits.
   ItemSet** ReadItemSets(uint64_t count, const char* className);
@@ -67,8 +71,12 @@ class IscFile : public PatternCollectionFile {
                                       const char* className);
   // Items a line of the buffer can hold: every item takes at least two characters.
   static uint32_t LineItemCapacity(uint32_t maxLength);
+  // Replaces the item buffer with room for `capacity` items; never null, even for none.
+  void AllocateItems(uint32_t capacity);
 
   char* buffer = nullptr;
+  uint32_t* items = nullptr;
+  uint32_t itemsCapacity = 0;
   ItemSetType dataType = ItemSetTypeUnknown;
   Database* database = nullptr;
 };

@@ -24,10 +24,6 @@ void AppendNumber(std::string& line, uint32_t value, const char* after) {
 
 }  // namespace
 
-QelIscFile::QelIscFile() { buffer = new char[BufferSize]; }
-
-QelIscFile::~QelIscFile() { delete[] items; }
-
 Pattern* QelIscFile::ReadPattern(uint64_t) { throw Error("ReadPattern", "Not implemented."); }
 
 void QelIscFile::ReadPatterns(Pattern**, uint32_t, uint64_t, uint64_t) {
@@ -36,12 +32,6 @@ void QelIscFile::ReadPatterns(Pattern**, uint32_t, uint64_t, uint64_t) {
 
 void QelIscFile::ReadPatterns(PatternCollection*, uint64_t, uint64_t) {
   throw Error("ReadPatterns", "Not implemented.");
-}
-
-void QelIscFile::AllocateItems(uint32_t maxLength) {
-  delete[] items;
-  itemsCapacity = LineItemCapacity(maxLength);
-  items = new uint32_t[itemsCapacity > 0 ? itemsCapacity : 1];
 }
 
 void QelIscFile::ReadFileHeader() {
@@ -88,17 +78,15 @@ ItemSetCollection* QelIscFile::Read(const std::string& name) {
 ItemSetCollection* QelIscFile::OpenAndAttach(const std::string& name, bool loadAll) {
   OpenFile(name, FileReadText);
   ReadFileHeader();
-  AllocateItems(header.maxLen);
+  AllocateItems(LineItemCapacity(header.maxLen));
   return AttachCollection(header, loadAll, "QelIscFile");
 }
 
 ItemSet* QelIscFile::ReadNextItemSet() {
-  do {
-    if (!ReadBufferedLine("QelIscFile::ReadNextItemSet"))
-      throw Error("ReadNextItemSet", "Unexpected end of file.");
-    if (buffer[0] == '\0' || buffer[1] == '\0')
-      throw Error("ReadNextItemSet", "Empty line in file, that's rather odd, dude.");
-  } while (buffer[0] == '(' || buffer[0] == ' ');
+  const ItemSetLine line = ReadItemSetLine("QelIscFile::ReadNextItemSet");
+  if (line == ItemSetLine::kEnd) throw Error("ReadNextItemSet", "Unexpected end of file.");
+  if (line == ItemSetLine::kEmpty)
+    throw Error("ReadNextItemSet", "Empty line in file, that's rather odd, dude.");
 
   uint32_t n = 0, support = 0, occurrences = 0;
   if (itemFormat == 1 || itemFormat == 2) {
@@ -130,7 +118,7 @@ void QelIscFile::WriteHeader(ItemSetCollection* collection, uint64_t sets) {
   const std::string order = IscOrderTypeToCode(collection->GetIscOrder());
   const std::string pattern = collection->GetPatternType();
   const std::string name = collection->GetDatabaseName();
-  AllocateItems(header.maxLen);
+  AllocateItems(LineItemCapacity(header.maxLen));
   fprintf(file, "qel-pc-fis-1.3\n");
   fprintf(file,
           "mi: numSets=%" PRIu64

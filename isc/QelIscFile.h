@@ -8,9 +8,6 @@
 // per item set, "n: i1 i2 ... (support)" or "(support,occurrences)".
 class QelIscFile : public IscFile {
  public:
-  QelIscFile();
-  ~QelIscFile() override;
-
   Pattern* ReadPattern(uint64_t index) override;
   void ReadPatterns(Pattern** patterns, uint32_t capacity, uint64_t from, uint64_t to) override;
   void ReadPatterns(PatternCollection* collection, uint64_t from, uint64_t to) override;
@@ -28,10 +25,7 @@ class QelIscFile : public IscFile {
 
  private:
   IscFileHeader header;
-  void AllocateItems(uint32_t maxLength);
   ItemSetCollection* OpenAndAttach(const std::string& name, bool loadAll);
 
-  uint32_t* items = nullptr;
-  uint32_t itemsCapacity = 0;
   int itemFormat = 0;
 };
