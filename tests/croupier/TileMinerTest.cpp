@@ -7,6 +7,7 @@
 
 #include "TileFixtures.h"
 #include "common/FileText.h"
+#include "common/ThrownText.h"
 #include "config/Config.h"
 #include "db/Database.h"
 
@@ -14,6 +15,7 @@ using namespace tilefixtures;
 using testcommon::ReadLines;
 using testcommon::ReadText;
 using testcommon::TempDir;
+using testcommon::ThrownText;
 
 namespace {
 
@@ -21,15 +23,6 @@ using Settings = std::vector<std::pair<std::string, std::string>>;
 
 void Apply(Config& config, const Settings& settings) {
   for (const auto& [key, value] : settings) config.Set(key, value);
-}
-
-std::string ErrorText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::string& text) {
-    return text;
-  }
-  return "no error";
 }
 
 // Whether `name` is `prefix`, fourteen digits and ".pat".
@@ -114,7 +107,7 @@ TEST(Croupier, DerivedNameRoutesAndFailureIsReported) {
   Database db;
   db.SetName("chess");
   miner.Remember(&db);
-  EXPECT_EQ(ErrorText([&] { miner.MinePatternsToFile(); }),
+  EXPECT_EQ(ThrownText([&] { miner.MinePatternsToFile(); }),
             "Croupier::MinePatternsToFile - Error while mining patterns to file");
   EXPECT_EQ(miner.askedDb, &db);
   EXPECT_TRUE(IsStampedName(miner.asked, "chess-")) << miner.asked;
@@ -142,7 +135,7 @@ TEST(Croupier, UnsupportedOperationsThrowTheirNames) {
        "Croupier::HistogramMiningIsHistoryCBFunc - Not implemented."},
       {[&] { miner.SetIscProperties(); }, "Croupier::SetIscProperties - Not implemented."},
   };
-  for (const auto& [action, text] : cases) EXPECT_EQ(ErrorText(action), text);
+  for (const auto& [action, text] : cases) EXPECT_EQ(ThrownText(action), text);
 }
 
 TEST(TileMiner, SettingsAndDefaults) {
@@ -219,7 +212,7 @@ TEST(TileMiner, RefusedRequestsWriteNoFile) {
     Apply(config, c.settings);
     TileMiner miner(&config);
     TempDir dir;
-    EXPECT_EQ(ErrorText([&] { miner.MinePatternsToFile(dir.Dir(), "out.txt",
+    EXPECT_EQ(ThrownText([&] { miner.MinePatternsToFile(dir.Dir(), "out.txt",
                                                        db.get()); }),
               c.expected)
         << c.name;
@@ -233,7 +226,7 @@ TEST(TileMiner, UnopenableOutputIsReported) {
   TileMiner miner(&config);
   TempDir dir;
   const std::string path = dir.File("missing/out.txt");
-  EXPECT_EQ(ErrorText([&] { miner.MinePatternsToFile("", path, db.get()); }),
+  EXPECT_EQ(ThrownText([&] { miner.MinePatternsToFile("", path, db.get()); }),
             "FileOut::FileOut - Unable to open file '" + path +
                 "', so, dude, where should I leave my patterns?");
   EXPECT_EQ(miner.GetNumTilesFound(), 0u);

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "common/TempDir.h"
+#include "common/ThrownText.h"
 #include "db/ItemTranslator.h"
 #include "db/TransformFixtures.h"
 #include "support/Verbosity.h"
 
 using namespace transformfixtures;
+using testcommon::ThrownText;
 
 namespace {
 

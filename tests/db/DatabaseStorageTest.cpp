@@ -7,12 +7,13 @@
 #include "DbTestFiles.h"
 #include "common/FileText.h"
 #include "common/TempDir.h"
+#include "common/ThrownText.h"
 #include "common/WorkingDir.h"
 #include "db/Database.h"
 #include "support/Verbosity.h"
 
 using testcommon::TempDir;
-using dbtest::ThrownText;
+using testcommon::ThrownText;
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "DbTestFiles.h"
 #include "common/TempDir.h"
+#include "common/ThrownText.h"
 #include "db/ClassedDatabase.h"
 #include "db/FimiDbFile.h"
 #include "support/Verbosity.h"
@@ -92,12 +93,12 @@ TEST(Database, ComputeEssentialsAndOccurrencesFollowTheRows) {
 TEST(Database, OccurrencesNeedMatchingRowCounts) {
   Database db(MakeRows({{{0, 1}, 1}, {{1}, 1}}), 2, false, 0, 0);
   db.SetAlphabetSize(2);
-  EXPECT_EQ(dbtest::ThrownText([&] { db.CalcAlphabetOccurences(); }),
+  EXPECT_EQ(testcommon::ThrownText([&] { db.CalcAlphabetOccurences(); }),
             "Database::CalcAlphabetOccurences - geen alphabet num rows available\n");
   // Counts below the rows' must not write past a list.
   const uint32_t tooFew[] = {1, 1};
   db.SetAlphabet(2, tooFew, tooFew);
-  EXPECT_EQ(dbtest::ThrownText([&] { db.CalcAlphabetOccurences(); }),
+  EXPECT_EQ(testcommon::ThrownText([&] { db.CalcAlphabetOccurences(); }),
             "Database::CalcAlphabetOccurences - Row counts do not match the rows.");
   EXPECT_EQ(db.GetAlphabetOccurences(), nullptr);
 }

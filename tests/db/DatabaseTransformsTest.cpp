@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "common/ThrownText.h"
 #include "db/Database.h"
 #include "db/TransformFixtures.h"
 #include "support/Random.h"
 #include "support/Verbosity.h"
 
 using namespace transformfixtures;
+using testcommon::ThrownText;
 
 namespace {
 

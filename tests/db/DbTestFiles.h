@@ -66,15 +66,4 @@ inline void ExpectSameDatabase(const Database& back, const Database& db) {
   }
 }
 
-// The text thrown by `action`, or "" when it does not throw a text.
-template <typename Action>
-std::string ThrownText(Action action) {
-  try {
-    action();
-  } catch (const std::string& error) {
-    return error;
-  }
-  return "";
-}
-
 }  // namespace dbtest

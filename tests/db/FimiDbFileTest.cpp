@@ -11,6 +11,7 @@
 #include "DbTestFiles.h"
 #include "common/FileText.h"
 #include "common/TempDir.h"
+#include "common/ThrownText.h"
 #include "common/WorkingDir.h"
 #include "db/ItemTranslator.h"
 #include "support/Verbosity.h"
@@ -236,10 +237,10 @@ TEST(FimiDbFileRead, Refusals) {
     SCOPED_TRACE(c.name);
     std::string path = dir.Write("r.dat", c.content);
     testing::internal::CaptureStdout();  // the empty-row notice of some cases
-    EXPECT_EQ(dbtest::ThrownText([&] { ReadFimi(path); }), prefix + c.error);
+    EXPECT_EQ(testcommon::ThrownText([&] { ReadFimi(path); }), prefix + c.error);
     testing::internal::GetCapturedStdout();
   }
-  EXPECT_EQ(dbtest::ThrownText([&] { ReadFimi(dir.File("absent.dat")); }),
+  EXPECT_EQ(testcommon::ThrownText([&] { ReadFimi(dir.File("absent.dat")); }),
             prefix + "Could not read file.");
 }
 
@@ -327,10 +328,10 @@ TEST(FimiDbFileWrite, TranslatingWithoutTranslatorFailsAfterCreatingTheFile) {
   TempDir dir;
   std::unique_ptr<Database> db = ReadFimi(dir.Write("in.dat", "1 2\n"), false);
   FimiDbFile writer;
-  EXPECT_EQ(dbtest::ThrownText([&] { writer.Write(db.get(), dir.File("out.dat")); }),
+  EXPECT_EQ(testcommon::ThrownText([&] { writer.Write(db.get(), dir.File("out.dat")); }),
             "FimiDbFile::Write - Unable to translate without a translator");
   EXPECT_TRUE(std::filesystem::exists(dir.File("out.dat")));
-  EXPECT_EQ(dbtest::ThrownText([&] { writer.Write(db.get(), dir.File("no/such/dir/out.dat")); }),
+  EXPECT_EQ(testcommon::ThrownText([&] { writer.Write(db.get(), dir.File("no/such/dir/out.dat")); }),
             "FimiDbFile::Write - Could not open file for writing.");
   writer.SetNoTranslation();
   writer.Write(db.get(), dir.File("out.dat"));

@@ -9,6 +9,7 @@
 #include "DbTestFiles.h"
 #include "common/FileText.h"
 #include "common/TempDir.h"
+#include "common/ThrownText.h"
 #include "common/WorkingDir.h"
 #include "db/ClassedDatabase.h"
 #include "db/FimiDbFile.h"
@@ -104,11 +105,11 @@ TEST(QelDbFile, TranslatedWriteUsesInputValuesAndIsNotReadBack) {
             "as: 7.2 3.1\n"
             "2: 3 7\n"
             "1: 7\n");
-  EXPECT_EQ(dbtest::ThrownText([&] { ReadQel(dir.File("t.db")); }),
+  EXPECT_EQ(testcommon::ThrownText([&] { ReadQel(dir.File("t.db")); }),
             "QelDbFile::Read - Cannot translate qel db files on the fly");
 
   db->SetItemTranslator(nullptr);
-  EXPECT_EQ(dbtest::ThrownText([&] { writer.Write(db.get(), dir.File("u.db")); }),
+  EXPECT_EQ(testcommon::ThrownText([&] { writer.Write(db.get(), dir.File("u.db")); }),
             "QelDbFile::Write - Unable to translate without a translator");
 }
 
@@ -330,9 +331,9 @@ TEST(QelDbFile, Refusals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = dir.Write("bad.db", c.content);
-    EXPECT_EQ(dbtest::ThrownText([&] { ReadQel(path); }), "QelDbFile::Read - " + c.error);
+    EXPECT_EQ(testcommon::ThrownText([&] { ReadQel(path); }), "QelDbFile::Read - " + c.error);
   }
-  EXPECT_EQ(dbtest::ThrownText([&] { ReadQel(dir.File("absent.db")); }),
+  EXPECT_EQ(testcommon::ThrownText([&] { ReadQel(dir.File("absent.db")); }),
             "QelDbFile::Read - Could not open file for reading.");
 }
 

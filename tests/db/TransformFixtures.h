@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -109,16 +108,6 @@ inline void ExpectStatisticsMatchRows(const Database* db) {
             supports);
   EXPECT_EQ(std::vector<uint32_t>(db->GetAlphabetNumRows(), db->GetAlphabetNumRows() + size),
             rowCounts);
-}
-
-// The text a failing call throws, or a marker when it does not throw.
-inline std::string ThrownText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::string& text) {
-    return text;
-  }
-  return "(nothing thrown)";
 }
 
 // Deletes an array of derived databases with its entries.

@@ -1,15 +1,16 @@
 #include "IscTestSupport.h"
 #include "common/FileText.h"
 #include "common/TempDir.h"
+#include "common/ThrownText.h"
 #include "db/Database.h"
 #include "isc/BinaryQelIscFile.h"
 #include "isc/ItemSetCollection.h"
 
-using isctest::ErrorOf;
 using isctest::KeyOf;
 using isctest::MakeSet;
 using isctest::NewArray;
 using isctest::SetKey;
+using testcommon::ThrownText;
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST_F(BinaryQelIscFileTest, RefusesBrokenFiles) {
   };
   for (const Case& c : cases) {
     testcommon::WriteText(dir.File("bad.bisc"), c.text);
-    EXPECT_EQ(ErrorOf([&] { delete OpenBinary(dir.File("bad.bisc"), c.preferred, true); }), c.error)
+    EXPECT_EQ(ThrownText([&] { delete OpenBinary(dir.File("bad.bisc"), c.preferred, true); }), c.error)
         << c.name;
   }
 }
@@ -192,23 +193,23 @@ TEST_F(BinaryQelIscFileTest, WriterRefusals) {
   collection.SetNumPatterns(1);
   {
     BinaryQelIscFile file;
-    EXPECT_EQ(ErrorOf([&] { file.WriteLoadedItemSetCollection(&collection, dir.File("l.bisc")); }),
+    EXPECT_EQ(ThrownText([&] { file.WriteLoadedItemSetCollection(&collection, dir.File("l.bisc")); }),
               "BinaryQelIscFile::WriteLoadedItemSetCollection - We drop this shizzle like it's hot.");
   }
   EXPECT_TRUE(FileUtils::FileExists(dir.File("l.bisc")));
   EXPECT_EQ(testcommon::ReadText(dir.File("l.bisc")), "");
 
   BinaryQelIscFile closed;
-  EXPECT_EQ(ErrorOf([&] { closed.WriteHeader(&collection, 1); }),
+  EXPECT_EQ(ThrownText([&] { closed.WriteHeader(&collection, 1); }),
             "BinaryQelIscFile::WriteHeader - No file handle open");
-  EXPECT_EQ(ErrorOf([&] { closed.WriteItemSet(collection.GetLoadedItemSetAt(0)); }),
+  EXPECT_EQ(ThrownText([&] { closed.WriteItemSet(collection.GetLoadedItemSetAt(0)); }),
             "BinaryQelIscFile::WriteItemSet - No file handle open");
-  EXPECT_EQ(ErrorOf([&] { closed.WriteLoadedItemSets(&collection); }),
+  EXPECT_EQ(ThrownText([&] { closed.WriteLoadedItemSets(&collection); }),
             "BinaryQelIscFile::WriteLoadedItemSets - No file handle open");
   closed.OpenFile(dir.File("h.bisc"), FileWriteText);
-  EXPECT_EQ(ErrorOf([&] { closed.WriteHeader(&collection, 1); }),
+  EXPECT_EQ(ThrownText([&] { closed.WriteHeader(&collection, 1); }),
             "BinaryQelIscFile::WriteHeader - No maximum set length available");
-  EXPECT_EQ(ErrorOf([&] { closed.OpenFile(dir.File("h.bisc"), FileWriteText); }),
+  EXPECT_EQ(ThrownText([&] { closed.OpenFile(dir.File("h.bisc"), FileWriteText); }),
             "BinaryQelIscFile::OpenFile - Filehandle already open");
 
   // Item sets without a record layout, or of another type than the header's, are refused
@@ -217,13 +218,13 @@ TEST_F(BinaryQelIscFileTest, WriterRefusals) {
   narrow.SetLoadedItemSets(NewArray({MakeSet(ItemSetTypeUint8, {1}, 1, 0)}), 1);
   narrow.SetNumPatterns(1);
   BinaryQelIscFile narrowFile;
-  EXPECT_EQ(ErrorOf([&] { narrowFile.WriteItemSetCollection(&narrow, dir.File("n.bisc")); }),
+  EXPECT_EQ(ThrownText([&] { narrowFile.WriteItemSetCollection(&narrow, dir.File("n.bisc")); }),
             "BinaryQelIscFile::WriteHeader - Cannot store item sets of type uint8.");
   ItemSetCollection mixed(nullptr, ItemSetTypeUint16);
   mixed.SetLoadedItemSets(NewArray({MakeSet(ItemSetTypeUint32, {1}, 1, 0)}), 1);
   mixed.SetNumPatterns(1);
   BinaryQelIscFile mixedFile;
-  EXPECT_EQ(ErrorOf([&] { mixedFile.WriteItemSetCollection(&mixed, dir.File("m.bisc")); }),
+  EXPECT_EQ(ThrownText([&] { mixedFile.WriteItemSetCollection(&mixed, dir.File("m.bisc")); }),
             "BinaryQelIscFile::WriteItemSet - Item set type differs from the data type of the "
             "header.");
 }
@@ -237,7 +238,7 @@ TEST_F(BinaryQelIscFileTest, BitmapSizeFollowsTheDatabase) {
       OpenBinary(dir.File("b.bisc"), ItemSetTypeBAI32, false, &database));
   std::unique_ptr<ItemSet> itemSet(read->GetNextItemSet());
   EXPECT_EQ(KeyOf(itemSet.get()), (SetKey{{0, 33, 39}, 5, 5}));
-  EXPECT_EQ(ErrorOf([&] { read->GetIscFile()->Open(dir.File("b.bisc")); }),
+  EXPECT_EQ(ThrownText([&] { read->GetIscFile()->Open(dir.File("b.bisc")); }),
             "BinaryQelIscFile::Open - BinaryLomIscFile already opened a file...");
 }
 

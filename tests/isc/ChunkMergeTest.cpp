@@ -4,6 +4,7 @@
 #include "IscTestSupport.h"
 #include "common/FileText.h"
 #include "common/TempDir.h"
+#include "common/ThrownText.h"
 #include "db/Database.h"
 #include "isc/BinaryQelIscFile.h"
 #include "isc/ItemSetCollection.h"
@@ -12,11 +13,11 @@
 #include "isc/QelIscFile.h"
 #include "support/Verbosity.h"
 
-using isctest::ErrorOf;
 using isctest::KeyOf;
 using isctest::MakeSet;
 using isctest::NewArray;
 using isctest::SetKey;
+using testcommon::ThrownText;
 
 namespace {
 
@@ -222,7 +223,7 @@ TEST_F(ChunkMergeTest, RefusedMerges) {
     }
     const std::vector<std::string> before = dir.Entries();
     testing::internal::CaptureStdout();
-    const std::string error = ErrorOf([&] { Merge(name, c.numChunks); });
+    const std::string error = ThrownText([&] { Merge(name, c.numChunks); });
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(error, expected) << c.name;
     // Nothing merged, nothing removed.
@@ -266,7 +267,7 @@ TEST_F(ChunkMergeTest, SaveChunkRefusals) {
   };
   for (const Case& c : cases) {
     auto chunked = collection(c.maxLength, c.minSup);
-    EXPECT_EQ(ErrorOf([&] {
+    EXPECT_EQ(ThrownText([&] {
                 ItemSetCollection::SaveChunk(chunked.get(), dir.Dir() + "s", 0, c.type);
               }),
               c.error);
@@ -309,7 +310,7 @@ TEST_F(ChunkMergeTest, OpenItemSetCollectionByNameAndType) {
   };
   for (const Case& c : cases) {
     ItemSetCollection* opened = nullptr;
-    const std::string error = ErrorOf([&] {
+    const std::string error = ThrownText([&] {
       opened = ItemSetCollection::OpenItemSetCollection(c.name, c.directory, &database, false,
                                                         c.type);
     });

@@ -1,16 +1,19 @@
+#include <functional>
+
 #include "IscTestSupport.h"
 #include "common/FileText.h"
 #include "common/TempDir.h"
+#include "common/ThrownText.h"
 #include "db/Database.h"
 #include "isc/FimiIscFile.h"
 #include "isc/ItemSetCollection.h"
 #include "support/Verbosity.h"
 
-using isctest::ErrorOf;
 using isctest::KeyOf;
 using isctest::MakeSet;
 using isctest::NewArray;
 using isctest::SetKey;
+using testcommon::ThrownText;
 
 namespace {
 
@@ -115,15 +118,15 @@ TEST_F(FimiIscFileTest, Refusals) {
        "FimiIscFile::ReadNextItemSet - Item set line cut short."},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ErrorOf([&] { delete OpenFimi(c.text, true, c.database); }), c.error) << c.name;
+    EXPECT_EQ(ThrownText([&] { delete OpenFimi(c.text, true, c.database); }), c.error) << c.name;
 
   std::unique_ptr<ItemSetCollection> one(OpenFimi("1 2 (3)\n", false));
   std::unique_ptr<ItemSet>(one->GetNextItemSet());
-  EXPECT_EQ(ErrorOf([&] { one->GetIscFile()->ReadNextItemSet(); }),
+  EXPECT_EQ(ThrownText([&] { one->GetIscFile()->ReadNextItemSet(); }),
             "FimiIscFile::ReadNextItemSet - Error reading from file");
-  EXPECT_EQ(ErrorOf([&] { one->GetIscFile()->Open(dir.File("sets.fi")); }),
+  EXPECT_EQ(ThrownText([&] { one->GetIscFile()->Open(dir.File("sets.fi")); }),
             "FimiIscFile::Open - FimiIscFile already opened a file...");
-  EXPECT_EQ(ErrorOf([&] { one->GetIscFile()->Read(dir.File("sets.fi")); }),
+  EXPECT_EQ(ThrownText([&] { one->GetIscFile()->Read(dir.File("sets.fi")); }),
             "FimiIscFile::Read - File already open.");
 }
 
@@ -147,7 +150,7 @@ TEST_F(FimiIscFileTest, CannotWrite) {
       {[&] { file.WriteItemSetCollection(&collection, dir.File("b.fi")); },
        "FimiIscFile::WriteHeader" + message},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.action), c.error);
+  for (const Case& c : cases) EXPECT_EQ(ThrownText(c.action), c.error);
   EXPECT_EQ(testcommon::ReadText(dir.File("b.fi")), "");
   EXPECT_TRUE(FileUtils::FileExists(dir.File("b.fi")));
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -48,18 +47,6 @@ inline ItemSet** NewArray(const std::vector<ItemSet*>& sets) {
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   const std::string text = testcommon::ReadText(path);
   return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-// The text of the std::string error `action` throws, or "(no error)".
-inline std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::string& error) {
-    return error;
-  } catch (const char* error) {
-    return std::string("(plain) ") + error;
-  }
-  return "(no error)";
 }
 
 }  // namespace isctest

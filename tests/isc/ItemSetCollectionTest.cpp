@@ -1,13 +1,14 @@
 #include "IscTestSupport.h"
 #include "common/FileText.h"
 #include "common/TempDir.h"
+#include "common/ThrownText.h"
 #include "isc/ItemSetCollection.h"
 #include "isc/QelIscFile.h"
 
-using isctest::ErrorOf;
 using isctest::Items;
 using isctest::MakeSet;
 using isctest::NewArray;
+using testcommon::ThrownText;
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(PagedCollection, RefillsInSteps) {
   }
   EXPECT_EQ(loadedAtRefill, std::vector<uint32_t>({4, 4, 2}));
   // One more: an empty refill, then the file itself reports the end.
-  EXPECT_EQ(ErrorOf([&] { collection->GetNextItemSet(); }),
+  EXPECT_EQ(ThrownText([&] { collection->GetNextItemSet(); }),
             "QelIscFile::ReadNextItemSet - Unexpected end of file.");
   EXPECT_EQ(collection->GetNumLoadedPatterns(), 0u);
 }
@@ -113,18 +114,18 @@ TEST_F(PagedCollection, LargerRefillAfterAWindowExists) {
 
 TEST_F(PagedCollection, LoadItemSetsRefusals) {
   collection->LoadItemSets(3);
-  EXPECT_EQ(ErrorOf([&] { collection->LoadItemSets(3); }),
+  EXPECT_EQ(ThrownText([&] { collection->LoadItemSets(3); }),
             "ItemSetCollection::LoadItemSets - First clean up the in-memory ItemSets before "
             "reading more via LoadItemSets");
-  EXPECT_EQ(ErrorOf([&] { collection->LoadItemSets(4294967295ULL); }),
+  EXPECT_EQ(ThrownText([&] { collection->LoadItemSets(4294967295ULL); }),
             "ItemSetCollection::LoadItemSets - First clean up the in-memory ItemSets before "
             "reading more via LoadItemSets");
   ItemSetCollection detached(nullptr, ItemSetTypeUint16);
-  EXPECT_EQ(ErrorOf([&] { detached.LoadItemSets(1); }),
+  EXPECT_EQ(ThrownText([&] { detached.LoadItemSets(1); }),
             "ItemSetCollection::LoadItemSets - Cant read ItemSetCollection from nowhere...");
   collection->SetLoadCapacity(3);
   for (int i = 0; i < 3; ++i) delete collection->GetNextItemSet();
-  EXPECT_EQ(ErrorOf([&] { collection->LoadItemSets(4294967295ULL); }),
+  EXPECT_EQ(ThrownText([&] { collection->LoadItemSets(4294967295ULL); }),
             "ItemSetCollection::LoadItemSets - Cannot load more than 4 billion sets at a time");
   // Destroying the collection with item sets still buffered frees them (ASan would report).
   collection->LoadItemSets(2);
@@ -138,7 +139,7 @@ TEST(ItemSetCollectionInMemory, HandsOutItsOwnItemSetsThenStops) {
   std::unique_ptr<ItemSet> first(collection.GetNextItemSet());
   std::unique_ptr<ItemSet> second(collection.GetNextItemSet());
   EXPECT_EQ(Items(second.get()), std::vector<uint32_t>({9}));
-  EXPECT_EQ(ErrorOf([&] { collection.GetNextItemSet(); }),
+  EXPECT_EQ(ThrownText([&] { collection.GetNextItemSet(); }),
             "ItemSetCollection::LoadItemSets - Cant read ItemSetCollection from nowhere...");
 }
 

@@ -1,10 +1,11 @@
 #include "IscTestSupport.h"
+#include "common/ThrownText.h"
 #include "isc/ItemSetCollection.h"
 #include "isc/PatternCollection.h"
 #include "isc/PatternCollectionFile.h"
 
-using isctest::ErrorOf;
 using isctest::MakeSet;
+using testcommon::ThrownText;
 
 namespace {
 
@@ -47,9 +48,9 @@ TEST(PatternCollectionTag, ParseTag) {
   PatternCollection collection;
   for (const Case& c : cases) {
     std::string p1 = "x", p2 = "x", p3 = "x", p4 = "x";
-    const std::string error = ErrorOf([&] { collection.ParseTag(c.tag, p1, p2, p3, p4); });
+    const std::string error = ThrownText([&] { collection.ParseTag(c.tag, p1, p2, p3, p4); });
     if (c.valid) {
-      EXPECT_EQ(error, "(no error)") << c.tag;
+      EXPECT_EQ(error, "(nothing thrown)") << c.tag;
       EXPECT_EQ(std::vector<std::string>({p1, p2, p3, p4}),
                 std::vector<std::string>({c.parts[0], c.parts[1], c.parts[2], c.parts[3]}));
     } else {
@@ -109,7 +110,7 @@ TEST(PatternCollectionOwnership, ClearAndSetAgain) {
   collection.SetLoadedPatterns(CountedArray(&deleted, 2, 2), 2, 2, 0);
   // A refused array stays the caller's.
   std::unique_ptr<Pattern*[]> refused(CountedArray(&deleted, 0, 1));
-  EXPECT_EQ(ErrorOf([&] { collection.SetLoadedPatterns(refused.get(), 0, 1, 0); }),
+  EXPECT_EQ(ThrownText([&] { collection.SetLoadedPatterns(refused.get(), 0, 1, 0); }),
             "PatternCollection::SetLoadedPatterns - Eerst je zooi opruimen, gozert.");
   std::unique_ptr<Pattern> kept(collection.GetLoadedPattern(0));
   collection.ClearLoadedPatterns(true);
@@ -143,9 +144,9 @@ TEST(PatternCollectionWindow, IndexChecks) {
   std::vector<int> deleted;
   PatternCollection collection;
   const std::string prefix = "PatternCollection::GetLoadedPattern - ";
-  EXPECT_EQ(ErrorOf([&] { collection.GetLoadedPattern(0); }), prefix + "No Patterns loaded.");
+  EXPECT_EQ(ThrownText([&] { collection.GetLoadedPattern(0); }), prefix + "No Patterns loaded.");
   collection.SetNumPatterns(10);
-  EXPECT_EQ(ErrorOf([&] { collection.ReturnLoadedPattern(3); }),
+  EXPECT_EQ(ThrownText([&] { collection.ReturnLoadedPattern(3); }),
             "PatternCollection::ReturnLoadedPattern - No Patterns loaded.");
   collection.SetLoadedPatterns(CountedArray(&deleted, 3, 3), 3, 3, 4);  // indexes 4..6
   struct Case {
@@ -159,8 +160,8 @@ TEST(PatternCollectionWindow, IndexChecks) {
       {6, nullptr},
   };
   for (const Case& c : cases) {
-    std::string error = ErrorOf([&] { collection.GetLoadedPattern(c.index); });
-    EXPECT_EQ(error, c.message ? prefix + c.message : "(no error)") << c.index;
+    std::string error = ThrownText([&] { collection.GetLoadedPattern(c.index); });
+    EXPECT_EQ(error, c.message ? prefix + c.message : "(nothing thrown)") << c.index;
     if (!c.message) collection.ReturnLoadedPattern(c.index);
   }
 }
@@ -205,10 +206,10 @@ TEST(PatternCollectionWindow, PagingThroughAFile) {
   std::unique_ptr<Pattern> paged(collection.GetPattern(5));
   EXPECT_EQ(file.ranges, (std::vector<std::pair<uint64_t, uint64_t>>{{0, 4}, {4, 8}}));
   EXPECT_EQ(collection.GetWindowStart(), 4u);
-  EXPECT_EQ(ErrorOf([&] { collection.GetPattern(3); }),
+  EXPECT_EQ(ThrownText([&] { collection.GetPattern(3); }),
             "PatternCollection::GetPattern - Unable to return Pattern with index lower than "
             "currently loaded.");
-  EXPECT_EQ(ErrorOf([&] { collection.LoadPatterns(0, 1ULL << 32); }),
+  EXPECT_EQ(ThrownText([&] { collection.LoadPatterns(0, 1ULL << 32); }),
             "PatternCollection::LoadPatterns - Unable to load more than 4 billion Patterns into "
             "memory.");
   // The refill freed the first window's owned patterns, not the one handed out.
@@ -218,12 +219,12 @@ TEST(PatternCollectionWindow, PagingThroughAFile) {
 TEST(PatternCollectionWindow, PagingWithoutFile) {
   PatternCollection collection;
   collection.SetNumPatterns(1ULL << 33);
-  EXPECT_EQ(ErrorOf([&] { collection.LoadPatterns(0, 4); }),
+  EXPECT_EQ(ThrownText([&] { collection.LoadPatterns(0, 4); }),
             "PatternCollection::LoadPatterns - Cant read Patterns out of thin air...");
-  EXPECT_EQ(ErrorOf([&] { collection.GetPattern(1ULL << 33); }),
+  EXPECT_EQ(ThrownText([&] { collection.GetPattern(1ULL << 33); }),
             "PatternCollection::GetPattern - Unable to return Pattern with index larger than "
             "number of patterns.");
-  EXPECT_EQ(ErrorOf([&] { collection.GetPattern(0); }),
+  EXPECT_EQ(ThrownText([&] { collection.GetPattern(0); }),
             "PatternCollection::GetPattern - Cant read Patterns out of thin air...");
 }
 

@@ -1,18 +1,21 @@
+#include <functional>
+
 #include "IscTestSupport.h"
 #include "common/FileText.h"
 #include "common/TempDir.h"
+#include "common/ThrownText.h"
 #include "db/Database.h"
 #include "isc/BinaryQelIscFile.h"
 #include "isc/FimiIscFile.h"
 #include "isc/ItemSetCollection.h"
 #include "isc/QelIscFile.h"
 
-using isctest::ErrorOf;
 using isctest::Items;
 using isctest::KeyOf;
 using isctest::MakeSet;
 using isctest::NewArray;
 using isctest::SetKey;
+using testcommon::ThrownText;
 
 namespace {
 
@@ -180,7 +183,7 @@ TEST_F(QelIscFileTest, RefusesBrokenFiles) {
   };
   for (const Case& c : cases) {
     testcommon::WriteText(dir.File("bad.isc"), c.text);
-    EXPECT_EQ(ErrorOf([&] { delete OpenText(dir.File("bad.isc"), ItemSetTypeUint16, true); }),
+    EXPECT_EQ(ThrownText([&] { delete OpenText(dir.File("bad.isc"), ItemSetTypeUint16, true); }),
               c.error)
         << c.name;
   }
@@ -194,7 +197,7 @@ TEST_F(QelIscFileTest, BinnedDatabaseNeedsOccurrences) {
                      "qel-pc-fis-1.3\nmi: numSets=1 maxLen=1 abLen=4 sepRows=0" + rest);
   testcommon::WriteText(dir.File("rows.isc"),
                      "qel-pc-fis-1.3\nmi: numSets=1 maxLen=1 abLen=4 sepRows=1" + rest);
-  EXPECT_EQ(ErrorOf([&] { delete OpenText(dir.File("plain.isc"), ItemSetTypeUint8, false, &binned); }),
+  EXPECT_EQ(ThrownText([&] { delete OpenText(dir.File("plain.isc"), ItemSetTypeUint8, false, &binned); }),
             "QelIscFile::ReadFileHeader - Reading a non-binned ISC for a binned-Database, that's "
             "odd.");
   std::unique_ptr<ItemSetCollection> ok(
@@ -206,18 +209,18 @@ TEST_F(QelIscFileTest, WriterRefusals) {
   ItemSetCollection noLength(nullptr, ItemSetTypeUint16);
   noLength.SetLoadedItemSets(NewArray({MakeSet(ItemSetTypeUint16, {1, 2}, 1, 0)}), 1);
   QelIscFile closed;
-  EXPECT_EQ(ErrorOf([&] { closed.WriteHeader(&noLength, 1); }),
+  EXPECT_EQ(ThrownText([&] { closed.WriteHeader(&noLength, 1); }),
             "QelIscFile::WriteHeader - No file handle open");
-  EXPECT_EQ(ErrorOf([&] { closed.WriteItemSet(noLength.GetLoadedItemSetAt(0)); }),
+  EXPECT_EQ(ThrownText([&] { closed.WriteItemSet(noLength.GetLoadedItemSetAt(0)); }),
             "QelIscFile::WriteItemSet - No file handle open");
-  EXPECT_EQ(ErrorOf([&] { closed.WriteLoadedItemSets(&noLength); }),
+  EXPECT_EQ(ThrownText([&] { closed.WriteLoadedItemSets(&noLength); }),
             "QelIscFile::WriteLoadedItemSets - No file handle open");
-  EXPECT_EQ(ErrorOf([&] { closed.WriteLoadedItemSetCollection(&noLength, dir.File("x.isc")); }),
+  EXPECT_EQ(ThrownText([&] { closed.WriteLoadedItemSetCollection(&noLength, dir.File("x.isc")); }),
             "QelIscFile::WriteHeader - No maximum set length available");
   // The header promises a maximum length; a longer set would be unreadable.
   noLength.SetMaxSetLength(1);
   QelIscFile tooLong;
-  EXPECT_EQ(ErrorOf([&] { tooLong.WriteLoadedItemSetCollection(&noLength, dir.File("y.isc")); }),
+  EXPECT_EQ(ThrownText([&] { tooLong.WriteLoadedItemSetCollection(&noLength, dir.File("y.isc")); }),
             "QelIscFile::WriteItemSet - Item set has more items than the maximum set length.");
 }
 
@@ -226,16 +229,16 @@ TEST_F(QelIscFileTest, FileObjectBasics) {
   QelIscFile file;
   file.CloseAndRemoveFile();  // never opened: nothing happens
   file.OpenFile(dir.File("chess.isc"), FileReadText);
-  EXPECT_EQ(ErrorOf([&] { file.OpenFile(dir.File("other.isc"), FileWriteText); }),
+  EXPECT_EQ(ThrownText([&] { file.OpenFile(dir.File("other.isc"), FileWriteText); }),
             "PatternCollectionFile::OpenFile - Filehandle already open");
   EXPECT_EQ(file.GetFilename(), dir.File("chess.isc"));
   EXPECT_EQ(file.GetFileSize(), std::string(kChessFile).size());
-  EXPECT_EQ(ErrorOf([&] { file.Open(dir.File("chess.isc")); }),
+  EXPECT_EQ(ThrownText([&] { file.Open(dir.File("chess.isc")); }),
             "QelIscFile::Open - LomIscFile already opened a file...");
   file.CloseAndRemoveFile();
   EXPECT_FALSE(FileUtils::FileExists(dir.File("chess.isc")));
   EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(ErrorOf([&] { file.OpenFile(dir.File("missing/none.isc"), FileReadText); }),
+  EXPECT_EQ(ThrownText([&] { file.OpenFile(dir.File("missing/none.isc"), FileReadText); }),
             "PatternCollectionFile::OpenFile - Unable to open file");
 
   struct Case {
@@ -254,7 +257,7 @@ TEST_F(QelIscFileTest, FileObjectBasics) {
       {[&] { delete IscFile::Create(IscFileType::Unknown); },
        "IscFile::Create - That's a pretty weird ISC file type you got there, dude..."},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.action), c.error);
+  for (const Case& c : cases) EXPECT_EQ(ThrownText(c.action), c.error);
   for (IscFileType type : {IscFileType::Fimi, IscFileType::Qel, IscFileType::BinaryQel}) {
     std::unique_ptr<IscFile> created(IscFile::Create(type));
     EXPECT_EQ(created->GetType(), type);

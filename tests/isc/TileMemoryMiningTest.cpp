@@ -5,6 +5,7 @@
 #include "common/FileText.h"
 #include "common/TempDir.h"
 #include "common/TestPaths.h"
+#include "common/ThrownText.h"
 #include "common/WorkingDir.h"
 #include "config/Config.h"
 #include "croupier/TileMiner.h"
@@ -15,8 +16,8 @@
 #include "support/FileUtils.h"
 #include "support/Verbosity.h"
 
-using isctest::ErrorOf;
 using isctest::Items;
+using testcommon::ThrownText;
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST(TileMemoryMining, DefaultBinaryChunksCannotBeSaved) {
   testcommon::TempDir dir;
   MemoryBudget::FixedScope budget(4 * (4 * db->GetMaxSetLength() + 98));
   auto config = Settings({{"minarea", "6"}});
-  EXPECT_EQ(ErrorOf([&] { MineToMemory(*db, *config, dir); }),
+  EXPECT_EQ(ThrownText([&] { MineToMemory(*db, *config, dir); }),
             "BinaryQelIscFile::WriteLoadedItemSetCollection - We drop this shizzle like it's hot.");
 }
 
@@ -190,7 +191,7 @@ TEST(TileMemoryMining, Translation) {
   testcommon::TempDir dir;
   MemoryBudget::FixedScope budget(1 << 20);
   auto config = Settings({{"minarea", "6"}, {"translate", "yes"}});
-  EXPECT_EQ(ErrorOf([&] { MineToMemory(*db, *config, dir); }),
+  EXPECT_EQ(ThrownText([&] { MineToMemory(*db, *config, dir); }),
             "TileMiner::InitOnline - Can not translate without an ItemTranslator");
   std::vector<uint32_t> a(8), b(8);
   for (uint32_t i = 0; i < 8; ++i) {
