@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ItemsOf.h"
 #include "db/Database.h"
 #include "db/ItemTranslator.h"
 #include "itemstructs/ItemSet.h"
@@ -14,15 +15,9 @@ namespace dbtest {
 
 using Items = std::vector<uint32_t>;
 
-inline Items ItemsOf(const ItemSet* set) {
-  Items items(set->GetLength());
-  set->GetValuesIn(items.data());
-  return items;
-}
-
 inline std::vector<Items> RowsOf(const Database& db) {
   std::vector<Items> rows;
-  for (uint32_t r = 0; r < db.GetNumRows(); ++r) rows.push_back(ItemsOf(db.GetRow(r)));
+  for (uint32_t r = 0; r < db.GetNumRows(); ++r) rows.push_back(testcommon::ItemsOf(db.GetRow(r)));
   return rows;
 }
 

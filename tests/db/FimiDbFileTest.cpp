@@ -10,6 +10,7 @@
 
 #include "DbTestFiles.h"
 #include "common/FileText.h"
+#include "common/ItemsOf.h"
 #include "common/TempDir.h"
 #include "common/ThrownText.h"
 #include "common/WorkingDir.h"
@@ -68,7 +69,7 @@ TEST(FimiDbFileRead, RepresentationFollowsAlphabetSize) {
     EXPECT_EQ(db->GetRow(0)->GetLength(), c.alphabetSize);
     // The most frequent item gets code 0 and every code survives the representation.
     EXPECT_EQ(db->GetItemTranslator()->TranslateAtoB(c.alphabetSize - 1), 0u);
-    EXPECT_EQ(dbtest::ItemsOf(db->GetRow(1)), Items{0});
+    EXPECT_EQ(testcommon::ItemsOf(db->GetRow(1)), Items{0});
     EXPECT_TRUE(db->GetRow(0)->IsItemInSet(c.alphabetSize - 1));
   }
 }
@@ -186,7 +187,7 @@ TEST(FimiDbFileRead, ColumnDefinitionOnlyForDisjointColumns) {
   std::vector<Items> columns;
   for (uint32_t j = 0; j < 3; ++j) {
     Items values;
-    for (uint32_t code : dbtest::ItemsOf(db->GetColumnDefinition()[j]))
+    for (uint32_t code : testcommon::ItemsOf(db->GetColumnDefinition()[j]))
       values.push_back(t->TranslateBtoA(code));
     std::sort(values.begin(), values.end());
     columns.push_back(values);

@@ -11,6 +11,7 @@
 
 #include "DbTestFiles.h"
 #include "common/FileText.h"
+#include "common/ItemsOf.h"
 #include "common/TempDir.h"
 #include "common/WorkingDir.h"
 #include "common/TestPaths.h"
@@ -105,7 +106,7 @@ TEST(SharedDatasets, ReadAsTheRecountSays) {
     }
     for (uint32_t r = 0; r < c.rows; ++r) {
       Items values;
-      for (uint32_t code : dbtest::ItemsOf(db->GetRow(r)))
+      for (uint32_t code : testcommon::ItemsOf(db->GetRow(r)))
         values.push_back(translator->TranslateBtoA(code));
       std::sort(values.begin(), values.end());
       Items expected = count.rows[r];

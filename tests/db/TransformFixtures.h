@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ItemsOf.h"
 #include "db/Database.h"
 #include "itemstructs/ItemSet.h"
 
@@ -64,11 +65,7 @@ inline std::vector<Row> PlainRows(const std::vector<Items>& items) {
   return rows;
 }
 
-inline Row RowOf(const ItemSet* row) {
-  Items items(row->GetLength());
-  row->GetValuesIn(items.data());
-  return {items, row->GetSupport()};
-}
+inline Row RowOf(const ItemSet* row) { return {testcommon::ItemsOf(row), row->GetSupport()}; }
 
 inline std::vector<Row> RowsOf(ItemSet* const* rows, uint32_t count) {
   std::vector<Row> out;

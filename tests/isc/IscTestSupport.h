@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/FileText.h"
+#include "common/ItemsOf.h"
 #include "itemstructs/ItemSet.h"
 
 namespace isctest {
@@ -17,12 +18,6 @@ inline ItemSet* MakeSet(ItemSetType type, std::vector<uint32_t> items, uint32_t 
                         uint32_t occurrences, uint32_t alphabetLength = 0) {
   return ItemSet::Create(type, items.data(), static_cast<uint32_t>(items.size()), alphabetLength,
                          0, support, occurrences);
-}
-
-inline std::vector<uint32_t> Items(const ItemSet* itemSet) {
-  std::vector<uint32_t> items(itemSet->GetLength());
-  itemSet->GetValuesIn(items.data());
-  return items;
 }
 
 // An item set as comparable values: the items, then support and number of occurrences.
@@ -34,7 +29,7 @@ struct SetKey {
 };
 
 inline SetKey KeyOf(const ItemSet* itemSet) {
-  return {Items(itemSet), itemSet->GetSupport(), itemSet->GetNumOccurrences()};
+  return {testcommon::ItemsOf(itemSet), itemSet->GetSupport(), itemSet->GetNumOccurrences()};
 }
 
 // A new[]-allocated array of pointers, as the collections adopt them.

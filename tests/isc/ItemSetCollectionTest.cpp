@@ -1,13 +1,14 @@
 #include "IscTestSupport.h"
 #include "common/FileText.h"
+#include "common/ItemsOf.h"
 #include "common/TempDir.h"
 #include "common/ThrownText.h"
 #include "isc/ItemSetCollection.h"
 #include "isc/QelIscFile.h"
 
-using isctest::Items;
 using isctest::MakeSet;
 using isctest::NewArray;
+using testcommon::ItemsOf;
 using testcommon::ThrownText;
 
 namespace {
@@ -65,7 +66,7 @@ TEST(ItemSetCollectionMetadata, CloneCopiesEverythingButTheFile) {
   delete collection;  // frees the file; the copy must not share it
   EXPECT_EQ(copy->GetIscFile(), nullptr);
   EXPECT_EQ(copy->GetTag(), "db-?-4aq");
-  EXPECT_EQ(Items(copy->GetLoadedItemSetAt(0)), std::vector<uint32_t>({1, 2}));
+  EXPECT_EQ(ItemsOf(copy->GetLoadedItemSetAt(0)), std::vector<uint32_t>({1, 2}));
 }
 
 class PagedCollection : public ::testing::Test {
@@ -90,7 +91,7 @@ TEST_F(PagedCollection, RefillsInSteps) {
   for (uint32_t i = 0; i < 10; ++i) {
     std::unique_ptr<ItemSet> itemSet(collection->GetNextItemSet());
     if (i % 4 == 0) loadedAtRefill.push_back(collection->GetNumLoadedPatterns());
-    EXPECT_EQ(Items(itemSet.get()), std::vector<uint32_t>({i}));
+    EXPECT_EQ(ItemsOf(itemSet.get()), std::vector<uint32_t>({i}));
     EXPECT_EQ(itemSet->GetSupport(), i + 1);
   }
   EXPECT_EQ(loadedAtRefill, std::vector<uint32_t>({4, 4, 2}));
@@ -107,9 +108,9 @@ TEST_F(PagedCollection, LargerRefillAfterAWindowExists) {
   collection->SetLoadCapacity(6);
   std::unique_ptr<ItemSet> third(collection->GetNextItemSet());
   EXPECT_EQ(collection->GetNumLoadedPatterns(), 6u);
-  EXPECT_EQ(Items(third.get()), std::vector<uint32_t>({2}));
+  EXPECT_EQ(ItemsOf(third.get()), std::vector<uint32_t>({2}));
   std::unique_ptr<ItemSetCollection> copy(collection->Clone());
-  EXPECT_EQ(Items(copy->GetLoadedItemSetAt(5)), std::vector<uint32_t>({7}));
+  EXPECT_EQ(ItemsOf(copy->GetLoadedItemSetAt(5)), std::vector<uint32_t>({7}));
 }
 
 TEST_F(PagedCollection, LoadItemSetsRefusals) {
@@ -138,7 +139,7 @@ TEST(ItemSetCollectionInMemory, HandsOutItsOwnItemSetsThenStops) {
                                2);
   std::unique_ptr<ItemSet> first(collection.GetNextItemSet());
   std::unique_ptr<ItemSet> second(collection.GetNextItemSet());
-  EXPECT_EQ(Items(second.get()), std::vector<uint32_t>({9}));
+  EXPECT_EQ(ItemsOf(second.get()), std::vector<uint32_t>({9}));
   EXPECT_EQ(ThrownText([&] { collection.GetNextItemSet(); }),
             "ItemSetCollection::LoadItemSets - Cant read ItemSetCollection from nowhere...");
 }

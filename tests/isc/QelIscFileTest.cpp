@@ -10,7 +10,6 @@
 #include "isc/ItemSetCollection.h"
 #include "isc/QelIscFile.h"
 
-using isctest::Items;
 using isctest::KeyOf;
 using isctest::MakeSet;
 using isctest::NewArray;

@@ -3,6 +3,7 @@
 
 #include "IscTestSupport.h"
 #include "common/FileText.h"
+#include "common/ItemsOf.h"
 #include "common/TempDir.h"
 #include "common/TestPaths.h"
 #include "common/ThrownText.h"
@@ -16,7 +17,7 @@
 #include "support/FileUtils.h"
 #include "support/Verbosity.h"
 
-using isctest::Items;
+using testcommon::ItemsOf;
 using testcommon::ThrownText;
 
 namespace {
@@ -107,7 +108,7 @@ MemoryRun MineToMemory(Database& db, Config& config, const testcommon::TempDir& 
   for (uint64_t i = 0; i < run.numPatterns; ++i) {
     std::unique_ptr<ItemSet> itemSet(result->GetNextItemSet());
     EXPECT_EQ(itemSet->GetNumOccurrences(), itemSet->GetSupport());
-    run.tiles.push_back({Items(itemSet.get()), itemSet->GetSupport()});
+    run.tiles.push_back({ItemsOf(itemSet.get()), itemSet->GetSupport()});
   }
   std::sort(run.tiles.begin(), run.tiles.end());
   result.reset();
@@ -254,7 +255,7 @@ TEST(TileMemoryMining, RetrievesTheConfiguredDatabaseWhenGivenNone) {
   std::vector<TileKey> tiles;
   for (uint64_t i = 0; i < result->GetNumPatterns(); ++i) {
     std::unique_ptr<ItemSet> itemSet(result->GetNextItemSet());
-    tiles.push_back({Items(itemSet.get()), itemSet->GetSupport()});
+    tiles.push_back({ItemsOf(itemSet.get()), itemSet->GetSupport()});
   }
   std::sort(tiles.begin(), tiles.end());
   EXPECT_EQ(tiles, expected);
