@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <ostream>
 #include <string>
 
+#include "RunDir.h"
+#include "common/FileText.h"
 #include "common/TestPaths.h"
 #include "db/Database.h"
 #include "support/Verbosity.h"
@@ -18,37 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class NativeRunDir {
- public:
-  NativeRunDir() {
-    static std::atomic<int> serial{0};
-    path = fs::temp_directory_path() /
-           ("tiles-native-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~NativeRunDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  int Run(const std::string& args) {
-    const std::string command = "cd '" + path.string() + "' && '" + testpaths::TilesBinary() +
-                                "' " + args + " > console.out 2>&1";
-    const int status = std::system(command.c_str());
-    console = ReadText(path / "console.out");
-    fs::remove(path / "console.out");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  fs::path path;
-  std::string console;
-};
+using e2etest::RunDir;
+using testcommon::ReadText;
 
 // The pattern file without its "database:" line, which shows the configured name.
 std::string WithoutDatabaseLine(const std::string& text) {
@@ -71,24 +39,23 @@ class NativeMatchesFimi : public testing::TestWithParam<NativeCase> {};
 TEST_P(NativeMatchesFimi, SamePatternFile) {
   const NativeCase& c = GetParam();
   if (!fs::exists(c.fimiPath)) GTEST_SKIP() << c.fimiPath << " is not there";
-  NativeRunDir fimi, native;
-  fs::create_symlink(c.fimiPath, fimi.path / (c.name + ".dat"));
+  RunDir fimi, native;
+  fimi.Link(c.fimiPath, c.name + ".dat");
   {
     VerbosityGuard quiet(0);
     std::unique_ptr<Database> db(Database::ReadDatabase(c.fimiPath, "", ItemSetTypeUint,
                                                         DbFileTypeFimi, DbTranslateByFileType));
-    const fs::path where = c.inSubdirectory ? native.path / c.name : native.path;
+    const std::string where = c.inSubdirectory ? native.File(c.name) : native.Path();
     fs::create_directories(where);
-    Database::WriteDatabase(db.get(), c.name, where.string(), DbFileTypeQel,
-                            DbTranslateByFileType);
+    Database::WriteDatabase(db.get(), c.name, where, DbFileTypeQel, DbTranslateByFileType);
   }
-  ASSERT_EQ(fimi.Run(c.name + ".dat " + c.area), 0) << fimi.console;
-  ASSERT_EQ(native.Run(c.name + " " + c.area), 0) << native.console;
+  ASSERT_EQ(fimi.Run({c.name + ".dat", c.area}), 0) << fimi.console;
+  ASSERT_EQ(native.Run({c.name, c.area}), 0) << native.console;
   const std::string output = "tiles-" + c.name + "-minArea" + c.area + ".txt";
-  const std::string fromFimi = ReadText(fimi.path / output);
+  const std::string fromFimi = ReadText(fimi.File(output));
   ASSERT_NE(fromFimi.find(" -: patterns\n"), std::string::npos);
-  EXPECT_NE(ReadText(native.path / output).find("\ndatabase: " + c.name + "\n"), std::string::npos);
-  EXPECT_EQ(WithoutDatabaseLine(ReadText(native.path / output)), WithoutDatabaseLine(fromFimi));
+  EXPECT_NE(ReadText(native.File(output)).find("\ndatabase: " + c.name + "\n"), std::string::npos);
+  EXPECT_EQ(WithoutDatabaseLine(ReadText(native.File(output))), WithoutDatabaseLine(fromFimi));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,18 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NativeCase>& info) { return info.param.name; });
 
 TEST(NativeDatabase, WithoutTranslatorTranslationIsRefused) {
-  NativeRunDir dir;
-  std::ofstream(dir.path / "plain.db") << "qel-db-01-1.0\n"
-                                          "mi: nR=2 nT=2 nI=3 aL=3 mL=2 a?=0 b?=0 c?=0 d?=0\n"
-                                          "as: 0.2 1.1 2.0\n"
-                                          "2: 0 1\n"
-                                          "1: 0\n";
-  EXPECT_EQ(dir.Run("plain 1"), 1);
+  RunDir dir;
+  dir.Write("plain.db",
+            "qel-db-01-1.0\n"
+            "mi: nR=2 nT=2 nI=3 aL=3 mL=2 a?=0 b?=0 c?=0 d?=0\n"
+            "as: 0.2 1.1 2.0\n"
+            "2: 0 1\n"
+            "1: 0\n");
+  EXPECT_EQ(dir.Run({"plain", "1"}), 1);
   const std::string error =
       "\n!! TileMiner::MinePatternsToFile - Can not translate without an ItemTranslator\n";
   ASSERT_GE(dir.console.size(), error.size());
   EXPECT_EQ(dir.console.substr(dir.console.size() - error.size()), error);
-  EXPECT_FALSE(fs::exists(dir.path / "tiles-plain-minArea1.txt"));
+  EXPECT_FALSE(fs::exists(dir.File("tiles-plain-minArea1.txt")));
 }
 
 }  // namespace

@@ -5,30 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "RunDir.h"
 #include "common/FileText.h"
-#include "common/RunProgram.h"
-#include "common/TempDir.h"
 #include "common/TestPaths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using e2etest::RunDir;
 using testcommon::Lines;
 using testcommon::ReadText;
-
-// A working directory of its own for runs of the program.
-class RunDir : public testcommon::TempDir {
- public:
-  // Runs the program with `args`; returns its exit status and keeps its console output.
-  int Run(const std::vector<std::string>& args) {
-    const testcommon::RunResult result = testcommon::RunProgram(
-        testpaths::TilesBinary(), args, Path(), testcommon::Capture::kMerged);
-    console = result.out;
-    return result.status;
-  }
-  std::string console;
-};
 
 bool HaveShared(const std::string& dataset, const std::string& golden = "") {
   return fs::exists(testpaths::SharedDataset(dataset)) &&
