@@ -332,8 +332,9 @@ TEST(FimiDbFileWrite, TranslatingWithoutTranslatorFailsAfterCreatingTheFile) {
   EXPECT_EQ(testcommon::ThrownText([&] { writer.Write(db.get(), dir.File("out.dat")); }),
             "FimiDbFile::Write - Unable to translate without a translator");
   EXPECT_TRUE(std::filesystem::exists(dir.File("out.dat")));
-  EXPECT_EQ(testcommon::ThrownText([&] { writer.Write(db.get(), dir.File("no/such/dir/out.dat")); }),
-            "FimiDbFile::Write - Could not open file for writing.");
+  EXPECT_EQ(
+      testcommon::ThrownText([&] { writer.Write(db.get(), dir.File("no/such/dir/out.dat")); }),
+      "FimiDbFile::Write - Could not open file for writing.");
   writer.SetNoTranslation();
   writer.Write(db.get(), dir.File("out.dat"));
   EXPECT_EQ(testcommon::ReadText(dir.File("out.dat")), "1 2\n");

@@ -6,10 +6,7 @@
 #include "isc/BinaryQelIscFile.h"
 #include "isc/ItemSetCollection.h"
 
-using isctest::KeyOf;
-using isctest::MakeSet;
-using isctest::NewArray;
-using isctest::SetKey;
+using namespace isctest;
 using testcommon::ThrownText;
 
 namespace {
@@ -53,16 +50,6 @@ class BinaryQelIscFileTest : public ::testing::Test {
     EXPECT_TRUE(file.WriteItemSetCollection(&collection, path));
   }
 
-  ItemSetCollection* OpenBinary(const std::string& path, ItemSetType type, bool loadAll,
-                                Database* database = nullptr) {
-    auto file = std::make_unique<BinaryQelIscFile>();
-    file->SetDataType(type);
-    file->SetDatabase(database);
-    ItemSetCollection* collection = loadAll ? file->Read(path) : file->Open(path);
-    file.release();
-    return collection;
-  }
-
   testcommon::TempDir dir;
 };
 
@@ -85,7 +72,7 @@ TEST_F(BinaryQelIscFileTest, RecordsByteForByteAndBack) {
     const std::string path = dir.File(std::string(c.name) + ".bisc");
     WriteOne(c, path);
     EXPECT_EQ(RecordBytes(path), c.record) << c.name;
-    std::unique_ptr<ItemSetCollection> read(OpenBinary(path, c.type, true));
+    std::unique_ptr<ItemSetCollection> read(OpenWith<BinaryQelIscFile>(path, c.type, true));
     ASSERT_EQ(read->GetNumLoadedPatterns(), 1u) << c.name;
     const ItemSet* itemSet = read->GetLoadedItemSetAt(0);
     EXPECT_EQ(itemSet->GetType(), c.type);
@@ -100,7 +87,8 @@ TEST_F(BinaryQelIscFileTest, HeaderLinesAndMetadata) {
   EXPECT_EQ(HeaderText(dir.File("one.bisc")),
             "binlomfis-1.2\nmi: numSets=1 minSup=7 maxLen=2 abLen=128 sepRows=0 iscOrder=u "
             "patType=? dbName=? dType=bm128\n");
-  std::unique_ptr<ItemSetCollection> read(OpenBinary(dir.File("one.bisc"), ItemSetTypeBM128, false));
+  std::unique_ptr<ItemSetCollection> read(
+      OpenWith<BinaryQelIscFile>(dir.File("one.bisc"), ItemSetTypeBM128, false));
   EXPECT_EQ(read->GetNumPatterns(), 1u);
   EXPECT_EQ(read->GetMaxSetLength(), 2u);
   EXPECT_EQ(read->GetAlphabetLength(), 128u);
@@ -132,7 +120,7 @@ TEST_F(BinaryQelIscFileTest, AcceptedHeaderForms) {
   for (const Case& c : cases) {
     testcommon::WriteText(dir.File("h.bisc"), c.header + body);
     std::unique_ptr<ItemSetCollection> read(
-        OpenBinary(dir.File("h.bisc"), ItemSetTypeBM128, true, c.database));
+        OpenWith<BinaryQelIscFile>(dir.File("h.bisc"), ItemSetTypeBM128, true, c.database));
     EXPECT_EQ(read->GetIscOrder(), SupportDescLengthDesc) << c.name;
     EXPECT_EQ(read->GetDatabaseName(), "x") << c.name;
     ASSERT_EQ(read->GetNumLoadedPatterns(), 1u) << c.name;
@@ -182,7 +170,10 @@ TEST_F(BinaryQelIscFileTest, RefusesBrokenFiles) {
   };
   for (const Case& c : cases) {
     testcommon::WriteText(dir.File("bad.bisc"), c.text);
-    EXPECT_EQ(ThrownText([&] { delete OpenBinary(dir.File("bad.bisc"), c.preferred, true); }), c.error)
+    EXPECT_EQ(ThrownText([&] {
+                delete OpenWith<BinaryQelIscFile>(dir.File("bad.bisc"), c.preferred, true);
+              }),
+              c.error)
         << c.name;
   }
 }
@@ -193,7 +184,8 @@ TEST_F(BinaryQelIscFileTest, WriterRefusals) {
   collection.SetNumPatterns(1);
   {
     BinaryQelIscFile file;
-    EXPECT_EQ(ThrownText([&] { file.WriteLoadedItemSetCollection(&collection, dir.File("l.bisc")); }),
+    EXPECT_EQ(
+        ThrownText([&] { file.WriteLoadedItemSetCollection(&collection, dir.File("l.bisc")); }),
               "BinaryQelIscFile::WriteLoadedItemSetCollection - We drop this shizzle like it's hot.");
   }
   EXPECT_TRUE(FileUtils::FileExists(dir.File("l.bisc")));
@@ -235,7 +227,7 @@ TEST_F(BinaryQelIscFileTest, BitmapSizeFollowsTheDatabase) {
   database.SetItemSetType(ItemSetTypeBAI32);
   database.SetAlphabetSize(40);
   std::unique_ptr<ItemSetCollection> read(
-      OpenBinary(dir.File("b.bisc"), ItemSetTypeBAI32, false, &database));
+      OpenWith<BinaryQelIscFile>(dir.File("b.bisc"), ItemSetTypeBAI32, false, &database));
   std::unique_ptr<ItemSet> itemSet(read->GetNextItemSet());
   EXPECT_EQ(KeyOf(itemSet.get()), (SetKey{{0, 33, 39}, 5, 5}));
   EXPECT_EQ(ThrownText([&] { read->GetIscFile()->Open(dir.File("b.bisc")); }),

@@ -13,10 +13,7 @@
 #include "isc/QelIscFile.h"
 #include "support/Verbosity.h"
 
-using isctest::KeyOf;
-using isctest::MakeSet;
-using isctest::NewArray;
-using isctest::SetKey;
+using namespace isctest;
 using testcommon::ThrownText;
 
 namespace {

@@ -9,10 +9,7 @@
 #include "isc/ItemSetCollection.h"
 #include "support/Verbosity.h"
 
-using isctest::KeyOf;
-using isctest::MakeSet;
-using isctest::NewArray;
-using isctest::SetKey;
+using namespace isctest;
 using testcommon::ThrownText;
 
 namespace {
@@ -21,13 +18,7 @@ class FimiIscFileTest : public ::testing::Test {
  protected:
   ItemSetCollection* OpenFimi(const std::string& text, bool loadAll, Database* database = nullptr) {
     testcommon::WriteText(dir.File("sets.fi"), text);
-    auto file = std::make_unique<FimiIscFile>();
-    file->SetDataType(ItemSetTypeUint32);
-    file->SetDatabase(database);
-    ItemSetCollection* collection =
-        loadAll ? file->Read(dir.File("sets.fi")) : file->Open(dir.File("sets.fi"));
-    file.release();
-    return collection;
+    return OpenWith<FimiIscFile>(dir.File("sets.fi"), ItemSetTypeUint32, loadAll, database);
   }
 
   std::vector<SetKey> ReadAll(ItemSetCollection* collection) {

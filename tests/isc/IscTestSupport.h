@@ -12,6 +12,9 @@
 #include "common/ItemsOf.h"
 #include "itemstructs/ItemSet.h"
 
+class Database;
+class ItemSetCollection;
+
 namespace isctest {
 
 inline ItemSet* MakeSet(ItemSetType type, std::vector<uint32_t> items, uint32_t support,
@@ -30,6 +33,19 @@ struct SetKey {
 
 inline SetKey KeyOf(const ItemSet* itemSet) {
   return {testcommon::ItemsOf(itemSet), itemSet->GetSupport(), itemSet->GetNumOccurrences()};
+}
+
+// Opens `path` through a new file of class `File`, or with `loadAll` reads all of it; the
+// returned collection owns the file, which is deleted when opening fails.
+template <typename File>
+ItemSetCollection* OpenWith(const std::string& path, ItemSetType type, bool loadAll,
+                            Database* database = nullptr) {
+  auto file = std::make_unique<File>();
+  file->SetDataType(type);
+  file->SetDatabase(database);
+  ItemSetCollection* collection = loadAll ? file->Read(path) : file->Open(path);
+  file.release();
+  return collection;
 }
 
 // A new[]-allocated array of pointers, as the collections adopt them.

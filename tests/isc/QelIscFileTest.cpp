@@ -10,10 +10,7 @@
 #include "isc/ItemSetCollection.h"
 #include "isc/QelIscFile.h"
 
-using isctest::KeyOf;
-using isctest::MakeSet;
-using isctest::NewArray;
-using isctest::SetKey;
+using namespace isctest;
 using testcommon::ThrownText;
 
 namespace {
@@ -46,16 +43,6 @@ std::vector<SetKey> KeysOfLoaded(const ItemSetCollection& collection) {
   return keys;
 }
 
-ItemSetCollection* OpenText(const std::string& path, ItemSetType type, bool loadAll,
-                            Database* database = nullptr) {
-  auto file = std::make_unique<QelIscFile>();
-  file->SetDataType(type);
-  file->SetDatabase(database);
-  ItemSetCollection* collection = loadAll ? file->Read(path) : file->Open(path);
-  file.release();
-  return collection;
-}
-
 class QelIscFileTest : public ::testing::Test {
  protected:
   testcommon::TempDir dir;
@@ -73,7 +60,7 @@ TEST_F(QelIscFileTest, ReadsBackMetadataAndItemSets) {
   testcommon::WriteText(dir.File("chess.isc"), kChessFile);
   for (bool loadAll : {true, false}) {
     std::unique_ptr<ItemSetCollection> read(
-        OpenText(dir.File("chess.isc"), ItemSetTypeUint16, loadAll));
+        OpenWith<QelIscFile>(dir.File("chess.isc"), ItemSetTypeUint16, loadAll));
     EXPECT_EQ(read->GetNumPatterns(), 2u);
     EXPECT_EQ(read->GetMaxSetLength(), 3u);
     EXPECT_EQ(read->GetAlphabetLength(), 10u);
@@ -111,10 +98,12 @@ TEST_F(QelIscFileTest, OccurrencesAndLargeValuesRoundTrip) {
   EXPECT_NE(testcommon::ReadText(dir.File("wide.isc")).find("\n1: -2147483647 (-16,7)\n"),
             std::string::npos);
 
-  std::unique_ptr<ItemSetCollection> rows(OpenText(dir.File("rows.isc"), ItemSetTypeUint16, true));
+  std::unique_ptr<ItemSetCollection> rows(
+      OpenWith<QelIscFile>(dir.File("rows.isc"), ItemSetTypeUint16, true));
   EXPECT_TRUE(rows->HasSepNumRows());
   EXPECT_EQ(KeysOfLoaded(*rows), (std::vector<SetKey>{{{1, 5, 9}, 12, 10}, {{2}, 3, 3}}));
-  std::unique_ptr<ItemSetCollection> back(OpenText(dir.File("wide.isc"), ItemSetTypeUint32, true));
+  std::unique_ptr<ItemSetCollection> back(
+      OpenWith<QelIscFile>(dir.File("wide.isc"), ItemSetTypeUint32, true));
   EXPECT_EQ(KeysOfLoaded(*back), (std::vector<SetKey>{{{0x80000001u}, 0xFFFFFFF0u, 7}}));
 }
 
@@ -138,7 +127,8 @@ TEST_F(QelIscFileTest, SkippedLinesEmptySetsAndShortHeaders) {
   testcommon::WriteText(dir.File("odd.isc"),
                      "qel-pc-fis-1.3\nmi: numSets=3 maxLen=2 abLen=4\n(comment\n 2: 9 9 (1)\n"
                      "2: 0 3 (5)\n0: (12)\n1: 2 (4)\n");
-  std::unique_ptr<ItemSetCollection> read(OpenText(dir.File("odd.isc"), ItemSetTypeUint8, true));
+  std::unique_ptr<ItemSetCollection> read(
+      OpenWith<QelIscFile>(dir.File("odd.isc"), ItemSetTypeUint8, true));
   EXPECT_EQ(read->GetPatternType(), "huh");
   EXPECT_EQ(read->GetDatabaseName(), "unknown");
   EXPECT_EQ(read->GetIscOrder(), UnknownOrder);
@@ -182,7 +172,9 @@ TEST_F(QelIscFileTest, RefusesBrokenFiles) {
   };
   for (const Case& c : cases) {
     testcommon::WriteText(dir.File("bad.isc"), c.text);
-    EXPECT_EQ(ThrownText([&] { delete OpenText(dir.File("bad.isc"), ItemSetTypeUint16, true); }),
+    EXPECT_EQ(ThrownText([&] {
+                delete OpenWith<QelIscFile>(dir.File("bad.isc"), ItemSetTypeUint16, true);
+              }),
               c.error)
         << c.name;
   }
@@ -196,11 +188,13 @@ TEST_F(QelIscFileTest, BinnedDatabaseNeedsOccurrences) {
                      "qel-pc-fis-1.3\nmi: numSets=1 maxLen=1 abLen=4 sepRows=0" + rest);
   testcommon::WriteText(dir.File("rows.isc"),
                      "qel-pc-fis-1.3\nmi: numSets=1 maxLen=1 abLen=4 sepRows=1" + rest);
-  EXPECT_EQ(ThrownText([&] { delete OpenText(dir.File("plain.isc"), ItemSetTypeUint8, false, &binned); }),
+  EXPECT_EQ(ThrownText([&] {
+              delete OpenWith<QelIscFile>(dir.File("plain.isc"), ItemSetTypeUint8, false, &binned);
+            }),
             "QelIscFile::ReadFileHeader - Reading a non-binned ISC for a binned-Database, that's "
             "odd.");
   std::unique_ptr<ItemSetCollection> ok(
-      OpenText(dir.File("rows.isc"), ItemSetTypeUint8, true, &binned));
+      OpenWith<QelIscFile>(dir.File("rows.isc"), ItemSetTypeUint8, true, &binned));
   EXPECT_EQ(KeysOfLoaded(*ok), (std::vector<SetKey>{{{2}, 3, 1}}));
 }
 
