@@ -338,6 +338,8 @@ void BinaryQelIscFile::WriteUint16ItemSet(const ItemSet* itemSet) {
   const uint16_t count = static_cast<uint16_t>(n);
   fwrite(&count, sizeof(count), 1, file);
   WriteCounts(itemSet);
+  // An empty set has no item bytes, and fwrite must not see the null data of an empty vector.
+  if (n == 0) return;
   std::vector<uint16_t> values(items, items + n);
   fwrite(values.data(), sizeof(uint16_t), n, file);
 }

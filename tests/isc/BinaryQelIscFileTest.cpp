@@ -64,6 +64,8 @@ TEST_F(BinaryQelIscFileTest, RecordsByteForByteAndBack) {
        {0x02, 0x00, 0x02, 0, 0, 0, 0x01, 0, 0, 0, 0x03, 0x00, 0x2C, 0x01}},
       {"uint16", ItemSetTypeUint16, {65535}, 5, 5, 65536, false,
        {0x01, 0x00, 0x05, 0, 0, 0, 0xFF, 0xFF}},
+      // Only the count and the support: there are no item bytes to write.
+      {"empty uint16", ItemSetTypeUint16, {}, 3, 3, 10, false, {0x00, 0x00, 0x03, 0, 0, 0}},
       // bai32 words hold their items from the lowest-order bit up; 40 items need two words.
       {"bai32", ItemSetTypeBAI32, {0, 33, 39}, 5, 5, 40, false,
        {0x01, 0, 0, 0, 0x82, 0, 0, 0, 0x05, 0, 0, 0}},
