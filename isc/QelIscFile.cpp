@@ -64,6 +64,11 @@ void QelIscFile::ReadFileHeader() {
   header.dbName = name;
   if (database != nullptr && database->HasBinSizes() && !header.sepRows)
     throw Error("ReadFileHeader", "Reading a non-binned ISC for a binned-Database, that's odd.");
+  // Bitmap-array sets take one bit per alphabet item from the header: a corrupt length would
+  // make every set, and the sets' shared scratch space, gigabytes large.
+  if (database != nullptr && dataType == ItemSetTypeBAI32 &&
+      header.abLen > database->GetAlphabetSize())
+    throw Error("ReadFileHeader", "Alphabet length exceeds the alphabet of the database.");
 }
 
 ItemSetCollection* QelIscFile::Open(const std::string& name) {

@@ -198,6 +198,38 @@ TEST_F(QelIscFileTest, BinnedDatabaseNeedsOccurrences) {
   EXPECT_EQ(KeysOfLoaded(*ok), (std::vector<SetKey>{{{2}, 3, 1}}));
 }
 
+TEST_F(QelIscFileTest, BitmapArraySetsStayWithinTheDatabaseAlphabet) {
+  Database database;
+  database.SetItemSetType(ItemSetTypeBAI32);
+  database.SetAlphabetSize(40);
+  struct Case {
+    const char* abLen;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"40", ""},
+      {"12", ""},
+      {"41", "QelIscFile::ReadFileHeader - Alphabet length exceeds the alphabet of the database."},
+      {"2147483647",
+       "QelIscFile::ReadFileHeader - Alphabet length exceeds the alphabet of the database."},
+  };
+  for (const Case& c : cases) {
+    testcommon::WriteText(dir.File("bai.isc"), std::string("qel-pc-fis-1.3\nmi: numSets=1 maxLen=2 "
+                                                         "abLen=") +
+                                                   c.abLen + " sepRows=0\n2: 3 9 (4)\n");
+    std::unique_ptr<ItemSetCollection> read;
+    EXPECT_EQ(ThrownText([&] {
+                read.reset(OpenWith<QelIscFile>(dir.File("bai.isc"), ItemSetTypeBAI32, true,
+                                                &database));
+              }),
+              c.error.empty() ? "(nothing thrown)" : c.error)
+        << c.abLen;
+    if (read) {
+      EXPECT_EQ(KeysOfLoaded(*read), (std::vector<SetKey>{{{3, 9}, 4, 4}})) << c.abLen;
+    }
+  }
+}
+
 TEST_F(QelIscFileTest, WriterRefusals) {
   ItemSetCollection noLength(nullptr, ItemSetTypeUint16);
   noLength.SetLoadedItemSets(NewArray({MakeSet(ItemSetTypeUint16, {1, 2}, 1, 0)}), 1);
