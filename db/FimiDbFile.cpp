@@ -158,8 +158,12 @@ RawRows ReadRows(TextLineReader& reader, const ScanResult& scan) {
   size_t rawBytes;
   uint64_t lineNumber = 0;
   TextLineReader::Status status;
+  uint64_t binSizeSum = 0;
   while ((status = reader.Next(line, rawBytes)) == TextLineReader::Line) {
     uint32_t binSize = ParseLine(line, ++lineNumber, scan.layout, raw.items);
+    // The transaction count and the supports are 32-bit sums of the bin sizes.
+    binSizeSum += binSize;
+    if (binSizeSum > UINT32_MAX) throw LineError("Bin sizes add up beyond 32 bits", lineNumber);
     if (scan.layout.binSizes) raw.binSizes.push_back(binSize);
     raw.rowStart.push_back(raw.items.size());
   }

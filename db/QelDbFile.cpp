@@ -143,7 +143,7 @@ bool IsHeaderLine(std::string_view line) {
          line[1] <= 'z' && line[2] == ':';
 }
 
-bool AllBelow(const std::vector<uint32_t>& values, uint32_t limit) {
+bool AllBelow(const std::vector<uint32_t>& values, uint64_t limit) {
   return std::all_of(values.begin(), values.end(), [limit](uint32_t v) { return v < limit; });
 }
 
@@ -246,6 +246,10 @@ Database* QelDbFile::Read(const std::string& path) {
       if (!ParsePairs(text, tag == "as" ? '.' : ',', first, second))
         throw LineError("Invalid number", lineNumber);
       if (first.size() != alphabetSize) throw ReadError("Alphabet size inconsistent.");
+      // Rows per item, given or taken from the supports of an unbinned file, size the miner's
+      // row lists: no item is in more rows than the file has.
+      if ((tag == "ar" || stats.binSizes == 0) && !AllBelow(second, stats.numRows + uint64_t{1}))
+        throw LineError("Item in more rows than the database has", lineNumber);
       if (!haveAlphabet) database->SetAlphabetValues(first.data());
       haveAlphabet = true;
       if (tag == "as") {
@@ -306,7 +310,7 @@ Database* QelDbFile::Read(const std::string& path) {
   std::vector<uint32_t> labels;
   if (stats.classed) labels.reserve(expectedRows);
   std::vector<uint32_t> countedNumRows(countNumRows ? alphabetSize : 0, 0);
-  uint32_t binSizeSum = 0;
+  uint64_t binSizeSum = 0;
   RowLine row;
   for (; rows.Count() < stats.numRows; more = nextLine()) {
     if (!more) {
@@ -322,6 +326,8 @@ Database* QelDbFile::Read(const std::string& path) {
     rows.Add(set);
     if (stats.transactionIds) set->SetId(row.id);
     binSizeSum += row.binSize;
+    // The transaction count is a 32-bit sum of the bin sizes.
+    if (binSizeSum > UINT32_MAX) throw LineError("Bin sizes add up beyond 32 bits", lineNumber);
     if (stats.classed) labels.push_back(row.label);
   }
   if (reader.Failed()) throw ReadError("Error while reading DB.");
@@ -329,7 +335,7 @@ Database* QelDbFile::Read(const std::string& path) {
 
   database->SetRows(rows.Release());
   database->SetItemSetType(type);
-  database->SetNumTransactions(stats.binSizes ? binSizeSum : stats.numRows);
+  database->SetNumTransactions(stats.binSizes ? static_cast<uint32_t>(binSizeSum) : stats.numRows);
   if (countNumRows) database->SetAlphabetNumRows(countedNumRows.data());
   // A classed database without rows has no labels to set.
   if (stats.classed && stats.numRows > 0)

@@ -226,6 +226,8 @@ TEST(FimiDbFileRead, Refusals) {
       {"empty line among bin sizes", "1 (3)\n\n", "Missing bin size on line 2."},
       {"bin size not last", "1 (2)\n1 (2) 3\n", "Invalid token on line 2."},
       {"bin size beyond 32 bits", "1 (4294967296)\n", "Invalid token on line 1."},
+      {"bin sizes adding up beyond 32 bits", "1 (4294967295)\n2 (1)\n",
+       "Bin sizes add up beyond 32 bits on line 2."},
       {"unclosed bin size", "1 (2\n", "Invalid token on line 1."},
       {"missing transaction id", "[1] 2\n3 4\n", "Invalid token on line 2."},
       {"empty line among transaction ids", "[1] 2\n\n", "Missing transaction id on line 2."},

@@ -295,6 +295,12 @@ TEST(QelDbFile, Refusals) {
       {"short alphabet", head + "as: 0.2 1.1\n" + rows, "Alphabet size inconsistent."},
       {"short row counts", head + as + "ar: 0,2\n" + rows, "Alphabet size inconsistent."},
       {"support not a number", head + "as: 0.2 1.x 2.0\n" + rows, "Invalid number on line 3."},
+      // The miner reserves row lists by these counts; a corrupt one must not reach it.
+      {"support beyond the rows", head + "as: 0.2 1.4294967295 2.0\n" + rows,
+       "Item in more rows than the database has on line 3."},
+      {"rows per item beyond the rows", version + stats("a?=0 b?=1 c?=0 d?=0") + as +
+                                            "ar: 0,2 1,3 2,0\n2: 0 1 (1)\n1: 0 (1)\n",
+       "Item in more rows than the database has on line 4."},
       {"half a tuple", head + as + "ar: 0,2 1 2,0\n" + rows, "Invalid number on line 4."},
       {"alphabet value not a number", head + "ab: 0 one 2\n" + as + rows,
        "Invalid number on line 3."},
@@ -318,6 +324,9 @@ TEST(QelDbFile, Refusals) {
        "Row longer than the maximum set length on line 4."},
       {"missing bin size", version + stats("a?=0 b?=1 c?=0 d?=0") + as + "2: 0 1 (1)\n1: 0\n",
        "Invalid row on line 5."},
+      {"bin sizes adding up beyond 32 bits", version + stats("a?=0 b?=1 c?=0 d?=0") + as +
+                                                 "2: 0 1 (4294967295)\n1: 0 (1)\n",
+       "Bin sizes add up beyond 32 bits on line 5."},
       {"missing class label", version + stats("a?=0 b?=0 c?=1 d?=0") + as + "cl: 0\n" +
                                   "2: 0 1 [0]\n1: 0\n",
        "Invalid row on line 6."},
