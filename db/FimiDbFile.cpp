@@ -332,6 +332,12 @@ Database* FimiDbFile::Read(const std::string& path) {
   }
 
   itemSetType = ChooseItemSetType(alphabetSize, itemSetType);
+  // Untranslated rows keep the values read: a value array too narrow for them would cut them.
+  if (!translator && !values.empty()) {
+    const uint32_t largest = values.back();
+    if (itemSetType == ItemSetTypeUint8 && largest > UINT8_MAX) itemSetType = ItemSetTypeUint16;
+    if (itemSetType == ItemSetTypeUint16 && largest > UINT16_MAX) itemSetType = ItemSetTypeUint32;
+  }
 
   RowBuffer columnSets;
   if (sameLength && rowLength != 0) {

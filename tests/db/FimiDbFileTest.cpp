@@ -119,6 +119,26 @@ TEST(FimiDbFileRead, WithoutTranslationRowsKeepTheirValues) {
   EXPECT_EQ(RowsOf(*db), (std::vector<Items>{{0, 2}, {1, 2}}));
   // Counts in ascending value order.
   EXPECT_EQ(dbtest::ArrayOf(db->GetAlphabetSupport(), 3), (std::vector<uint32_t>{1, 1, 2}));
+
+  // A few distinct values would pick a narrow value array; large values widen it, not wrap.
+  struct Case {
+    const char* text;
+    ItemSetType requested;
+    std::vector<Items> rows;
+    ItemSetType type;
+  };
+  const Case cases[] = {
+      {"0 255\n1\n", ItemSetTypeUint, {{0, 255}, {1}}, ItemSetTypeUint8},
+      {"0 256\n1\n", ItemSetTypeUint, {{0, 256}, {1}}, ItemSetTypeUint16},
+      {"0 1 2147483648\n256\n", ItemSetTypeUint16, {{0, 1, 2147483648u}, {256}},
+       ItemSetTypeUint32},
+      {"70000\n3\n", ItemSetTypeUint, {{70000}, {3}}, ItemSetTypeUint32},
+  };
+  for (const Case& c : cases) {
+    db = ReadFimi(dir.Write("w.dat", c.text), false, c.requested);
+    EXPECT_EQ(RowsOf(*db), c.rows) << c.text;
+    EXPECT_EQ(db->GetItemSetType(), c.type) << c.text;
+  }
 }
 
 TEST(FimiDbFileRead, LineLayouts) {
