@@ -65,10 +65,14 @@ void QelIscFile::ReadFileHeader() {
   if (database != nullptr && database->HasBinSizes() && !header.sepRows)
     throw Error("ReadFileHeader", "Reading a non-binned ISC for a binned-Database, that's odd.");
   // Bitmap-array sets take one bit per alphabet item from the header: a corrupt length would
-  // make every set, and the sets' shared scratch space, gigabytes large.
-  if (database != nullptr && dataType == ItemSetTypeBAI32 &&
-      header.abLen > database->GetAlphabetSize())
-    throw Error("ReadFileHeader", "Alphabet length exceeds the alphabet of the database.");
+  // make every set, and the sets' shared scratch space, gigabytes large. A database bounds it;
+  // without one, so does the bitmap of a binary collection record.
+  if (dataType == ItemSetTypeBAI32) {
+    if (database != nullptr && header.abLen > database->GetAlphabetSize())
+      throw Error("ReadFileHeader", "Alphabet length exceeds the alphabet of the database.");
+    if (header.abLen > 8u * BufferSize)
+      throw Error("ReadFileHeader", "Alphabet length too large for bitmap-array item sets.");
+  }
 }
 
 ItemSetCollection* QelIscFile::Open(const std::string& name) {

@@ -198,20 +198,28 @@ TEST_F(QelIscFileTest, BinnedDatabaseNeedsOccurrences) {
   EXPECT_EQ(KeysOfLoaded(*ok), (std::vector<SetKey>{{{2}, 3, 1}}));
 }
 
-TEST_F(QelIscFileTest, BitmapArraySetsStayWithinTheDatabaseAlphabet) {
+TEST_F(QelIscFileTest, BitmapArrayAlphabetIsBounded) {
   Database database;
   database.SetItemSetType(ItemSetTypeBAI32);
   database.SetAlphabetSize(40);
   struct Case {
     const char* abLen;
+    Database* database;
     std::string error;
   };
+  const std::string beyondDatabase =
+      "QelIscFile::ReadFileHeader - Alphabet length exceeds the alphabet of the database.";
+  const std::string tooLarge =
+      "QelIscFile::ReadFileHeader - Alphabet length too large for bitmap-array item sets.";
   const Case cases[] = {
-      {"40", ""},
-      {"12", ""},
-      {"41", "QelIscFile::ReadFileHeader - Alphabet length exceeds the alphabet of the database."},
-      {"2147483647",
-       "QelIscFile::ReadFileHeader - Alphabet length exceeds the alphabet of the database."},
+      {"40", &database, ""},
+      {"12", &database, ""},
+      {"41", &database, beyondDatabase},
+      {"2147483647", &database, beyondDatabase},
+      // Opened by file type, the reader sees no database: the header is all it has.
+      {"1600000", nullptr, ""},
+      {"1600001", nullptr, tooLarge},
+      {"4294967295", nullptr, tooLarge},
   };
   for (const Case& c : cases) {
     testcommon::WriteText(dir.File("bai.isc"), std::string("qel-pc-fis-1.3\nmi: numSets=1 maxLen=2 "
@@ -220,7 +228,7 @@ TEST_F(QelIscFileTest, BitmapArraySetsStayWithinTheDatabaseAlphabet) {
     std::unique_ptr<ItemSetCollection> read;
     EXPECT_EQ(ThrownText([&] {
                 read.reset(OpenWith<QelIscFile>(dir.File("bai.isc"), ItemSetTypeBAI32, true,
-                                                &database));
+                                                c.database));
               }),
               c.error.empty() ? "(nothing thrown)" : c.error)
         << c.abLen;
