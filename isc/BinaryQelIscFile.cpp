@@ -90,6 +90,9 @@ void BinaryQelIscFile::ReadFileHeader() {
                    &sets, &longest, &alphabet, &sepRowsNumber, order, pattern, name, type);
   }
   if (found < 3) throw Error("ReadFileHeader", "Incorrect header.");
+  // All ones is what an out-of-range number scans as, and to a collection it means unknown.
+  if (longest == ItemSetCollection::Unset)
+    throw Error("ReadFileHeader", "Maximum set length out of range.");
   header.numSets = sets;
   header.maxLen = longest;
   header.abLen = alphabet;

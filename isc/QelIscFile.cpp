@@ -55,6 +55,9 @@ void QelIscFile::ReadFileHeader() {
                            "dbName=%99s\n",
                            &sets, &longest, &alphabet, &sepRowsNumber, order, pattern, name);
   if (found < 3) throw Error("ReadFileHeader", "Version 1.3 incorrect header.");
+  // All ones is what an out-of-range number scans as, and to a collection it means unknown.
+  if (longest == ItemSetCollection::Unset)
+    throw Error("ReadFileHeader", "Maximum set length out of range.");
   header.numSets = sets;
   header.maxLen = longest;
   header.abLen = alphabet;

@@ -149,6 +149,10 @@ TEST_F(BinaryQelIscFileTest, RefusesBrokenFiles) {
        "BinaryQelIscFile::ReadFileHeader - Can only read binlomfis version 1.1 and 1.2 files."},
       {"version 2.1", "binlomfis-2.1\n" + header.substr(14), ItemSetTypeUint16,
        "BinaryQelIscFile::ReadFileHeader - Can only read binlomfis version 1.1 and 1.2 files."},
+      {"maximum length -1",
+       "binlomfis-1.2\nmi: numSets=0 maxLen=-1 abLen=4 sepRows=0 iscOrder=d patType=t dbName=x "
+       "dType=uint16\n",
+       ItemSetTypeUint16, "BinaryQelIscFile::ReadFileHeader - Maximum set length out of range."},
       {"two values", "binlomfis-1.2\nmi: numSets=2 maxLen=2\n", ItemSetTypeUint16,
        "BinaryQelIscFile::ReadFileHeader - Incorrect header."},
       {"other type", header + good + good, ItemSetTypeBM128,

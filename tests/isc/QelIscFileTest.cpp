@@ -154,6 +154,12 @@ TEST_F(QelIscFileTest, RefusesBrokenFiles) {
       {"header cut", "qel-pc-fis-1.3\n", "QelIscFile::ReadFileHeader - Unexpected end of file."},
       {"two values", "qel-pc-fis-1.3\nmi: numSets=2 maxLen=3\n",
        "QelIscFile::ReadFileHeader - Version 1.3 incorrect header."},
+      // A collection takes a maximum length of all ones as unknown, then computes it as 0.
+      {"maximum length -1", "qel-pc-fis-1.3\nmi: numSets=1 maxLen=-1 abLen=10\n1: 2 (3)\n",
+       "QelIscFile::ReadFileHeader - Maximum set length out of range."},
+      {"maximum length beyond 32 bits",
+       "qel-pc-fis-1.3\nmi: numSets=1 maxLen=99999999999999999999 abLen=10\n1: 2 (3)\n",
+       "QelIscFile::ReadFileHeader - Maximum set length out of range."},
       {"empty line", header + "\n1: 2 (3)\n",
        "QelIscFile::ReadNextItemSet - Empty line in file, that's rather odd, dude."},
       {"too few items", header + "3: 1 5 (12)\n1: 2 (3)\n",
