@@ -198,7 +198,8 @@ ItemSet* BinaryQelIscFile::ReadNextBAI32ItemSet() {
   uint32_t occurrences;
   const uint32_t support = SupportAndOccurrences(bitmapBytes, occurrences);
   std::vector<uint32_t> words(bitmapWords);
-  memcpy(words.data(), buffer, bitmapBytes);
+  // An empty alphabet has no words, and memcpy must not see the null data of an empty vector.
+  if (bitmapBytes > 0) memcpy(words.data(), buffer, bitmapBytes);
   const uint32_t length = CountBits(words.data(), bitmapWords);
   if (fileDataType != dataType) throw Error("ReadNextBAI32ItemSet", "OOOWH, SHIT!");
   CheckLength(length, "ReadNextBAI32ItemSet");

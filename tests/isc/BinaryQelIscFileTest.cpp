@@ -69,6 +69,8 @@ TEST_F(BinaryQelIscFileTest, RecordsByteForByteAndBack) {
       // bai32 words hold their items from the lowest-order bit up; 40 items need two words.
       {"bai32", ItemSetTypeBAI32, {0, 33, 39}, 5, 5, 40, false,
        {0x01, 0, 0, 0, 0x82, 0, 0, 0, 0x05, 0, 0, 0}},
+      // No alphabet, no bitmap words: the record is the support alone.
+      {"bai32 without alphabet", ItemSetTypeBAI32, {}, 5, 5, 0, false, {0x05, 0, 0, 0}},
   };
   for (const RecordCase& c : cases) {
     const std::string path = dir.File(std::string(c.name) + ".bisc");
