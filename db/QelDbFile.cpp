@@ -155,7 +155,9 @@ struct RowLine {
   uint32_t label = 0;
 };
 
-void ParseRow(std::string_view line, uint64_t lineNumber, const Statistics& s, RowLine& row) {
+// `inAlphabet` tells, per item code below the alphabet size, whether the alphabet lists it.
+void ParseRow(std::string_view line, uint64_t lineNumber, const Statistics& s,
+              const std::vector<bool>& inAlphabet, RowLine& row) {
   Cursor c(line);
   row.items.clear();
   if (s.transactionIds &&
@@ -174,6 +176,8 @@ void ParseRow(std::string_view line, uint64_t lineNumber, const Statistics& s, R
     uint32_t item;
     if (!c.Number(item) || !c.AtBlankOrEnd()) throw LineError("Invalid row", lineNumber);
     if (item >= s.alphabetSize) throw LineError("Item beyond the alphabet", lineNumber);
+    // The miner finds an item's statistics by its alphabet entry.
+    if (!inAlphabet[item]) throw LineError("Item not in the alphabet", lineNumber);
     row.items.push_back(item);
   }
   if (s.binSizes && (!c.SkipPast('(') || !c.Number(row.binSize)))
@@ -311,6 +315,9 @@ Database* QelDbFile::Read(const std::string& path) {
   if (stats.classed) labels.reserve(expectedRows);
   std::vector<uint32_t> countedNumRows(countNumRows ? alphabetSize : 0, 0);
   uint64_t binSizeSum = 0;
+  std::vector<bool> inAlphabet(alphabetSize, false);
+  for (uint32_t i = 0; i < alphabetSize; ++i)
+    if (database->GetAlphabet()[i] < alphabetSize) inAlphabet[database->GetAlphabet()[i]] = true;
   RowLine row;
   for (; rows.Count() < stats.numRows; more = nextLine()) {
     if (!more) {
@@ -318,7 +325,7 @@ Database* QelDbFile::Read(const std::string& path) {
       throw ReadError(
           "Did not read `numRows` of rows. That means the database is invalid. Signing off.");
     }
-    ParseRow(line, lineNumber, stats, row);
+    ParseRow(line, lineNumber, stats, inAlphabet, row);
     if (countNumRows)
       for (uint32_t item : row.items) ++countedNumRows[item];
     ItemSet* set = ItemSet::Create(type, row.items.data(), static_cast<uint32_t>(row.items.size()),

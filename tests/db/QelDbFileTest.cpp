@@ -318,6 +318,11 @@ TEST(QelDbFile, Refusals) {
                                           "2: 0 (4)\n1: 0 (1)\n",
        "Fewer items than the row's count on line 4."},
       {"item beyond the alphabet", head + as + "1: 0\n2: 0 3\n", "Item beyond the alphabet on line 5."},
+      // Without this the miner fails only after it has created its pattern file.
+      {"item the alphabet does not list", head + "as: 0.2 1.1 7.0\n" + "1: 0\n2: 0 2\n",
+       "Item not in the alphabet on line 5."},
+      {"alphabet of other values", head + "ab: 5 6 7\n" + as + rows,
+       "Item not in the alphabet on line 5."},
       {"item not a number", head + as + "2: 0 x\n1: 0\n", "Invalid row on line 4."},
       {"count not a number", head + as + "x: 0\n1: 0\n", "Invalid row on line 4."},
       {"row longer than the longest", head + as + "3: 0 1 2\n1: 0\n",
