@@ -3,6 +3,7 @@
 #include "config/Config.h"
 #include "croupier/TileFileOut.h"
 #include "db/Database.h"
+#include "support/FileUtils.h"
 
 TileMiner::TileMiner(Config* config) : Croupier(config) {
   minArea = config->Get("minarea", 2u);
@@ -38,7 +39,17 @@ bool TileMiner::MinePatternsToFile(const std::string& directory, const std::stri
   delete output;
   output = nullptr;
   output = new TileFileOut(directory + filename, this, writeMeta, writeLengths);
-  MineTiles();
+  try {
+    MineTiles();
+  } catch (...) {
+    // Without its "unfinished" statistics a stopped file would pass for a result.
+    if (!writeMeta) {
+      delete output;
+      output = nullptr;
+      FileUtils::DeleteFile(directory + filename);
+    }
+    throw;
+  }
   delete output;
   output = nullptr;
   return true;

@@ -73,8 +73,9 @@ Database* Database::RetrieveDatabase(const std::string& name, ItemSetType itemSe
   // The repository is the working directory, with a subdirectory per dataset.
   std::string directory;
   if (!FileUtils::FileExists(file)) {
+    // An empty base name has no subdirectory; "/" + name would reach the file system root.
     directory = baseName + "/";
-    if (!FileUtils::FileExists(directory + file))
+    if (baseName.empty() || !FileUtils::FileExists(directory + file))
       throw std::string("Database::RetrieveDatabase - Unable to retrieve ") + name +
           " from repository directories.";
   }

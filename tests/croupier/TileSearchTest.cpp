@@ -113,6 +113,20 @@ TEST(TileSearch, ItemMissingFromTheTranslatorLeavesTheFileUnfinished) {
   EXPECT_EQ(again.GetNumTilesFound(), 3u);
 }
 
+TEST(TileSearch, FileWithoutMetaDataStoppedByAnErrorIsRemoved) {
+  auto db = MakeDatabase({{0, 1}, {0, 1}}, 2);
+  const uint32_t a[] = {7}, b[] = {0};  // no value for code 1
+  db->SetItemTranslator(new ItemTranslator(a, b, 1));
+  TempDir dir;
+  Config config;
+  config.Set("minarea", "1");
+  config.Set("translate", "yes");
+  config.Set("outFileType", "txt-nometa");
+  TileMiner miner(&config);
+  EXPECT_THROW(miner.MinePatternsToFile(dir.Dir(), "out.txt", db.get()), std::string);
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
 TEST(TileSearch, CountsAndLongestTileOfTheRun) {
   auto db = MakeDatabase({{0, 1, 2}, {0, 1, 2}, {0, 1}}, 3);
   Config config;
