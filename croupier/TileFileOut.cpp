@@ -14,8 +14,8 @@ TileFileOut::TileFileOut(const std::string& path, TileMiner* tileMiner, bool wri
 void TileFileOut::WriteSetup() {
   if (!writeMeta) return;
   FileOut::WriteSetup();
-  // minArea is unsigned, as are the areas of the pattern lines.
-  fprintf(file, "minArea: %u\n", tileMiner->GetMinArea());
+  // The setting is written as stored files have it, signed; only tile areas print unsigned.
+  fprintf(file, "minArea: %d\n", static_cast<int32_t>(tileMiner->GetMinArea()));
   fprintf(file, "minWidth: %d\n", static_cast<int32_t>(tileMiner->GetMinTileLength()));
   if (tileMiner->GetMaxTileLength() != TileMiner::NoMaxTileLength)
     fprintf(file, "maxWidth: %d\n", static_cast<int32_t>(tileMiner->GetMaxTileLength()));

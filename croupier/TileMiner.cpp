@@ -18,7 +18,7 @@ std::string TileMiner::GetDefaultOutputFileName(Database* db) {
   auto asSigned = [](uint32_t value) { return std::to_string(static_cast<int32_t>(value)); };
   std::string name = "tiles-" + db->GetName() + "-";
   if (topk != 0) name += "top" + asSigned(topk) + "-";
-  if (minArea != 0) name += "minArea" + std::to_string(minArea);
+  if (minArea != 0) name += "minArea" + asSigned(minArea);
   if (minTileLength >= 2) name += "minLen" + asSigned(minTileLength);
   if (maxTileLength < db->GetMaxSetLength()) name += "maxLen" + asSigned(maxTileLength);
   return name + ".txt";

@@ -67,6 +67,12 @@ const FileCase kFileCases[] = {
      "qel-txt-tiles\n -: setup\ndatabase: small.dat\nhasSepNumRows: 0\npatternType: tiles\n"
      "minArea: 100\nminWidth: 1\n -: statistics\nnumFound: 0                   \n"
      "maxSetLength: 0         \n -: patterns\n"},
+    {"MinAreaAboveTheSignedRange",
+     {{"minarea", "-1"}},
+     {{0, 1, 2}},
+     "qel-txt-tiles\n -: setup\ndatabase: small.dat\nhasSepNumRows: 0\npatternType: tiles\n"
+     "minArea: -1\nminWidth: 1\n -: statistics\nnumFound: 0                   \n"
+     "maxSetLength: 0         \n -: patterns\n"},
     {"NoMeta", {{"minarea", "2"}, {"outFileType", "txt-nometa"}}, {{0, 1}, {0}},
      "1: 0 (2)\n2: 0 1 (2)\n"},
 };
