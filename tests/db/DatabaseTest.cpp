@@ -17,17 +17,17 @@ using dbtest::Items;
 
 namespace {
 
-struct RowSpec {
+struct RowWithSupport {
   Items items;
   uint32_t support;
 };
 
-ItemSet** MakeRows(const std::vector<RowSpec>& specs) {
-  ItemSet** rows = new ItemSet*[specs.size()];
-  for (size_t r = 0; r < specs.size(); ++r)
-    rows[r] = ItemSet::Create(ItemSetTypeUint16, specs[r].items.data(),
-                              static_cast<uint32_t>(specs[r].items.size()), 0, 0,
-                              specs[r].support);
+ItemSet** MakeRows(const std::vector<RowWithSupport>& wanted) {
+  ItemSet** rows = new ItemSet*[wanted.size()];
+  for (size_t r = 0; r < wanted.size(); ++r)
+    rows[r] = ItemSet::Create(ItemSetTypeUint16, wanted[r].items.data(),
+                              static_cast<uint32_t>(wanted[r].items.size()), 0, 0,
+                              wanted[r].support);
   return rows;
 }
 
@@ -42,7 +42,7 @@ TEST(Database, EmptyDatabase) {
 TEST(Database, RowConstructorFillsMissingStatistics) {
   struct Case {
     const char* name;
-    std::vector<RowSpec> rows;
+    std::vector<RowWithSupport> rows;
     bool binned;
     uint32_t numTransactions;
     uint64_t numItems;

@@ -134,7 +134,7 @@ TEST(ItemSetSort, AreaAndWeightEdges) {
   }
 }
 
-TEST(ItemSetSort, SpecExampleSupportsAndLengths) {
+TEST(ItemSetSort, ThreeSetsOfEqualAndSmallerSupport) {
   // Supports 5, 5, 3 with lengths 2, 3, 4.
   struct Case {
     IscOrderType order;
