@@ -89,10 +89,16 @@ TEST(TileSearch, ItemCodesBeyondSixteenBitsStayApart) {
             std::vector<std::string>{"2: 70000 4464 (4)"});
 }
 
-TEST(TileSearch, ItemMissingFromTheTranslatorLeavesTheFileUnfinished) {
+// Two rows {0, 1} whose translator knows no value for code 1, so translating fails mid-run.
+std::unique_ptr<Database> DatabaseWithIncompleteTranslator() {
   auto db = MakeDatabase({{0, 1}, {0, 1}}, 2);
-  const uint32_t a[] = {7}, b[] = {0};  // no value for code 1
+  const uint32_t a[] = {7}, b[] = {0};
   db->SetItemTranslator(new ItemTranslator(a, b, 1));
+  return db;
+}
+
+TEST(TileSearch, ItemMissingFromTheTranslatorLeavesTheFileUnfinished) {
+  auto db = DatabaseWithIncompleteTranslator();
   TempDir dir;
   Config config;
   config.Set("minarea", "1");
@@ -114,9 +120,7 @@ TEST(TileSearch, ItemMissingFromTheTranslatorLeavesTheFileUnfinished) {
 }
 
 TEST(TileSearch, FileWithoutMetaDataStoppedByAnErrorIsRemoved) {
-  auto db = MakeDatabase({{0, 1}, {0, 1}}, 2);
-  const uint32_t a[] = {7}, b[] = {0};  // no value for code 1
-  db->SetItemTranslator(new ItemTranslator(a, b, 1));
+  auto db = DatabaseWithIncompleteTranslator();
   TempDir dir;
   Config config;
   config.Set("minarea", "1");
