@@ -4,17 +4,13 @@
 #include <fstream>
 #include <optional>
 
+#include "support/TextSplit.h"
+
 namespace {
 
 const char* const kWhitespace = " \n\t\v\r\f";
 const char* const kBlockOpen = "/*";
 const char* const kBlockClose = "*/";
-
-std::string Trim(const std::string& text) {
-  const size_t start = text.find_first_not_of(kWhitespace);
-  if (start == std::string::npos) return std::string();
-  return text.substr(start, text.find_last_not_of(kWhitespace) - start + 1);
-}
 
 bool IsBlank(const std::string& text) {
   return text.find_first_not_of(kWhitespace) == std::string::npos;
@@ -139,7 +135,8 @@ void Config::ReadStream(std::istream& in) {
 }
 
 void Config::Store(const std::string& key, const std::string& value) {
-  values[Lower(Trim(key))] = Trim(value);
+  values[Lower(TrimChars(key, kWhitespace, true, true))] =
+      TrimChars(value, kWhitespace, true, true);
 }
 
 std::string Config::Get(const std::string& key) const {
