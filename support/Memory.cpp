@@ -55,8 +55,6 @@ uint64_t GetMaxMemUsage() {
 
 uint64_t GetAvailableMemory() {
   if (memoryLimit == 0) return GetAvailablePhysicalMemory();
-  if (GetProcessMemoryUsage() >= memoryLimit) return 0;
-  // Usage may have grown since the check; never wrap below zero.
   const uint64_t usage = GetProcessMemoryUsage();
   return usage >= memoryLimit ? 0 : memoryLimit - usage;
 }
