@@ -105,13 +105,14 @@ void QuickSort(uint32_t* values, int32_t lo, int32_t hi, uint32_t* carry) {
 }  // namespace
 
 void InitMergeSort(uint32_t n, bool withCarry) {
-  const char* twice = "ArrayUtils::InitMergeSort - Clean me up before you go go.";
-  if (primaryBuffer != nullptr) throw std::string(twice);
+  // The carry buffer is only ever set together with the primary one, so one check covers both.
+  if (primaryBuffer != nullptr) {
+    throw std::string("ArrayUtils::InitMergeSort - Clean me up before you go go.");
+  }
   const uint32_t entries = BufferEntries(n);
   primaryBuffer = new uint32_t[entries];
   primaryBufferSize = entries * 4;
   if (withCarry) {
-    if (carryBuffer != nullptr) throw std::string(twice);
     carryBuffer = new uint32_t[entries];
     carryBufferSize = entries * 4;
   }
