@@ -145,6 +145,8 @@ struct RawRows {
   std::vector<uint32_t> items;
   std::vector<size_t> rowStart;
   std::vector<uint32_t> binSizes;
+  // Sum of the bin sizes (1 per row without them): the transaction count.
+  uint32_t numTransactions = 0;
 };
 
 RawRows ReadRows(TextLineReader& reader, const ScanResult& scan) {
@@ -167,6 +169,7 @@ RawRows ReadRows(TextLineReader& reader, const ScanResult& scan) {
     if (scan.layout.binSizes) raw.binSizes.push_back(binSize);
     raw.rowStart.push_back(raw.items.size());
   }
+  raw.numTransactions = static_cast<uint32_t>(binSizeSum);
   // The file must still be the one that was scanned.
   if (reader.Failed() || status == TextLineReader::TooLong || lineNumber != scan.numRows)
     throw ReadError("Error while reading DB.");
@@ -271,11 +274,7 @@ Database* FimiDbFile::Read(const std::string& path) {
   RawRows raw = ReadRows(reader, scan);
   file.reset();
   const uint32_t numRows = scan.numRows;
-  uint32_t numTransactions = numRows;
-  if (scan.layout.binSizes) {
-    numTransactions = 0;
-    for (uint32_t binSize : raw.binSizes) numTransactions += binSize;
-  }
+  const uint32_t numTransactions = raw.numTransactions;
 
   std::vector<uint32_t> values = ToPositions(raw.items);
   const uint32_t alphabetSize = static_cast<uint32_t>(values.size());
