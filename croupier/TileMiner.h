@@ -68,7 +68,6 @@ class TileMiner : public Croupier {
   ItemSet** rows = nullptr;
   uint32_t numRows = 0;
   uint32_t alphabetSize = 0;
-  std::vector<uint32_t> alphabetItems;
   // Candidates per search depth; a deque so that deeper levels never move shallower ones.
   std::deque<TileCandidates> levels;
   // Per row: the number of the current level's candidates that contain it.

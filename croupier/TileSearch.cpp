@@ -29,7 +29,7 @@ void TileMiner::MineTiles() {
   rows = database->GetRows();
   numRows = database->GetNumRows();
   alphabetSize = database->GetAlphabetSize();
-  alphabetItems.assign(database->GetAlphabet(), database->GetAlphabet() + alphabetSize);
+  const uint32_t* alphabet = database->GetAlphabet();
 
   levels.clear();
   TileCandidates& top = levels.emplace_back();
@@ -40,8 +40,8 @@ void TileMiner::MineTiles() {
   std::unordered_map<uint32_t, uint32_t> positionOf;
   positionOf.reserve(alphabetSize);
   for (uint32_t p = 0; p < alphabetSize; ++p) {
-    top.items[p] = alphabetItems[p];
-    positionOf.emplace(alphabetItems[p], p);
+    top.items[p] = alphabet[p];
+    positionOf.emplace(alphabet[p], p);
     if (numRowsPerItem != nullptr) top.rowLists[p].reserve(numRowsPerItem[p]);
   }
 
