@@ -2,6 +2,7 @@
 
 #include "config/Config.h"
 #include "croupier/TileFileOut.h"
+#include "croupier/TileOutputSink.h"
 #include "db/Database.h"
 #include "support/FileUtils.h"
 
@@ -10,6 +11,8 @@ TileMiner::TileMiner(Config* config) : Croupier(config) {
   topk = config->Get("topk", 0u);
   minTileLength = config->Get("minTileLength", 1u);
   maxTileLength = config->Get("maxTileLength", NoMaxTileLength);
+  engineName = config->Get("engine", std::string("reference"));
+  engine = MakeSearchEngine(engineName);
 }
 
 TileMiner::~TileMiner() { delete output; }
@@ -54,3 +57,33 @@ bool TileMiner::MinePatternsToFile(const std::string& directory, const std::stri
   output = nullptr;
   return true;
 }
+
+SearchSettings TileMiner::MakeSearchSettings() const {
+  SearchSettings settings;
+  settings.minArea = minArea;
+  settings.topk = topk;
+  settings.minLength = minTileLength;
+  settings.maxLength = maxTileLength;
+  return settings;
+}
+
+SearchOutcome TileMiner::MineInto(const Database& db, TileSink& sink,
+                                  SearchControl& searchControl) {
+  lastOutcome = engine->Run(db, MakeSearchSettings(), sink, searchControl);
+  return lastOutcome;
+}
+
+SearchOutcome TileMiner::MineInto(Database& db, TileOutput& out, SearchControl& searchControl) {
+  const ItemTranslator* translator = translate ? db.GetItemTranslator() : nullptr;
+  if (translate && translator == nullptr)
+    throw std::string("TileMiner::MineInto - Can not translate without an ItemTranslator");
+  database = &db;
+  numTilesFound = 0;
+  maxLengthFound = 0;
+  TileOutputSink sink(out, translator, numTilesFound, maxLengthFound);
+  const SearchOutcome outcome = MineInto(db, sink, searchControl);
+  out.Finish();
+  return outcome;
+}
+
+void TileMiner::MineTiles() { MineInto(*database, *output, control); }

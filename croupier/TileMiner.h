@@ -1,15 +1,12 @@
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "croupier/Croupier.h"
-#include "croupier/TileCandidates.h"
-#include "croupier/TileHeap.h"
 #include "db/Database.h"
 #include "isc/IscOrderType.h"
+#include "search/SearchEngine.h"
 
 class ItemSet;
 class TileMemoryOut;
@@ -43,40 +40,40 @@ class TileMiner : public Croupier {
   uint32_t GetMinTileLength() const { return minTileLength; }
   uint32_t GetMaxTileLength() const { return maxTileLength; }
   uint32_t GetTopK() const { return topk; }
+  const std::string& GetEngineName() const { return engineName; }
   bool GetHasSepNumRows() const { return hasSepNumRows; }
   // Tiles handed to the output by the last run.
   uint64_t GetNumTilesFound() const { return numTilesFound; }
   uint32_t GetMaxLengthFound() const { return maxLengthFound; }
+  // How the last search ended; Stopped once `GetSearchControl().stopRequested` cut it short.
+  SearchOutcome GetLastOutcome() const { return lastOutcome; }
+  // The control of the searches this miner runs for its pattern files and collections.
+  SearchControl& GetSearchControl() { return control; }
+
+  // The library entries: mine `db` with this miner's settings.
+  // Into `sink`, with items as internal codes in search order; nothing is counted.
+  SearchOutcome MineInto(const Database& db, TileSink& sink, SearchControl& searchControl);
+  // Into `out` as the pattern files get them: translated when `translate` is set, counted for
+  // GetNumTilesFound / GetMaxLengthFound, and `out.Finish()` called when the search ends.
+  SearchOutcome MineInto(Database& db, TileOutput& out, SearchControl& searchControl);
 
  protected:
   // Runs the search over `database` into `output` and finishes the output.
   void MineTiles();
-  // One level of the search over levels[depth]; expects rowCounts to hold, per row, how many
-  // of the level's candidates contain it, and leaves rowCounts all zero.
-  void MineTilesRecursive(uint64_t threshold, uint32_t depth);
-  void OutputTile(const uint32_t* items, uint32_t length, uint32_t support, uint64_t area);
 
   uint32_t minArea;
   uint32_t minTileLength;
   uint32_t maxTileLength;
   bool hasSepNumRows = false;
   uint32_t topk;
+  std::string engineName;
+  std::unique_ptr<SearchEngine> engine;
+  SearchControl control;
+  SearchOutcome lastOutcome = SearchOutcome::Completed;
 
-  TileHeap heap;
   uint64_t numTilesFound = 0;
   uint32_t maxLengthFound = 0;
-  ItemSet** rows = nullptr;
-  uint32_t numRows = 0;
-  uint32_t alphabetSize = 0;
-  // Candidates per search depth; a deque so that deeper levels never move shallower ones.
-  std::deque<TileCandidates> levels;
-  // Per row: the number of the current level's candidates that contain it.
-  std::vector<uint32_t> rowCounts;
-  std::vector<uint32_t> identityIndex;
-  std::vector<uint32_t> sortIndex;
-  std::vector<uint32_t> prefix;
   TileOutput* output = nullptr;
-  std::vector<uint32_t> translationBuffer;
   TileMemoryOut* memoryOutput = nullptr;  // the same object as output while mining to memory
   IscOrderType iscOrder = NoOrder;
   // A database MinePatternsToMemory had to retrieve itself; the collections it returns refer
@@ -84,7 +81,5 @@ class TileMiner : public Croupier {
   std::unique_ptr<Database> retrievedDatabase;
 
  private:
-  void PruneCandidates(TileCandidates& candidates, uint64_t threshold, uint32_t depth);
-  void BuildChildren(const TileCandidates& candidates, uint32_t idx, TileCandidates& children);
-  void RecordTile(uint32_t length, uint32_t support, uint64_t area, uint64_t& deeperThreshold);
+  SearchSettings MakeSearchSettings() const;
 };

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "TileFixtures.h"
+#include "common/TileFixtures.h"
 #include "common/FileText.h"
 #include "config/Config.h"
 #include "croupier/TileMiner.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "TileFixtures.h"
+#include "common/TileFixtures.h"
 #include "common/FileText.h"
 #include "common/ThrownText.h"
 #include "config/Config.h"
@@ -146,6 +146,7 @@ TEST(TileMiner, SettingsAndDefaults) {
   EXPECT_EQ(defaults.GetMinTileLength(), 1u);
   EXPECT_EQ(defaults.GetMaxTileLength(), 4294967295u);
   EXPECT_EQ(defaults.GetPatternType(), "tiles");
+  EXPECT_EQ(defaults.GetEngineName(), "reference");
 
   Config config;
   Apply(config, {{"minarea", "100"}, {"topk", "7"}, {"minTileLength", "3"},
@@ -155,6 +156,13 @@ TEST(TileMiner, SettingsAndDefaults) {
   EXPECT_EQ(miner.GetTopK(), 7u);
   EXPECT_EQ(miner.GetMinTileLength(), 3u);
   EXPECT_EQ(miner.GetMaxTileLength(), 4294967295u);
+}
+
+TEST(TileMiner, UnknownEngineIsRefusedByName) {
+  Config config;
+  config.Set("engine", "quick");
+  EXPECT_EQ(ThrownText([&] { TileMiner miner(&config); }),
+            "Unknown search engine 'quick'; known: reference");
 }
 
 struct NameCase {

@@ -1,4 +1,4 @@
-#include "croupier/TileHeap.h"
+#include "search/TileHeap.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "croupier/TileCandidates.h"
+#include "search/TileCandidates.h"
 
 void TileCandidates::Reserve(uint32_t n) {
   if (items.size() >= n) return;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "croupier/Tile.h"
+#include "search/Tile.h"
 
 // The best tiles by area, plus every tile tying with the worst kept one; lowest on top.
 class TileHeap {

@@ -1,12 +1,13 @@
+#include "search/ReferenceEngine.h"
+
 #include <algorithm>
 #include <numeric>
 #include <span>
+#include <string>
 #include <unordered_map>
 
-#include "croupier/TileMiner.h"
-#include "croupier/TileOutput.h"
 #include "db/Database.h"
-#include "db/ItemTranslator.h"
+#include "itemstructs/ItemSet.h"
 #include "support/ArrayUtils.h"
 
 namespace {
@@ -22,20 +23,39 @@ class MergeSortScratch {
 
 }  // namespace
 
-void TileMiner::MineTiles() {
-  numTilesFound = 0;
-  maxLengthFound = 0;
+SearchOutcome ReferenceEngine::Run(const Database& database, const SearchSettings& runSettings,
+                                   TileSink& runSink, SearchControl& runControl) {
+  settings = runSettings;
+  sink = &runSink;
+  control = &runControl;
+  wantsRows = runSink.WantsRows();
   heap.Clear();
-  rows = database->GetRows();
-  numRows = database->GetNumRows();
-  alphabetSize = database->GetAlphabetSize();
-  const uint32_t* alphabet = database->GetAlphabet();
+  LoadTopLevel(database);
+  const uint32_t alphabetSize = database.GetAlphabetSize();
+  identityIndex.resize(alphabetSize);
+  std::iota(identityIndex.begin(), identityIndex.end(), 0u);
+  sortIndex.resize(alphabetSize);
+  prefix.assign(alphabetSize, 0);
+  bool completed = false;
+  {
+    MergeSortScratch scratch(alphabetSize);
+    completed = MineLevel(settings.minArea, 0);
+  }
+  DrainHeap();
+  levels.clear();
+  rowCounts.clear();
+  return completed ? SearchOutcome::Completed : SearchOutcome::Stopped;
+}
 
+void ReferenceEngine::LoadTopLevel(const Database& database) {
+  const uint32_t alphabetSize = database.GetAlphabetSize();
+  const uint32_t numRows = database.GetNumRows();
+  const uint32_t* alphabet = database.GetAlphabet();
   levels.clear();
   TileCandidates& top = levels.emplace_back();
   top.Reserve(alphabetSize);
   top.count = alphabetSize;
-  const uint32_t* numRowsPerItem = database->GetAlphabetNumRows();
+  const uint32_t* numRowsPerItem = database.GetAlphabetNumRows();
   // Keyed by the whole item code; a code listed twice keeps its first position.
   std::unordered_map<uint32_t, uint32_t> positionOf;
   positionOf.reserve(alphabetSize);
@@ -47,6 +67,7 @@ void TileMiner::MineTiles() {
 
   rowCounts.assign(numRows, 0);
   std::vector<uint32_t> rowItems;
+  ItemSet** rows = database.GetRows();
   for (uint32_t r = 0; r < numRows; ++r) {
     const uint32_t length = rows[r]->GetLength();
     rowItems.resize(length);
@@ -62,28 +83,10 @@ void TileMiner::MineTiles() {
   }
   for (uint32_t p = 0; p < alphabetSize; ++p)
     top.supports[p] = static_cast<uint32_t>(top.rowLists[p].size());
-
-  identityIndex.resize(alphabetSize);
-  std::iota(identityIndex.begin(), identityIndex.end(), 0u);
-  sortIndex.resize(alphabetSize);
-  prefix.assign(alphabetSize, 0);
-  {
-    MergeSortScratch scratch(alphabetSize);
-    MineTilesRecursive(minArea, 0);
-  }
-
-  while (!heap.IsEmpty()) {
-    const Tile& lowest = heap.Lowest();
-    OutputTile(lowest.items.data(), lowest.length, lowest.support, lowest.area);
-    heap.TakeLowest();
-  }
-  output->Finish();
-  levels.clear();
-  rowCounts.clear();
 }
 
-void TileMiner::PruneCandidates(TileCandidates& candidates, uint64_t threshold,
-                                uint32_t depth) {
+void ReferenceEngine::PruneCandidates(TileCandidates& candidates, uint64_t threshold,
+                                      uint32_t depth) {
   bool removedAny = true;
   while (removedAny) {
     removedAny = false;
@@ -105,8 +108,8 @@ void TileMiner::PruneCandidates(TileCandidates& candidates, uint64_t threshold,
   }
 }
 
-void TileMiner::BuildChildren(const TileCandidates& candidates, uint32_t idx,
-                              TileCandidates& children) {
+void ReferenceEngine::BuildChildren(const TileCandidates& candidates, uint32_t idx,
+                                    TileCandidates& children) {
   children.Clear();
   children.Reserve(candidates.count - idx - 1);
   const std::span<const uint32_t> base = candidates.Rows(idx);
@@ -138,32 +141,39 @@ void TileMiner::BuildChildren(const TileCandidates& candidates, uint32_t idx,
   }
 }
 
-void TileMiner::MineTilesRecursive(uint64_t threshold, uint32_t depth) {
+void ReferenceEngine::SortChildren(TileCandidates& children) {
+  std::copy(identityIndex.begin(), identityIndex.begin() + children.count, sortIndex.begin());
+  ArrayUtils::MSortDesc(children.supports.data(), children.count, sortIndex.data());
+  children.PermuteItemsAndRows(sortIndex.data());
+}
+
+bool ReferenceEngine::MineLevel(uint64_t threshold, uint32_t depth) {
+  if (control->stopRequested.load(std::memory_order_relaxed)) return false;
   TileCandidates& candidates = levels[depth];
-  if (candidates.count == 0) return;
+  if (candidates.count == 0) return true;
   PruneCandidates(candidates, threshold, depth);
   // This level's counts are used up; the rows are cleared for the children to count in.
   for (uint32_t i = 0; i < candidates.count; ++i)
     for (uint32_t r : candidates.Rows(i)) rowCounts[r] = 0;
-  if (candidates.count == 0) return;
+  if (depth == 0) control->topLevelTotal.store(candidates.count, std::memory_order_relaxed);
+  if (candidates.count == 0) return true;
 
   if (levels.size() == depth + 1) levels.emplace_back();
   TileCandidates& children = levels[depth + 1];
   uint64_t deeperThreshold = threshold;
   const uint32_t length = depth + 1;
   for (uint32_t idx = 0; idx < candidates.count; ++idx) {
+    if (depth == 0) control->topLevelDone.store(idx, std::memory_order_relaxed);
     const uint32_t support = candidates.supports[idx];
     const uint64_t area = static_cast<uint64_t>(support) * length;
     prefix[depth] = candidates.items[idx];
-    if (area >= threshold && length >= minTileLength && length <= maxTileLength)
-      RecordTile(length, support, area, deeperThreshold);
+    if (area >= threshold && length >= settings.minLength && length <= settings.maxLength)
+      RecordTile(candidates.Rows(idx), length, support, area, deeperThreshold);
     if (idx + 1 == candidates.count) break;
 
     BuildChildren(candidates, idx, children);
     if (children.count == 0) continue;
-    std::copy(identityIndex.begin(), identityIndex.begin() + children.count, sortIndex.begin());
-    ArrayUtils::MSortDesc(children.supports.data(), children.count, sortIndex.data());
-    children.PermuteItemsAndRows(sortIndex.data());
+    SortChildren(children);
 
     // Extending by i + 1 children gives at most the (i + 1)-th largest child support.
     uint64_t childBound = 0;
@@ -175,15 +185,20 @@ void TileMiner::MineTilesRecursive(uint64_t threshold, uint32_t depth) {
         for (uint32_t r : children.Rows(i)) rowCounts[r] = 0;
       continue;
     }
-    MineTilesRecursive(deeperThreshold, depth + 1);
+    if (!MineLevel(deeperThreshold, depth + 1)) return false;
   }
+  if (depth == 0) control->topLevelDone.store(candidates.count, std::memory_order_relaxed);
   children.Clear();
+  return true;
 }
 
-void TileMiner::RecordTile(uint32_t length, uint32_t support, uint64_t area,
-                           uint64_t& deeperThreshold) {
-  if (topk == 0) {
-    OutputTile(prefix.data(), length, support, area);
+void ReferenceEngine::RecordTile(std::span<const uint32_t> rows, uint32_t length,
+                                 uint32_t support, uint64_t area, uint64_t& deeperThreshold) {
+  control->tilesFound.fetch_add(1, std::memory_order_relaxed);
+  if (settings.topk == 0) {
+    FoundTile found{{prefix.data(), length}, support, area, {}};
+    if (wantsRows) found.rows = rows;
+    sink->Take(found);
     return;
   }
   auto tile = std::make_unique<Tile>();
@@ -191,19 +206,14 @@ void TileMiner::RecordTile(uint32_t length, uint32_t support, uint64_t area,
   tile->length = length;
   tile->support = support;
   tile->area = area;
-  if (heap.Add(std::move(tile), topk)) deeperThreshold = heap.Lowest().area;
+  if (wantsRows) tile->rows.assign(rows.begin(), rows.end());
+  if (heap.Add(std::move(tile), settings.topk)) deeperThreshold = heap.Lowest().area;
 }
 
-void TileMiner::OutputTile(const uint32_t* items, uint32_t length, uint32_t support,
-                           uint64_t area) {
-  ++numTilesFound;
-  if (length > maxLengthFound) maxLengthFound = length;
-  if (translate) {
-    if (translationBuffer.size() < length) translationBuffer.resize(length);
-    const ItemTranslator* translator = database->GetItemTranslator();
-    for (uint32_t i = 0; i < length; ++i) translationBuffer[i] = translator->TranslateBtoA(items[i]);
-    if (length > 1) ArrayUtils::QSortAsc(translationBuffer.data(), 0, static_cast<int32_t>(length - 1));
-    items = translationBuffer.data();
+void ReferenceEngine::DrainHeap() {
+  while (!heap.IsEmpty()) {
+    const Tile& lowest = heap.Lowest();
+    sink->Take({lowest.items, lowest.support, lowest.area, lowest.rows});
+    heap.TakeLowest();
   }
-  output->WritePattern(length, items, support, area);
 }

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "TileFixtures.h"
+#include "common/TileFixtures.h"
 
 using namespace tilefixtures;
 using testcommon::TempDir;

@@ -1,4 +1,4 @@
-#include "TileFixtures.h"
+#include "common/TileFixtures.h"
 
 #include "common/FileText.h"
 #include "croupier/TileMiner.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TileFixtures.h"
+#include "common/TileFixtures.h"
 #include "common/FileText.h"
 #include "croupier/TileMiner.h"
 #include "db/ItemTranslator.h"

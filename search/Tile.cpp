@@ -1,4 +1,4 @@
-#include "croupier/Tile.h"
+#include "search/Tile.h"
 
 #include <algorithm>
 

@@ -1,0 +1,15 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+// Shared between a running search and whoever watches or stops it (a signal handler, a
+// progress display, another thread); lock-free atomics, so a signal handler may store.
+struct SearchControl {
+  // Engines check this at every node and return SearchOutcome::Stopped once it is set.
+  std::atomic<bool> stopRequested{false};
+  // Tiles recorded so far (for top-k: added to the heap, before trimming).
+  std::atomic<uint64_t> tilesFound{0};
+  // Position in the top level of the search, set once its candidates are pruned.
+  std::atomic<uint32_t> topLevelDone{0};
+  std::atomic<uint32_t> topLevelTotal{0};
+};

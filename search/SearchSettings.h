@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+
+struct SearchSettings {
+  static constexpr uint32_t NoMaxLength = 0xFFFFFFFF;
+
+  uint64_t minArea = 2;
+  uint32_t topk = 0;  // 0: every tile of at least minArea
+  uint32_t minLength = 1;
+  uint32_t maxLength = NoMaxLength;
+  uint32_t threads = 0;  // 0: all hardware threads, for engines that use them
+};
