@@ -1,0 +1,245 @@
+#include "support/AtomicOutputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// Named temporaries a second signal must not leave behind. Fixed storage, so the signal
+// handler reads it without allocating; a path that does not fit is simply not registered.
+constexpr int kPendingSlots = 16;
+enum SlotState : int { kFree = 0, kFilling = 1, kReady = 2 };
+struct PendingSlot {
+  std::atomic<int> state{kFree};
+  char path[PATH_MAX];
+};
+PendingSlot pendingSlots[kPendingSlots];
+
+int RegisterPending(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < kPendingSlots; ++i) {
+    int expected = kFree;
+    if (!pendingSlots[i].state.compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(pendingSlots[i].path, path.c_str(), path.size() + 1);
+    pendingSlots[i].state.store(kReady);
+    return i;
+  }
+  return -1;
+}
+
+void ReleasePending(int slot) {
+  if (slot >= 0) pendingSlots[slot].state.store(kFree);
+}
+
+std::atomic<unsigned> temporaryCounter{0};
+
+// ".name.<pid>-<n>.tmp" beside the target: hidden, and unique across processes and writers.
+std::string TemporaryName(const std::string& folder, const std::string& name) {
+  return folder + "/." + name + "." + std::to_string(getpid()) + "-" +
+         std::to_string(temporaryCounter.fetch_add(1)) + ".tmp";
+}
+
+// The file an existing symbolic link leads to, so that the link itself is not replaced.
+std::string ResolvedTarget(const std::string& path) {
+  struct stat link;
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string result = resolved;
+  free(resolved);
+  return result;
+}
+
+bool CopyStream(FILE* from, FILE* to) {
+  char block[1 << 16];
+  size_t got;
+  while ((got = fread(block, 1, sizeof(block), from)) > 0)
+    if (fwrite(block, 1, got, to) != got) return false;
+  return ferror(from) == 0;
+}
+
+constexpr int kMaxNameAttempts = 100;
+
+}  // namespace
+
+AtomicOutputFile::AtomicOutputFile(const std::string& path, Access access) : target(path) {
+  if (path == "-") {
+    toStandardOutput = true;
+    OpenDirect(path, access);
+    return;
+  }
+  target = ResolvedTarget(path);
+  struct stat status;
+  const bool exists = stat(target.c_str(), &status) == 0;
+  if (exists && !S_ISREG(status.st_mode)) {
+    OpenDirect(target, access);
+    return;
+  }
+  if (exists) keepMode = static_cast<int>(status.st_mode & 07777);
+  const size_t slash = target.rfind('/');
+  folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  name = slash == std::string::npos ? target : target.substr(slash + 1);
+  OpenReplacement();
+}
+
+AtomicOutputFile::~AtomicOutputFile() { Discard(); }
+
+void AtomicOutputFile::OpenReplacement() {
+  if (OpenAnonymous()) return;
+  // File systems without anonymous files: a named temporary that a kill can leave behind.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    Fail("Unable to create a file in '" + folder + "'");
+    return;
+  }
+  if (!OpenNamed()) Fail("Unable to create a file in '" + folder + "'");
+}
+
+bool AtomicOutputFile::OpenAnonymous() {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  if (keepMode >= 0) fchmod(fd, static_cast<mode_t>(keepMode));
+  stream = fdopen(fd, "w");
+  if (stream == nullptr) {
+    close(fd);
+    return false;
+  }
+  anonymous = true;
+  return true;
+}
+
+bool AtomicOutputFile::OpenNamed() {
+  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+    const std::string candidate = TemporaryName(folder, name);
+    const int fd = open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    temporaryPath = candidate;
+    pendingSlot = RegisterPending(candidate);
+    if (keepMode >= 0) fchmod(fd, static_cast<mode_t>(keepMode));
+    stream = fdopen(fd, "w");
+    if (stream != nullptr) return true;
+    close(fd);
+    return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+void AtomicOutputFile::OpenDirect(const std::string& path, Access access) {
+  direct = true;
+  FILE* opened = nullptr;
+  if (toStandardOutput) {
+    fflush(stdout);
+    const int fd = dup(STDOUT_FILENO);
+    if (fd >= 0) opened = fdopen(fd, "w");
+    if (fd >= 0 && opened == nullptr) close(fd);
+  } else {
+    opened = fopen(path.c_str(), "w");
+  }
+  if (opened == nullptr) {
+    Fail("Unable to open '" + path + "'");
+    return;
+  }
+  if (access == Access::kSequential) {
+    stream = opened;
+    return;
+  }
+  // The target may not reposition (a pipe); stage the content and copy it in at Commit.
+  stream = tmpfile();
+  if (stream == nullptr) {
+    Fail("Unable to create a temporary file");
+    fclose(opened);
+    return;
+  }
+  directTarget = opened;
+}
+
+bool AtomicOutputFile::Commit() {
+  if (stream == nullptr) {
+    if (error.empty()) error = "Nothing open to complete";
+    return false;
+  }
+  const bool done = direct ? CommitDirect() : CommitReplacement();
+  if (!done) Discard();
+  return done;
+}
+
+bool AtomicOutputFile::CommitReplacement() {
+  if (fflush(stream) != 0 || ferror(stream) != 0) return Fail("Unable to write '" + target + "'");
+  if (anonymous) {
+    const std::string fdPath = "/proc/self/fd/" + std::to_string(fileno(stream));
+    bool linked = false;
+    for (int attempt = 0; !linked && attempt < kMaxNameAttempts; ++attempt) {
+      temporaryPath = TemporaryName(folder, name);
+      linked = linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, temporaryPath.c_str(),
+                      AT_SYMLINK_FOLLOW) == 0;
+      if (!linked && errno == ENOENT)  // no /proc: the privileged way
+        linked = linkat(fileno(stream), "", AT_FDCWD, temporaryPath.c_str(), AT_EMPTY_PATH) == 0;
+      if (!linked && errno != EEXIST) break;
+    }
+    if (!linked) {
+      temporaryPath.clear();
+      return Fail("Unable to name the completed '" + target + "'");
+    }
+    anonymous = false;
+    pendingSlot = RegisterPending(temporaryPath);
+  }
+  const int closed = fclose(stream);
+  stream = nullptr;
+  if (closed != 0) return Fail("Unable to write '" + target + "'");
+  if (rename(temporaryPath.c_str(), target.c_str()) != 0)
+    return Fail("Unable to replace '" + target + "'");
+  ForgetTemporary();
+  return true;
+}
+
+bool AtomicOutputFile::CommitDirect() {
+  if (directTarget != nullptr) {
+    const bool copied = fflush(stream) == 0 && ferror(stream) == 0 &&
+                        fseek(stream, 0, SEEK_SET) == 0 && CopyStream(stream, directTarget);
+    if (!copied) return Fail("Unable to write '" + target + "'");
+    fclose(stream);
+    stream = directTarget;
+    directTarget = nullptr;
+  }
+  const bool flushed = fflush(stream) == 0 && ferror(stream) == 0;
+  const int closed = fclose(stream);
+  stream = nullptr;
+  if (!flushed || closed != 0) return Fail("Unable to write '" + target + "'");
+  return true;
+}
+
+void AtomicOutputFile::Discard() {
+  if (stream != nullptr) fclose(stream);
+  if (directTarget != nullptr) fclose(directTarget);
+  stream = nullptr;
+  directTarget = nullptr;
+  if (!anonymous && !temporaryPath.empty()) unlink(temporaryPath.c_str());
+  ForgetTemporary();
+}
+
+void AtomicOutputFile::ForgetTemporary() {
+  ReleasePending(pendingSlot);
+  pendingSlot = -1;
+  temporaryPath.clear();
+  anonymous = false;
+}
+
+bool AtomicOutputFile::Fail(const std::string& what) {
+  const int cause = errno;
+  error = what + ": " + std::strerror(cause);
+  return false;
+}
+
+void AtomicOutputFile::RemovePendingTemporaries() {
+  for (PendingSlot& slot : pendingSlots)
+    if (slot.state.load() == kReady) unlink(slot.path);
+}

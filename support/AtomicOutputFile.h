@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+// An output file that replaces its target only once it is complete.
+//
+// A regular target (or a new name) is written to a temporary file in the target's folder and
+// renamed over the target by Commit, so an error, a crash or a kill leaves the old target byte
+// for byte and no temporary behind. Anything else (a device, a FIFO, /dev/stdout, or "-" for
+// standard output) is written directly and never deleted: a failure there cannot be undone,
+// so Commit reports it and the caller must fail the run.
+//
+// Writers that reposition the stream (to back-fill a header) ask for kRepositionable; a direct
+// target then gets an anonymous temporary that Commit copies into it.
+class AtomicOutputFile {
+ public:
+  enum class Access { kSequential, kRepositionable };
+
+  // Opens the output; check IsOpen() and ErrorText(). Nothing at `path` changes until Commit,
+  // except that a direct target is opened (and truncated) at once.
+  explicit AtomicOutputFile(const std::string& path, Access access = Access::kSequential);
+  // Discards what was written unless Commit ran.
+  ~AtomicOutputFile();
+  AtomicOutputFile(const AtomicOutputFile&) = delete;
+  AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
+
+  bool IsOpen() const { return stream != nullptr; }
+  // Where to write; null once committed or discarded.
+  FILE* Stream() const { return stream; }
+  const std::string& TargetPath() const { return target; }
+  // True when the target is written in place rather than replaced.
+  bool IsDirect() const { return direct; }
+
+  // Completes the target: flush, close and rename (or copy into a direct target). False when
+  // any write, the close or the rename failed; a regular target is then left as it was.
+  // The stream is gone afterwards either way.
+  bool Commit();
+  // Drops what was written: the temporary goes, a regular target stays as it was.
+  void Discard();
+  // Why opening or committing failed, e.g. "No space left on device".
+  const std::string& ErrorText() const { return error; }
+
+  // Unlinks every named temporary still pending, from a signal handler that is about to end
+  // the process: only async-signal-safe calls.
+  static void RemovePendingTemporaries();
+
+ private:
+  void OpenReplacement();
+  bool OpenAnonymous();
+  bool OpenNamed();
+  void OpenDirect(const std::string& path, Access access);
+  bool CommitReplacement();
+  bool CommitDirect();
+  bool Fail(const std::string& what);
+  void ForgetTemporary();
+
+  std::string target;
+  // Where a replacement's temporary goes, and the target's own name there.
+  std::string folder;
+  std::string name;
+  FILE* stream = nullptr;
+  // A direct target that waits for the staged content.
+  FILE* directTarget = nullptr;
+  bool direct = false;
+  bool toStandardOutput = false;
+  // Anonymous temporaries have no name until Commit links one in.
+  bool anonymous = false;
+  std::string temporaryPath;
+  int pendingSlot = -1;
+  int keepMode = -1;
+  std::string error;
+};

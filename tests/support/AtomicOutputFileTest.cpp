@@ -1,0 +1,219 @@
+#include "support/AtomicOutputFile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/FileText.h"
+#include "common/TempDir.h"
+
+namespace {
+
+using testcommon::ReadText;
+using testcommon::TempDir;
+
+void Put(AtomicOutputFile& out, const std::string& text) {
+  ASSERT_TRUE(out.IsOpen()) << out.ErrorText();
+  ASSERT_EQ(fwrite(text.data(), 1, text.size(), out.Stream()), text.size());
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return status.st_mode;
+}
+
+// Reads a FIFO to its end on a thread of its own, as a consumer of the output would.
+class FifoReader {
+ public:
+  explicit FifoReader(const std::string& path)
+      : thread([this, path] { text = ReadText(path); }) {}
+  std::string Text() {
+    thread.join();
+    return text;
+  }
+
+ private:
+  std::string text;
+  std::thread thread;
+};
+
+class AtomicOutputFileTest : public testing::Test {
+ protected:
+  TempDir dir;
+};
+
+TEST_F(AtomicOutputFileTest, NewTargetAppearsOnlyWhenCommitted) {
+  const std::string path = dir.File("out.txt");
+  AtomicOutputFile out(path);
+  Put(out, "complete\n");
+  EXPECT_FALSE(out.IsDirect());
+  EXPECT_FALSE(std::filesystem::exists(path)) << "visible before Commit";
+  ASSERT_TRUE(out.Commit()) << out.ErrorText();
+  EXPECT_FALSE(out.IsOpen());
+  EXPECT_EQ(ReadText(path), "complete\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(AtomicOutputFileTest, OldTargetSurvivesUntilCommitAndKeepsItsMode) {
+  const std::string path = dir.Write("out.txt", "old\n");
+  chmod(path.c_str(), 0640);
+  {
+    AtomicOutputFile dropped(path);
+    Put(dropped, "never seen\n");
+  }
+  EXPECT_EQ(ReadText(path), "old\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
+
+  AtomicOutputFile out(path);
+  Put(out, "new\n");
+  EXPECT_EQ(ReadText(path), "old\n");
+  ASSERT_TRUE(out.Commit()) << out.ErrorText();
+  EXPECT_EQ(ReadText(path), "new\n");
+  EXPECT_EQ(ModeOf(path) & 07777, 0640u);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
+}
+
+TEST_F(AtomicOutputFileTest, SymbolicLinkIsFollowedNotReplaced) {
+  const std::string real = dir.Write("real.txt", "old\n");
+  dir.Link(real, "link.txt");
+  AtomicOutputFile out(dir.File("link.txt"));
+  Put(out, "new\n");
+  ASSERT_TRUE(out.Commit()) << out.ErrorText();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt")));
+  EXPECT_EQ(ReadText(real), "new\n");
+}
+
+TEST_F(AtomicOutputFileTest, FolderThatCannotTakeAFileIsReportedAtOpening) {
+  const std::string blocker = dir.Write("plain", "a file, not a folder\n");
+  AtomicOutputFile missing(dir.File("no/such/out.txt"));
+  EXPECT_FALSE(missing.IsOpen());
+  EXPECT_NE(missing.ErrorText().find("No such file or directory"), std::string::npos)
+      << missing.ErrorText();
+  AtomicOutputFile underFile(blocker + "/out.txt");
+  EXPECT_FALSE(underFile.IsOpen());
+  EXPECT_FALSE(underFile.Commit());
+  EXPECT_EQ(ReadText(blocker), "a file, not a folder\n");
+}
+
+TEST_F(AtomicOutputFileTest, RepositionedWritesReachAFifoComplete) {
+  const std::string path = dir.File("pipe");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  for (AtomicOutputFile::Access access :
+       {AtomicOutputFile::Access::kSequential, AtomicOutputFile::Access::kRepositionable}) {
+    FifoReader reader(path);
+    AtomicOutputFile out(path, access);
+    EXPECT_TRUE(out.IsDirect());
+    Put(out, "count: ?\nbody\n");
+    if (access == AtomicOutputFile::Access::kRepositionable) {
+      ASSERT_EQ(fseek(out.Stream(), 7, SEEK_SET), 0);
+      Put(out, "2");
+    }
+    ASSERT_TRUE(out.Commit()) << out.ErrorText();
+    EXPECT_EQ(reader.Text(), access == AtomicOutputFile::Access::kRepositionable
+                                 ? "count: 2\nbody\n"
+                                 : "count: ?\nbody\n");
+    EXPECT_TRUE(S_ISFIFO(ModeOf(path)));
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pipe"});
+}
+
+TEST_F(AtomicOutputFileTest, FullDeviceFailsTheCommitAndStaysInPlace) {
+  const std::string path = dir.File("full");
+  if (mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "creating a device node needs root";
+  for (AtomicOutputFile::Access access :
+       {AtomicOutputFile::Access::kSequential, AtomicOutputFile::Access::kRepositionable}) {
+    AtomicOutputFile out(path, access);
+    ASSERT_TRUE(out.IsOpen()) << out.ErrorText();
+    // The write result is not looked at: Commit must catch the failure by itself.
+    const std::string block(1 << 20, 'x');
+    fwrite(block.data(), 1, block.size(), out.Stream());
+    EXPECT_FALSE(out.Commit());
+    EXPECT_NE(out.ErrorText().find("No space left on device"), std::string::npos)
+        << out.ErrorText();
+    EXPECT_TRUE(S_ISCHR(ModeOf(path)));
+  }
+}
+
+// Runs `body` in a child process whose standard output is a pipe, and returns what the pipe
+// carried; `closeReader` closes the reading end first, as a console that went away.
+std::string InChildWritingToStandardOutput(bool closeReader, int& status,
+                                           void (*body)()) {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGPIPE, SIG_IGN);
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    body();
+    _exit(0);
+  }
+  close(fds[1]);
+  if (closeReader) close(fds[0]);
+  std::string text;
+  char block[256];
+  ssize_t got;
+  while (!closeReader && (got = read(fds[0], block, sizeof(block))) > 0) text.append(block, got);
+  if (!closeReader) close(fds[0]);
+  waitpid(child, &status, 0);
+  return text;
+}
+
+void WriteDashAndReport() {
+  AtomicOutputFile out("-", AtomicOutputFile::Access::kRepositionable);
+  if (!out.IsOpen() || !out.IsDirect()) _exit(3);
+  fputs("n: ?\nline\n", out.Stream());
+  fseek(out.Stream(), 3, SEEK_SET);
+  fputs("1", out.Stream());
+  _exit(out.Commit() ? 0 : 1);
+}
+
+TEST(AtomicOutputFileStandardOutput, DashWritesStandardOutputAndReportsAClosedConsole) {
+  int status = 0;
+  EXPECT_EQ(InChildWritingToStandardOutput(false, status, WriteDashAndReport), "n: 1\nline\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  InChildWritingToStandardOutput(true, status, WriteDashAndReport);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+// Only a file system with anonymous files can leave nothing behind a killed writer.
+bool HoldsAnonymousFiles(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+TEST_F(AtomicOutputFileTest, KilledWriterLeavesTheOldTargetAndNoTemporary) {
+  if (!HoldsAnonymousFiles(dir.Path()))
+    GTEST_SKIP() << "the file system keeps a named temporary, which a kill leaves behind";
+  const std::string path = dir.Write("out.txt", "old\n");
+  const pid_t child = fork();
+  if (child == 0) {
+    AtomicOutputFile out(path);
+    fputs("half a result", out.Stream());
+    fflush(out.Stream());
+    raise(SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(ReadText(path), "old\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
+}
+
+}  // namespace
