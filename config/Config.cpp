@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 
+#include "support/NumberParse.h"
 #include "support/TextSplit.h"
 
 namespace {
@@ -67,26 +68,6 @@ void StripBlockComment(std::string& line, bool& inBlock) {
   }
 }
 
-// Digits after optional whitespace and sign; nullopt when there are none or they need more
-// than 32 bits.
-std::optional<uint32_t> ReadUnsigned(const std::string& text) {
-  size_t pos = text.find_first_not_of(kWhitespace);
-  if (pos == std::string::npos) return std::nullopt;
-  bool negative = false;
-  if (text[pos] == '-' || text[pos] == '+') {
-    negative = text[pos] == '-';
-    pos++;
-  }
-  if (pos >= text.size() || !isdigit((unsigned char)text[pos])) return std::nullopt;
-  uint64_t magnitude = 0;
-  for (; pos < text.size() && isdigit((unsigned char)text[pos]); pos++) {
-    magnitude = magnitude * 10 + (uint64_t)(text[pos] - '0');
-    if (magnitude > UINT32_MAX) return std::nullopt;
-  }
-  const uint32_t value = (uint32_t)magnitude;
-  return negative ? 0u - value : value;
-}
-
 }  // namespace
 
 void Config::ReadFile(const std::string& filename) {
@@ -132,6 +113,8 @@ void Config::ReadStream(std::istream& in) {
     }
     Store(key, value);
   }
+  // A directory or a failing disk reads as an empty file otherwise.
+  if (in.bad()) throw read_failed{};
 }
 
 void Config::Store(const std::string& key, const std::string& value) {
@@ -153,7 +136,11 @@ std::string Config::Get(const std::string& key, const std::string& defaultValue)
 uint32_t Config::Get(const std::string& key, uint32_t defaultValue) const {
   const auto it = values.find(Lower(key));
   if (it == values.end()) return defaultValue;
-  return ReadUnsigned(it->second).value_or(defaultValue);
+  const ParsedNumber number = ParseNumber(it->second, number_rules::kSetting32);
+  if (!number.Ok())
+    throw "Config - Invalid value '" + it->second + "' for setting '" + key + "': " +
+        DescribeNumberFault(number.fault, number_rules::kSetting32) + ".";
+  return static_cast<uint32_t>(number.value);
 }
 
 bool Config::GetBool(const std::string& key) const {

@@ -15,21 +15,23 @@ class Config {
   struct file_not_found {
     std::string file;
   };
+  // The stream failed while being read (a directory, an I/O error).
+  struct read_failed {};
 
   Config() = default;
   Config(const Config&) = delete;
   Config& operator=(const Config&) = delete;
 
-  // Adds the file's settings, overriding earlier ones. Throws file_not_found.
+  // Adds the file's settings, overriding earlier ones. Throws file_not_found, read_failed.
   void ReadFile(const std::string& filename);
+  // Throws read_failed; the settings read before the failure are kept.
   void ReadStream(std::istream& in);
 
   // Throws key_not_found.
   std::string Get(const std::string& key) const;
   std::string Get(const std::string& key, const std::string& defaultValue) const;
-  // The value read as an unsigned number: leading whitespace skipped, optional sign ("-"
-  // wraps modulo 2^32), digits, anything after them ignored. A value that holds no number,
-  // or one beyond 32 bits, gives `defaultValue`, as an absent key does.
+  // The value read as a whole unsigned 32-bit number, "-1" meaning the largest; an absent
+  // key gives `defaultValue`. Any other value throws a std::string naming key and value.
   uint32_t Get(const std::string& key, uint32_t defaultValue) const;
   // False only for FALSE, F, NO, N, OFF, 0 and NONE in any case. Throws key_not_found.
   bool GetBool(const std::string& key) const;

@@ -49,10 +49,11 @@ void Mine(Config& config) {
   verbosity = 2;
   const double start = WallClockSeconds();
   const std::string dbname = config.Get("dbname");
-  // Declared in this order so the miner goes before the database it refers to.
-  std::unique_ptr<Database> database(
-      Database::RetrieveDatabase(dbname, ItemSetTypeUint, DbFileTypeUnknown));
+  // Declared in this order so the miner goes before the database it refers to; the miner
+  // is made first so that a bad setting is reported before a large database is read.
+  std::unique_ptr<Database> database;
   std::unique_ptr<TileMiner> miner(new TileMiner(&config));
+  database.reset(Database::RetrieveDatabase(dbname, ItemSetTypeUint, DbFileTypeUnknown));
   std::string output = config.Get("output", "");
   if (output.empty()) output = miner->GetDefaultOutputFileName(database.get());
 

@@ -7,6 +7,7 @@
 
 #include "common/FileMutator.h"
 #include "common/TempDir.h"
+#include "common/ThrownText.h"
 #include "config/Config.h"
 
 namespace {
@@ -44,7 +45,14 @@ TEST(ConfigRobustness, DamagedFilesReadAndKeepTheRules) {
         EXPECT_EQ(std::string(" \n\t\v\r\f").find(value.back()), std::string::npos) << key;
       }
       EXPECT_EQ(config.Get(key, "default"), value);
-      config.Get(key, 7u);
+      // A number or an error naming the setting and its value, never a silent default.
+      const std::string numberError = testcommon::ThrownText([&] { config.Get(key, 7u); });
+      if (numberError != "(nothing thrown)") {
+        EXPECT_EQ(numberError.rfind("Config - Invalid value '" + value + "' for setting '" +
+                                        key + "': ",
+                                    0),
+                  0u);
+      }
       config.GetBool(key);
     }
   }

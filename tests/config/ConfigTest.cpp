@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/TempDir.h"
+#include "common/ThrownText.h"
 #include "config/Config.h"
 
 namespace {
@@ -104,32 +105,47 @@ TEST(ConfigGetTest, TruthRule) {
 }
 
 TEST(ConfigGetTest, UnsignedReading) {
-  // Values that hold no number or one beyond 32 bits give the default (77).
+  // A value is wholly a number in range or an error naming the key and the value; only an
+  // absent key gives the default (77).
   struct Case {
     string line;
-    uint32_t expected;
+    optional<uint32_t> expected;  // nullopt: the error below
+    string error;
   };
+  const string notANumber = "not a whole number.";
+  const string outOfRange = "out of range (-1 to 4294967295).";
   const std::vector<Case> cases = {
-      {"n = 100", 100},
-      {"n = -1", 4294967295u},
-      {"n =   7", 7},
-      {"n = 12abc", 12},
-      {"n = +5", 5},
-      {"n = 4294967295", 4294967295u},
-      {"n = -4294967295", 1},
-      {"n = 0", 0},
-      {"n = 4294967296", 77},
-      {"n = 99999999999999999999999", 77},
-      {"n = abc", 77},
-      {"n = - 1", 77},
-      {"n =", 77},
-      {"other = 5", 77},  // absent
+      {"n = 100", 100, ""},
+      {"n = -1", 4294967295u, ""},
+      {"n =   7", 7, ""},
+      {"n = +5", 5, ""},
+      {"n = 4294967295", 4294967295u, ""},
+      {"n = 0", 0, ""},
+      {"other = 5", 77, ""},  // absent
+      {"n = 12abc", nullopt, "'12abc' for setting 'N': " + notANumber},
+      {"n = 1OO", nullopt, "'1OO' for setting 'N': " + notANumber},
+      {"n = 20000x", nullopt, "'20000x' for setting 'N': " + notANumber},
+      {"n = abc", nullopt, "'abc' for setting 'N': " + notANumber},
+      {"n = - 1", nullopt, "'- 1' for setting 'N': " + notANumber},
+      {"n = 1 2", nullopt, "'1 2' for setting 'N': " + notANumber},
+      {"n = -2", nullopt, "'-2' for setting 'N': " + outOfRange},
+      {"n = -4294967295", nullopt, "'-4294967295' for setting 'N': " + outOfRange},
+      {"n = 4294967296", nullopt, "'4294967296' for setting 'N': " + outOfRange},
+      {"n = 99999999999999999999999", nullopt,
+       "'99999999999999999999999' for setting 'N': " + outOfRange},
+      {"n =", nullopt, "'' for setting 'N': empty."},
   };
   for (const Case& c : cases) {
     Config config;
     std::istringstream in(c.line + "\n");
     config.ReadStream(in);
-    EXPECT_EQ(config.Get("n", 77u), c.expected) << c.line;
+    if (c.expected) {
+      EXPECT_EQ(config.Get("N", 77u), *c.expected) << c.line;
+      continue;
+    }
+    EXPECT_EQ(testcommon::ThrownText([&] { config.Get("N", 77u); }),
+              "Config - Invalid value " + c.error)
+        << c.line;
   }
 }
 
@@ -177,6 +193,12 @@ TEST_F(ConfigFileTest, MissingFileThrowsAndAddsNothing) {
     EXPECT_EQ(e.file, path);
   }
   EXPECT_EQ(config.Get("kept"), "1");
+}
+
+TEST_F(ConfigFileTest, DirectoryIsAReadFailureNotAnEmptyFile) {
+  Config config;
+  EXPECT_THROW(config.ReadFile(dir.Path()), Config::read_failed);
+  EXPECT_FALSE(config.IsSet("dbname"));
 }
 
 TEST_F(ConfigFileTest, LaterFilesOverrideEarlierOnes) {

@@ -65,6 +65,19 @@ TEST_F(RunTilesTest, UsageAndReportedErrors) {
        "\n!! Database::RetrieveDatabase - Unable to retrieve nosuch.dat from repository "
        "directories.\n",
        1},
+      // Settings are checked before the database is looked for.
+      {"minimum area not a number", {"nosuch.dat", "abc"}, "",
+       "\n!! Config - Invalid value 'abc' for setting 'minarea': not a whole number.\n", 1},
+      {"minimum area with letters", {"nosuch.dat", "1OO"}, "",
+       "\n!! Config - Invalid value '1OO' for setting 'minarea': not a whole number.\n", 1},
+      {"minimum area with a trailing letter", {"nosuch.dat", "20000x"}, "",
+       "\n!! Config - Invalid value '20000x' for setting 'minarea': not a whole number.\n", 1},
+      {"minimum area beyond 32 bits", {"nosuch.dat", "4294967296"}, "",
+       "\n!! Config - Invalid value '4294967296' for setting 'minarea': out of range (-1 to "
+       "4294967295).\n",
+       1},
+      {"configured top-k not a number", {}, "dbname = decoy\ntopk = 10 tiles\n",
+       "\n!! Config - Invalid value '10 tiles' for setting 'topk': not a whole number.\n", 1},
       {"dataset given as a path", {"sub/nosuch.dat", "10"}, "",
        "\n!! Database::RetrieveDatabase - Please provide a database name to retrieve, not a "
        "path\n",
@@ -80,7 +93,20 @@ TEST_F(RunTilesTest, UsageAndReportedErrors) {
   }
 }
 
+// A configuration that exists but cannot be read is a usage problem: the directory case
+// runs with any rights.
 TEST_F(RunTilesTest, UnreadableConfigurationGivesUsage) {
+  fs::create_directory(work.File("tiles.conf"));
+  fs::create_directory(work.File("folder.conf"));
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               std::vector<std::string>{"folder.conf"}}) {
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.out, Usage()) << args.size();
+    EXPECT_EQ(r.status, 2) << args.size();
+  }
+}
+
+TEST_F(RunTilesTest, ConfigurationWithoutReadRightsGivesUsage) {
   Write("tiles.conf", "dbname = x\n");
   fs::permissions(work.File("tiles.conf"), fs::perms::none);
   if (access(work.File("tiles.conf").c_str(), R_OK) == 0) {

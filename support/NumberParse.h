@@ -1,0 +1,63 @@
+#pragma once
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The one way this project reads a decimal number from text: whole tokens only, range
+// checked, never wrapping silently. Readers scan numbers inside a line with ScanNumber;
+// settings and options take a whole text with ParseNumber.
+
+// Which texts a caller accepts: decimal digits, an optional sign, bounded magnitude.
+struct NumberRule {
+  uint64_t max;          // largest value written without '-'
+  uint64_t negativeMax;  // largest magnitude after '-' (0: none); "-n" stands for max + 1 - n
+  bool plusSign;         // whether a leading '+' is accepted
+};
+
+namespace number_rules {
+// 32-bit fields of native and collection files: the writers print them with "%d", so a
+// value of 2^31 or more appears as its negative two's complement.
+inline constexpr NumberRule kFile32{UINT32_MAX, uint64_t{1} << 31, false};
+// 64-bit fields of native files, printed as signed 64-bit numbers.
+inline constexpr NumberRule kFile64{UINT64_MAX, uint64_t{1} << 63, false};
+// Plain digits, as FIMI files hold them.
+inline constexpr NumberRule kDigits32{UINT32_MAX, 0, false};
+inline constexpr NumberRule kDigits64{UINT64_MAX, 0, false};
+// 32-bit settings: "-1" is the largest value, as stored configurations say "no limit".
+inline constexpr NumberRule kSetting32{UINT32_MAX, 1, true};
+}  // namespace number_rules
+
+enum class NumberFault { kNone, kEmpty, kNotANumber, kOutOfRange };
+
+// Reads the number that starts exactly at `p`: [sign] digits, stopping at the first other
+// character (what follows is the caller's to check). On success `p` is past the last digit;
+// on a fault it does not move.
+inline NumberFault ScanNumber(const char*& p, const char* end, const NumberRule& rule,
+                              uint64_t& value) {
+  const char* q = p;
+  const bool negative = q < end && *q == '-';
+  if (negative || (q < end && *q == '+' && rule.plusSign)) ++q;
+  // from_chars would take a second sign or none; the digit check keeps "--1" and "+" out.
+  if (q == end || *q < '0' || *q > '9') return NumberFault::kNotANumber;
+  uint64_t magnitude = 0;
+  const auto [next, error] = std::from_chars(q, end, magnitude);
+  if (error != std::errc() || magnitude > (negative ? rule.negativeMax : rule.max))
+    return NumberFault::kOutOfRange;
+  value = negative && magnitude != 0 ? rule.max - (magnitude - 1) : magnitude;
+  p = next;
+  return NumberFault::kNone;
+}
+
+struct ParsedNumber {
+  uint64_t value = 0;
+  NumberFault fault = NumberFault::kNone;
+  bool Ok() const { return fault == NumberFault::kNone; }
+};
+
+// The whole text as one number; blanks and line ends around it are allowed, anything else
+// is a fault, and so is a text with no number at all.
+ParsedNumber ParseNumber(std::string_view text, const NumberRule& rule);
+
+// Why a text is refused, for error lines: "not a whole number", "out of range (0 to 255)".
+std::string DescribeNumberFault(NumberFault fault, const NumberRule& rule);
