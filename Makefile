@@ -1,29 +1,49 @@
-# Everything a new machine needs: `make demo` and `make test`.
+# Everything a new machine needs: `make demo` and `make test` install missing packages first.
 # SANITIZE=1 builds and tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-# BUILD=dir picks another build directory.
+# BUILD=dir picks another build directory; PREFIX=dir where `make install` puts the program.
 
 ifeq ($(SANITIZE),1)
 BUILD ?= build-asan
 # GCC reports false "maybe uninitialized" warnings inside the standard library (std::regex,
 # std::function) under the sanitizers; keep them visible but not fatal there.
-CMAKE_ARGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILES_SANITIZE=ON -DTILES_BENCH=OFF \
+CMAKE_ARGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILES_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS=-Wno-error=maybe-uninitialized
+BENCH = OFF
 else
 BUILD ?= build
 CMAKE_ARGS = -DCMAKE_BUILD_TYPE=Release
 endif
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: all build test demo bench clean
+# What each goal needs: the program alone builds without the test frameworks, and warnings
+# stop developer builds only.
+DEPS = test
+TESTS = ON
+BENCH ?= ON
+WERROR = ON
+tiles install: DEPS = build
+tiles install: TESTS = OFF
+tiles install: BENCH = OFF
+tiles install: WERROR = OFF
+
+.PHONY: all deps configure build tiles test demo bench install clean
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+deps:
+	@scripts/deps.sh $(DEPS)
 
-build: $(BUILD)/CMakeCache.txt
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_ARGS) -DTILES_TESTS=$(TESTS) -DTILES_BENCH=$(BENCH) \
+	  -DTILES_WERROR=$(WERROR) >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+tiles: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tiles
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -37,6 +57,9 @@ demo: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
+
+install: tiles
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf build build-asan $(BUILD)

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs that are missing: with apt-get when run as
+# root, otherwise it prints the one command to run. Quick when nothing is missing.
+#
+#   scripts/deps.sh build   what building the program needs (make tiles, make demo)
+#   scripts/deps.sh test    that and what the tests and benchmarks need (make test, CI)
+set -euo pipefail
+
+group=${1:-test}
+case "$group" in
+  build | test) ;;
+  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+esac
+
+missing=()
+
+# need GROUP PACKAGE CHECK: CHECK is a command name or an absolute file path that the package
+# provides. Add a package with one such line.
+need() {
+  [ "$1" = build ] || [ "$group" = test ] || return 0
+  case "$3" in
+    /*) [ -e "$3" ] ;;
+    *) command -v "$3" >/dev/null 2>&1 ;;
+  esac || missing+=("$2")
+}
+
+need build cmake cmake
+need build g++ g++
+need build make make
+need test libgtest-dev /usr/include/gtest/gtest.h
+need test libbenchmark-dev /usr/include/benchmark/benchmark.h
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing packages; install them with:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+echo "Installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q "${missing[@]}"
