@@ -1,0 +1,75 @@
+#include "config/Settings.h"
+
+#include <array>
+#include <cctype>
+
+namespace {
+
+constexpr uint64_t kNoLimit = UINT32_MAX;
+
+const std::array kSettings = {
+    Setting{"dbname", "dataset", 0, SettingKind::kText, "", "", "DATASET",
+            "the dataset: a FIMI file (.dat), a native database file (.db, also a bare name), "
+            "either optionally gzip-compressed (.gz); written as the database line"},
+    Setting{"minarea", "min-area", 0, SettingKind::kNumber, "2", "", "N",
+            "smallest area (support x length) of a written tile", 0, kNoLimit},
+    Setting{"topk", "top-k", 0, SettingKind::kNumber, "0", "", "K",
+            "0: every tile, in search order; K: the K tiles of largest area and all tiles "
+            "tying with the smallest of them, smallest area first",
+            0, kNoLimit},
+    Setting{"minTileLength", "min-length", 0, SettingKind::kNumber, "1", "", "N",
+            "fewest items of a written tile", 0, kNoLimit},
+    Setting{"maxTileLength", "max-length", 0, SettingKind::kNumber, "-1", "", "N",
+            "most items of a written tile; -1: no maximum", 0, kNoLimit},
+    Setting{"translate", "translate", 0, SettingKind::kFlag, "no", "yes", "",
+            "write the input file's item values, ascending, instead of the internal item "
+            "codes (renumbered by descending support) in search order"},
+    Setting{"output", "output", 'o', SettingKind::kText, "", "", "PATH",
+            "the pattern file; empty: a name derived from the dataset and the settings"},
+    Setting{"outFileType", "out-file-type", 0, SettingKind::kText, "txt", "", "TYPE",
+            "pattern file variant: txt, with -nometa for tile lines only and -nolength "
+            "without the length before each tile"},
+    Setting{"iscStoreType", "isc-store-type", 0, SettingKind::kChoice, "bisc", "", "TYPE",
+            "collection file type when mining into memory", 0, 0, "bisc|isc|fi"},
+    Setting{"iscChunkType", "isc-chunk-type", 0, SettingKind::kChoice, "", "", "TYPE",
+            "chunk file type when mining into memory; empty: the store type", 0, 0,
+            "bisc|isc|fi"},
+};
+
+bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++) {
+    if (tolower((unsigned char)a[i]) != tolower((unsigned char)b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Setting::KeywordName() const {
+  std::string name(option);
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return name;
+}
+
+std::vector<std::string> Setting::Choices() const {
+  std::vector<std::string> values;
+  std::string_view rest = choices;
+  while (!rest.empty()) {
+    const size_t bar = rest.find('|');
+    values.emplace_back(rest.substr(0, bar));
+    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+  }
+  return values;
+}
+
+std::span<const Setting> AllSettings() { return kSettings; }
+
+const Setting* FindSetting(std::string_view key) {
+  for (const Setting& setting : kSettings) {
+    if (SameKey(setting.key, key)) return &setting;
+  }
+  return nullptr;
+}

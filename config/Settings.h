@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// How a setting's value reads.
+enum class SettingKind {
+  kText,    // any text, a file name for example
+  kNumber,  // a whole number within [minValue, maxValue]; "-1" is the largest 32-bit value
+  kFlag,    // yes or no; the option form has --name and --no-name
+  kChoice,  // one of `choices`
+};
+
+// One setting of the miner, declared once: the configuration key the miners read, the option
+// of the command line and what it means. The option form, its --help text, the library's
+// keyword arguments and the README's settings table all come from this table.
+struct Setting {
+  std::string_view key;     // configuration key, as configuration files write it
+  std::string_view option;  // long option without its dashes; the dataset is positional
+  char shortOption;         // one-letter option, 0 when there is none
+  SettingKind kind;
+  // What the miner uses when a configuration file leaves the key out; empty when there is no
+  // such value (a required or derived setting).
+  std::string_view fileDefault;
+  // What the option form starts from, where it differs from the file's default.
+  std::string_view optionDefault;
+  std::string_view valueName;  // placeholder in the help text: N, PATH, ...
+  std::string_view help;
+  uint64_t minValue = 0;
+  uint64_t maxValue = UINT32_MAX;
+  std::string_view choices = "";  // kChoice: the accepted values, separated by '|'
+
+  // The value the option form and the library start from; empty when there is none.
+  std::string_view OptionFormDefault() const {
+    return optionDefault.empty() ? fileDefault : optionDefault;
+  }
+  bool IsPositional() const { return option == "dataset"; }
+  // The option's name as a keyword argument: "min-area" becomes "min_area".
+  std::string KeywordName() const;
+  std::vector<std::string> Choices() const;
+};
+
+// Every setting, in the order the help text and the README list them.
+std::span<const Setting> AllSettings();
+
+// The setting with configuration key `key` (in any case), or nullptr.
+const Setting* FindSetting(std::string_view key);
