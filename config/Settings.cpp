@@ -29,6 +29,10 @@ const std::array kSettings = {
     Setting{"outFileType", "out-file-type", 0, SettingKind::kText, "txt", "", "TYPE",
             "pattern file variant: txt, with -nometa for tile lines only and -nolength "
             "without the length before each tile"},
+    Setting{"engine", "engine", 0, SettingKind::kChoice, "reference", "", "NAME",
+            "the search engine; reference is the literal depth-first search whose output "
+            "every engine reproduces byte for byte",
+            0, 0, "reference"},
     Setting{"iscStoreType", "isc-store-type", 0, SettingKind::kChoice, "bisc", "", "TYPE",
             "collection file type when mining into memory", 0, 0, "bisc|isc|fi"},
     Setting{"iscChunkType", "isc-chunk-type", 0, SettingKind::kChoice, "", "", "TYPE",

@@ -47,7 +47,8 @@ auto MinerSettings(Config& config) {
   TileMiner miner(&config);
   return std::make_tuple(miner.GetMinArea(), miner.GetTopK(), miner.GetMinTileLength(),
                          miner.GetMaxTileLength(), miner.GetTranslate(),
-                         miner.GetIscStoreType(), miner.GetIscChunkType());
+                         miner.GetIscStoreType(), miner.GetIscChunkType(),
+                         miner.GetEngineName());
 }
 
 TEST(Settings, FileDefaultsAreWhatTheMinerUsesWithoutThem) {
