@@ -9,6 +9,7 @@
 
 #include "db/ItemTranslator.h"
 #include "db/TextLineReader.h"
+#include "db/TransactionRows.h"
 #include "support/ArrayUtils.h"
 #include "support/FileUtils.h"
 #include "support/Verbosity.h"
@@ -18,7 +19,6 @@ namespace {
 // A line must fit a buffer of this many bytes together with its terminating NUL.
 constexpr size_t kLineBufferSize = 500000;
 constexpr size_t kMaxLineBytes = kLineBufferSize - 1;
-constexpr uint32_t kNone = 0xFFFFFFFF;
 
 std::string ReadError(const std::string& message) { return "FimiDbFile::Read - " + message; }
 
@@ -110,8 +110,6 @@ struct ScanResult {
   Layout layout;
   uint32_t numRows = 0;
   uint64_t numTokens = 0;
-  uint32_t maxTokens = 0;
-  bool sameLength = true;
   bool emptyRow = false;
 };
 
@@ -126,13 +124,10 @@ ScanResult ScanFile(TextLineReader& reader) {
     throw ReadError("Line does not fit in buffer.");
   scan.layout.binSizes = line.find('(') != std::string_view::npos;
   scan.layout.transactionIds = !line.empty() && line[0] == '[';
-  uint32_t firstTokens = CountLineTokens(line);
   for (; status == TextLineReader::Line; status = reader.Next(line, rawBytes)) {
     uint32_t tokens = CountLineTokens(line);
     ++scan.numRows;
     scan.numTokens += tokens;
-    scan.maxTokens = std::max(scan.maxTokens, tokens);
-    scan.sameLength = scan.sameLength && tokens == firstTokens;
     scan.emptyRow = scan.emptyRow || tokens == 0;
   }
   if (status == TextLineReader::TooLong) throw ReadError("Line does not fit in buffer.");
@@ -140,22 +135,12 @@ ScanResult ScanFile(TextLineReader& reader) {
   return scan;
 }
 
-// The rows as read: all items in one array, row r holding items[rowStart[r]..rowStart[r+1]).
-struct RawRows {
-  std::vector<uint32_t> items;
-  std::vector<size_t> rowStart;
-  std::vector<uint32_t> binSizes;
-  // Sum of the bin sizes (1 per row without them): the transaction count.
-  uint32_t numTransactions = 0;
-};
-
-RawRows ReadRows(TextLineReader& reader, const ScanResult& scan) {
-  RawRows raw;
+TransactionRows ReadRows(TextLineReader& reader, const ScanResult& scan) {
+  TransactionRows raw;
   uint64_t perLine = (scan.layout.binSizes ? 1 : 0) + (scan.layout.transactionIds ? 1 : 0);
   raw.items.reserve(scan.numTokens - std::min<uint64_t>(scan.numTokens, perLine * scan.numRows));
   raw.rowStart.reserve(static_cast<size_t>(scan.numRows) + 1);
   if (scan.layout.binSizes) raw.binSizes.reserve(scan.numRows);
-  raw.rowStart.push_back(0);
   std::string_view line;
   size_t rawBytes;
   uint64_t lineNumber = 0;
@@ -176,77 +161,6 @@ RawRows ReadRows(TextLineReader& reader, const ScanResult& scan) {
   return raw;
 }
 
-// Replaces every item value by its position among the distinct values and returns those
-// values in ascending order.
-std::vector<uint32_t> ToPositions(std::vector<uint32_t>& items) {
-  std::vector<uint32_t> distinct;
-  if (items.empty()) return distinct;
-  uint32_t maxValue = *std::max_element(items.begin(), items.end());
-  // A direct table when it is not much larger than the items themselves.
-  if (maxValue < std::max<uint64_t>(uint64_t{1} << 20, 2 * items.size())) {
-    std::vector<uint32_t> positionOf(static_cast<size_t>(maxValue) + 1, kNone);
-    for (uint32_t value : items) positionOf[value] = 0;
-    for (uint32_t value = 0; value <= maxValue; ++value) {
-      if (positionOf[value] == kNone) continue;
-      positionOf[value] = static_cast<uint32_t>(distinct.size());
-      distinct.push_back(value);
-    }
-    for (uint32_t& value : items) value = positionOf[value];
-  } else {
-    distinct = items;
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    for (uint32_t& value : items)
-      value = static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), value) -
-                                    distinct.begin());
-  }
-  return distinct;
-}
-
-// A row is a set: an item listed twice in one row is kept once. Returns whether any was.
-bool RemoveRepeatedItems(RawRows& raw, uint32_t alphabetSize) {
-  std::vector<uint32_t> lastRow(alphabetSize, kNone);
-  bool removed = false;
-  size_t kept = 0;
-  for (size_t r = 0; r + 1 < raw.rowStart.size(); ++r) {
-    const size_t begin = raw.rowStart[r];
-    const size_t end = raw.rowStart[r + 1];
-    raw.rowStart[r] = kept;
-    for (size_t i = begin; i < end; ++i) {
-      const uint32_t position = raw.items[i];
-      if (lastRow[position] == r) {
-        removed = true;
-        continue;
-      }
-      lastRow[position] = static_cast<uint32_t>(r);
-      raw.items[kept++] = position;
-    }
-  }
-  raw.rowStart.back() = kept;
-  raw.items.resize(kept);
-  return removed;
-}
-
-// Per column, the positions found in it; empty when a position occurs in two columns.
-std::vector<std::vector<uint32_t>> FindColumns(const RawRows& raw, uint32_t numColumns,
-                                               uint32_t alphabetSize) {
-  std::vector<uint32_t> columnOf(alphabetSize, kNone);
-  for (size_t r = 0; r + 1 < raw.rowStart.size(); ++r) {
-    if (raw.rowStart[r + 1] - raw.rowStart[r] != numColumns) return {};
-    for (uint32_t column = 0; column < numColumns; ++column) {
-      uint32_t position = raw.items[raw.rowStart[r] + column];
-      if (columnOf[position] == kNone)
-        columnOf[position] = column;
-      else if (columnOf[position] != column)
-        return {};
-    }
-  }
-  std::vector<std::vector<uint32_t>> columns(numColumns);
-  for (uint32_t position = 0; position < alphabetSize; ++position)
-    if (columnOf[position] != kNone) columns[columnOf[position]].push_back(position);
-  return columns;
-}
-
 }  // namespace
 
 Database* FimiDbFile::Read(const std::string& path) {
@@ -264,106 +178,16 @@ Database* FimiDbFile::Read(const std::string& path) {
 
   if (verbosity >= 2) printf(" * Status:\t\tScanning file, in progress...\r");
   ScanResult scan = ScanFile(reader);
-  if (scan.emptyRow) printf(" ! Empty rows found in input file, please make sure this is correct.");
-  uint32_t rowLength = scan.maxTokens;
-  if (scan.layout.binSizes && rowLength > 0) --rowLength;
-  if (scan.layout.transactionIds && rowLength > 0) --rowLength;
+  if (scan.emptyRow && verbosity >= 1)
+    printf(" ! Empty rows found in input file, please make sure this is correct.");
   reader.Rewind();
 
   if (verbosity >= 2) printf(" * Status:\t\tReading database, in progress...\r");
-  RawRows raw = ReadRows(reader, scan);
+  TransactionRows raw = ReadRows(reader, scan);
   file.reset();
-  const uint32_t numRows = scan.numRows;
-  const uint32_t numTransactions = raw.numTransactions;
-
-  std::vector<uint32_t> values = ToPositions(raw.items);
-  const uint32_t alphabetSize = static_cast<uint32_t>(values.size());
-  bool sameLength = scan.sameLength;
-  if (RemoveRepeatedItems(raw, alphabetSize)) {
-    printf(" ! Repeated items within rows found in input file, each is kept once.\n");
-    rowLength = 0;
-    for (uint32_t r = 0; r < numRows; ++r)
-      rowLength = std::max(rowLength, static_cast<uint32_t>(raw.rowStart[r + 1] - raw.rowStart[r]));
-    for (uint32_t r = 0; sameLength && r < numRows; ++r)
-      sameLength = raw.rowStart[r + 1] - raw.rowStart[r] == rowLength;
-  }
-  const uint64_t itemsRead = raw.items.size();
-  if (verbosity >= 2) {
-    const char* marker = sameLength ? "c" : "xL";
-    if (scan.layout.binSizes)
-      printf("\r * Stats:\t\t%dr %dt %d%s %di %" PRId64 "o%20s\n", static_cast<int>(numRows),
-             static_cast<int>(numTransactions), static_cast<int>(rowLength), marker,
-             static_cast<int>(alphabetSize), static_cast<int64_t>(itemsRead), "");
-    else
-      printf("\r * Stats:\t\t%dr %d%s %di %" PRId64 "o%24s\n", static_cast<int>(numRows),
-             static_cast<int>(rowLength), marker, static_cast<int>(alphabetSize),
-             static_cast<int64_t>(itemsRead), "");
-  }
-
-  std::vector<uint32_t> rowCounts(alphabetSize, 0);
-  std::vector<uint32_t> supports(alphabetSize, 0);
-  for (uint32_t r = 0; r < numRows; ++r) {
-    uint32_t binSize = scan.layout.binSizes ? raw.binSizes[r] : 1;
-    for (size_t i = raw.rowStart[r]; i < raw.rowStart[r + 1]; ++i) {
-      ++rowCounts[raw.items[i]];
-      supports[raw.items[i]] += binSize;
-    }
-  }
-
-  // Final item per position: its code by descending support, or the value read.
-  std::vector<uint32_t> itemOf = values;
-  std::unique_ptr<ItemTranslator> translator;
-  if (translation == DbTranslate) {
-    std::vector<uint32_t> order(alphabetSize);
-    for (uint32_t k = 0; k < alphabetSize; ++k) order[k] = k;
-    ArrayUtils::MSortDesc(supports.data(), alphabetSize, order.data());
-    std::vector<uint32_t> sortedRowCounts(alphabetSize);
-    std::vector<uint32_t> valuesA(alphabetSize);
-    for (uint32_t k = 0; k < alphabetSize; ++k) {
-      sortedRowCounts[k] = rowCounts[order[k]];
-      valuesA[k] = values[order[k]];
-      itemOf[order[k]] = k;
-    }
-    rowCounts.swap(sortedRowCounts);
-    std::vector<uint32_t> codes(alphabetSize);
-    for (uint32_t k = 0; k < alphabetSize; ++k) codes[k] = k;
-    translator = std::make_unique<ItemTranslator>(valuesA.data(), codes.data(), alphabetSize);
-  }
-
-  itemSetType = ChooseItemSetType(alphabetSize, itemSetType);
-  // Untranslated rows keep the values read: a value array too narrow for them would cut them.
-  if (!translator && !values.empty()) {
-    const uint32_t largest = values.back();
-    if (itemSetType == ItemSetTypeUint8 && largest > UINT8_MAX) itemSetType = ItemSetTypeUint16;
-    if (itemSetType == ItemSetTypeUint16 && largest > UINT16_MAX) itemSetType = ItemSetTypeUint32;
-  }
-
-  RowBuffer columnSets;
-  if (sameLength && rowLength != 0) {
-    for (std::vector<uint32_t>& column : FindColumns(raw, rowLength, alphabetSize)) {
-      for (uint32_t& position : column) position = itemOf[position];
-      columnSets.Add(ItemSet::Create(itemSetType, column.data(),
-                                     static_cast<uint32_t>(column.size()), alphabetSize, 1, 1));
-    }
-  }
-
-  RowBuffer rows;
-  rows.Reserve(numRows);
-  std::vector<uint32_t> rowItems(rowLength);
-  for (uint32_t r = 0; r < numRows; ++r) {
-    const uint32_t length = static_cast<uint32_t>(raw.rowStart[r + 1] - raw.rowStart[r]);
-    if (length > rowItems.size()) rowItems.resize(length);
-    for (uint32_t i = 0; i < length; ++i) rowItems[i] = itemOf[raw.items[raw.rowStart[r] + i]];
-    ItemSet* row = ItemSet::Create(itemSetType, rowItems.data(), length, alphabetSize, 0, 1);
-    rows.Add(row);
-    if (scan.layout.binSizes) row->SetSupport(raw.binSizes[r]);
-  }
-
-  auto database = std::make_unique<Database>(rows.Release(), numRows, scan.layout.binSizes,
-                                             numTransactions, 0);
-  database->SetAlphabet(alphabetSize, rowCounts.data(), supports.data());
-  if (translator) database->SetItemTranslator(translator.release());
-  if (columnSets.Count() > 0) database->SetColumnDefinition(columnSets.Release(), rowLength);
+  std::unique_ptr<Database> database(
+      MakeFimiDatabase(raw, translation == DbTranslate, itemSetType));
+  itemSetType = database->GetItemSetType();
   database->SetFilePath(path);
 
   if (verbosity >= 3) printf("** Finished reading database.\n");

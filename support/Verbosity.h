@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// Console output level shared by the whole process: progress lines print at 2 and above,
-// details at 3. Starts at 3; the program entry lowers it to 2.
+// Console output level shared by the whole process: notices about the input print at 1 and
+// above, progress lines at 2, details at 3; 0 is silent. Starts at 3; the program entry
+// lowers it to 2.
 extern uint8_t verbosity;
 
 // Sets `verbosity` for the lifetime of the guard and restores the earlier level after.

@@ -184,7 +184,7 @@ TEST(FimiDbFileRead, EmptyRowsStayWithANotice) {
       {"1 2\n3\n\n", {{1, 2}, {3}, {}}},
       {"\n", {{}}},
   };
-  VerbosityGuard quiet(0);
+  VerbosityGuard notices(1);
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
@@ -365,7 +365,7 @@ TEST(FimiDbFileWrite, TranslatingWithoutTranslatorFailsAfterCreatingTheFile) {
 }  // namespace
 
 TEST(FimiDbFileRead, RepeatedItemsInARowCountOnce) {
-  VerbosityGuard quiet(0);
+  VerbosityGuard notices(1);
   TempDir dir;
   std::string path = dir.Write("r.dat", "1 2 2\n2 3 1\n");
   testing::internal::CaptureStdout();
@@ -379,4 +379,16 @@ TEST(FimiDbFileRead, RepeatedItemsInARowCountOnce) {
   EXPECT_EQ(db->GetAlphabetSupport()[1], 2u);
   EXPECT_EQ(db->GetAlphabetNumRows()[1], 2u);
   EXPECT_FALSE(db->HasColumnDefinition());
+}
+
+TEST(FimiDbFileRead, NoticesStayQuietAtVerbosityZero) {
+  VerbosityGuard quiet(0);
+  TempDir dir;
+  for (const char* content : {"1 2\n\n3\n", "1 2 2\n"}) {
+    SCOPED_TRACE(content);
+    std::string path = dir.Write("n.dat", content);
+    testing::internal::CaptureStdout();
+    ReadFimi(path, false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
 }

@@ -1,0 +1,230 @@
+#include "db/TransactionRows.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "db/Database.h"
+#include "db/DbFile.h"
+#include "db/ItemTranslator.h"
+#include "support/ArrayUtils.h"
+#include "support/Verbosity.h"
+
+namespace {
+
+constexpr uint32_t kNone = 0xFFFFFFFF;
+
+// Replaces every item value by its position among the distinct values and returns those
+// values in ascending order.
+std::vector<uint32_t> ToPositions(std::vector<uint32_t>& items) {
+  std::vector<uint32_t> distinct;
+  if (items.empty()) return distinct;
+  uint32_t maxValue = *std::max_element(items.begin(), items.end());
+  // A direct table when it is not much larger than the items themselves.
+  if (maxValue < std::max<uint64_t>(uint64_t{1} << 20, 2 * items.size())) {
+    std::vector<uint32_t> positionOf(static_cast<size_t>(maxValue) + 1, kNone);
+    for (uint32_t value : items) positionOf[value] = 0;
+    for (uint32_t value = 0; value <= maxValue; ++value) {
+      if (positionOf[value] == kNone) continue;
+      positionOf[value] = static_cast<uint32_t>(distinct.size());
+      distinct.push_back(value);
+    }
+    for (uint32_t& value : items) value = positionOf[value];
+  } else {
+    distinct = items;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (uint32_t& value : items)
+      value = static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), value) -
+                                    distinct.begin());
+  }
+  return distinct;
+}
+
+// A row is a set: an item listed twice in one row is kept once. Returns whether any was.
+bool RemoveRepeatedItems(TransactionRows& raw, uint32_t alphabetSize) {
+  std::vector<uint32_t> lastRow(alphabetSize, kNone);
+  bool removed = false;
+  size_t kept = 0;
+  for (size_t r = 0; r + 1 < raw.rowStart.size(); ++r) {
+    const size_t begin = raw.rowStart[r];
+    const size_t end = raw.rowStart[r + 1];
+    raw.rowStart[r] = kept;
+    for (size_t i = begin; i < end; ++i) {
+      const uint32_t position = raw.items[i];
+      if (lastRow[position] == r) {
+        removed = true;
+        continue;
+      }
+      lastRow[position] = static_cast<uint32_t>(r);
+      raw.items[kept++] = position;
+    }
+  }
+  raw.rowStart.back() = kept;
+  raw.items.resize(kept);
+  return removed;
+}
+
+// Per column, the positions found in it; empty when a position occurs in two columns.
+std::vector<std::vector<uint32_t>> FindColumns(const TransactionRows& raw, uint32_t numColumns,
+                                               uint32_t alphabetSize) {
+  std::vector<uint32_t> columnOf(alphabetSize, kNone);
+  for (size_t r = 0; r + 1 < raw.rowStart.size(); ++r) {
+    if (raw.rowStart[r + 1] - raw.rowStart[r] != numColumns) return {};
+    for (uint32_t column = 0; column < numColumns; ++column) {
+      uint32_t position = raw.items[raw.rowStart[r] + column];
+      if (columnOf[position] == kNone)
+        columnOf[position] = column;
+      else if (columnOf[position] != column)
+        return {};
+    }
+  }
+  std::vector<std::vector<uint32_t>> columns(numColumns);
+  for (uint32_t position = 0; position < alphabetSize; ++position)
+    if (columnOf[position] != kNone) columns[columnOf[position]].push_back(position);
+  return columns;
+}
+
+uint32_t RowLength(const TransactionRows& rows, uint32_t r) {
+  return static_cast<uint32_t>(rows.rowStart[r + 1] - rows.rowStart[r]);
+}
+
+// The longest row, and whether every row is that long.
+struct RowShape {
+  uint32_t rowLength = 0;
+  bool sameLength = true;
+};
+
+RowShape ShapeOf(const TransactionRows& rows) {
+  RowShape shape;
+  for (uint32_t r = 0; r < rows.NumRows(); ++r)
+    shape.rowLength = std::max(shape.rowLength, RowLength(rows, r));
+  for (uint32_t r = 0; shape.sameLength && r < rows.NumRows(); ++r)
+    shape.sameLength = RowLength(rows, r) == shape.rowLength;
+  return shape;
+}
+
+void PrintStats(const TransactionRows& rows, const RowShape& shape, uint32_t alphabetSize) {
+  const char* marker = shape.sameLength ? "c" : "xL";
+  const int numRows = static_cast<int>(rows.NumRows());
+  const int64_t itemsRead = static_cast<int64_t>(rows.items.size());
+  if (!rows.binSizes.empty())
+    printf("\r * Stats:\t\t%dr %dt %d%s %di %" PRId64 "o%20s\n", numRows,
+           static_cast<int>(rows.numTransactions), static_cast<int>(shape.rowLength), marker,
+           static_cast<int>(alphabetSize), itemsRead, "");
+  else
+    printf("\r * Stats:\t\t%dr %d%s %di %" PRId64 "o%24s\n", numRows,
+           static_cast<int>(shape.rowLength), marker, static_cast<int>(alphabetSize), itemsRead,
+           "");
+}
+
+// Per item position: the rows holding it and its support (the sum of their bin sizes).
+struct ItemCounts {
+  std::vector<uint32_t> rowCounts;
+  std::vector<uint32_t> supports;
+};
+
+ItemCounts CountItems(const TransactionRows& rows, uint32_t alphabetSize) {
+  ItemCounts counts{std::vector<uint32_t>(alphabetSize, 0), std::vector<uint32_t>(alphabetSize, 0)};
+  for (uint32_t r = 0; r < rows.NumRows(); ++r) {
+    const uint32_t binSize = rows.binSizes.empty() ? 1 : rows.binSizes[r];
+    for (size_t i = rows.rowStart[r]; i < rows.rowStart[r + 1]; ++i) {
+      ++counts.rowCounts[rows.items[i]];
+      counts.supports[rows.items[i]] += binSize;
+    }
+  }
+  return counts;
+}
+
+// Gives position p the code itemOf[p] by descending support and reorders the counts to match;
+// returns the translator from the codes to the values.
+std::unique_ptr<ItemTranslator> RenumberBySupport(const std::vector<uint32_t>& values,
+                                                  ItemCounts& counts,
+                                                  std::vector<uint32_t>& itemOf) {
+  const uint32_t alphabetSize = static_cast<uint32_t>(values.size());
+  std::vector<uint32_t> order(alphabetSize);
+  for (uint32_t k = 0; k < alphabetSize; ++k) order[k] = k;
+  ArrayUtils::MSortDesc(counts.supports.data(), alphabetSize, order.data());
+  std::vector<uint32_t> sortedRowCounts(alphabetSize);
+  std::vector<uint32_t> valuesA(alphabetSize);
+  for (uint32_t k = 0; k < alphabetSize; ++k) {
+    sortedRowCounts[k] = counts.rowCounts[order[k]];
+    valuesA[k] = values[order[k]];
+    itemOf[order[k]] = k;
+  }
+  counts.rowCounts.swap(sortedRowCounts);
+  std::vector<uint32_t> codes(alphabetSize);
+  for (uint32_t k = 0; k < alphabetSize; ++k) codes[k] = k;
+  return std::make_unique<ItemTranslator>(valuesA.data(), codes.data(), alphabetSize);
+}
+
+ItemSetType RowType(ItemSetType preferred, const std::vector<uint32_t>& values, bool translated) {
+  ItemSetType type = ChooseItemSetType(static_cast<uint32_t>(values.size()), preferred);
+  // Untranslated rows keep the values read: a value array too narrow for them would cut them.
+  if (!translated && !values.empty()) {
+    const uint32_t largest = values.back();
+    if (type == ItemSetTypeUint8 && largest > UINT8_MAX) type = ItemSetTypeUint16;
+    if (type == ItemSetTypeUint16 && largest > UINT16_MAX) type = ItemSetTypeUint32;
+  }
+  return type;
+}
+
+void AddColumnDefinition(Database& database, const TransactionRows& rows, const RowShape& shape,
+                         const std::vector<uint32_t>& itemOf, ItemSetType type) {
+  if (!shape.sameLength || shape.rowLength == 0) return;
+  const uint32_t alphabetSize = static_cast<uint32_t>(itemOf.size());
+  RowBuffer columnSets;
+  for (std::vector<uint32_t>& column : FindColumns(rows, shape.rowLength, alphabetSize)) {
+    for (uint32_t& position : column) position = itemOf[position];
+    columnSets.Add(ItemSet::Create(type, column.data(), static_cast<uint32_t>(column.size()),
+                                   alphabetSize, 1, 1));
+  }
+  if (columnSets.Count() > 0) database.SetColumnDefinition(columnSets.Release(), shape.rowLength);
+}
+
+ItemSet** MakeRows(const TransactionRows& rows, const std::vector<uint32_t>& itemOf,
+                   ItemSetType type, uint32_t rowLength) {
+  const uint32_t alphabetSize = static_cast<uint32_t>(itemOf.size());
+  RowBuffer sets;
+  sets.Reserve(rows.NumRows());
+  std::vector<uint32_t> rowItems(rowLength);
+  for (uint32_t r = 0; r < rows.NumRows(); ++r) {
+    const uint32_t length = RowLength(rows, r);
+    for (uint32_t i = 0; i < length; ++i) rowItems[i] = itemOf[rows.items[rows.rowStart[r] + i]];
+    ItemSet* row = ItemSet::Create(type, rowItems.data(), length, alphabetSize, 0, 1);
+    sets.Add(row);
+    if (!rows.binSizes.empty()) row->SetSupport(rows.binSizes[r]);
+  }
+  return sets.Release();
+}
+
+}  // namespace
+
+Database* MakeFimiDatabase(TransactionRows& rows, bool translate, ItemSetType itemSetType) {
+  std::vector<uint32_t> values = ToPositions(rows.items);
+  const uint32_t alphabetSize = static_cast<uint32_t>(values.size());
+  if (RemoveRepeatedItems(rows, alphabetSize) && verbosity >= 1)
+    printf(" ! Repeated items within rows found in input file, each is kept once.\n");
+  const RowShape shape = ShapeOf(rows);
+  if (verbosity >= 2) PrintStats(rows, shape, alphabetSize);
+
+  ItemCounts counts = CountItems(rows, alphabetSize);
+  // Final item per position: its code by descending support, or the value read.
+  std::vector<uint32_t> itemOf = values;
+  std::unique_ptr<ItemTranslator> translator;
+  if (translate) translator = RenumberBySupport(values, counts, itemOf);
+  const ItemSetType type = RowType(itemSetType, values, translate);
+
+  const bool hasBinSizes = !rows.binSizes.empty();
+  auto database = std::make_unique<Database>(MakeRows(rows, itemOf, type, shape.rowLength),
+                                             rows.NumRows(), hasBinSizes, rows.numTransactions,
+                                             0);
+  // Also without rows, which would tell it.
+  database->SetItemSetType(type);
+  database->SetAlphabet(alphabetSize, counts.rowCounts.data(), counts.supports.data());
+  if (translator) database->SetItemTranslator(translator.release());
+  AddColumnDefinition(*database, rows, shape, itemOf, type);
+  return database.release();
+}
