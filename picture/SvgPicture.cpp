@@ -1,0 +1,214 @@
+#include "picture/SvgPicture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "picture/CellGrid.h"
+#include "picture/CellShades.h"
+#include "picture/MatrixLayout.h"
+#include "picture/TextAppend.h"
+#include "picture/TileRects.h"
+
+namespace {
+
+constexpr double kMargin = 16;
+constexpr double kMatrixTop = 44;
+constexpr double kMatrixPixels = 1000;  // the longer side of the matrix at most
+constexpr double kLargestCell = 24;
+constexpr double kFontSize = 13;
+constexpr double kCharWidth = 0.6 * kFontSize;  // monospace advance
+constexpr double kLineHeight = 17;
+constexpr double kSwatch = 12;
+constexpr double kLegendIndent = 20;
+constexpr double kMinimumWidth = 560;
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  std::string s = text;
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string HexColour(uint32_t red, uint32_t green, uint32_t blue) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", red, green, blue);
+  return text;
+}
+
+// Well-spread hues: each tile turns the colour wheel by the golden angle.
+std::string TileColour(size_t index) {
+  const double hue = std::fmod(static_cast<double>(index) * 137.508, 360.0) / 60.0;
+  const double saturation = 0.8;
+  const double lightness = 0.45;
+  const double chroma = (1 - std::fabs(2 * lightness - 1)) * saturation;
+  const double second = chroma * (1 - std::fabs(std::fmod(hue, 2.0) - 1));
+  const double base = lightness - chroma / 2;
+  double rgb[3] = {0, 0, 0};
+  const int sector = static_cast<int>(hue);
+  const int major[6] = {0, 1, 1, 2, 2, 0};
+  const int minor[6] = {1, 0, 2, 1, 0, 2};
+  rgb[major[sector]] = chroma;
+  rgb[minor[sector]] = second;
+  auto channel = [&](int i) { return static_cast<uint32_t>(std::lround((rgb[i] + base) * 255)); };
+  return HexColour(channel(0), channel(1), channel(2));
+}
+
+std::string GreyColour(uint32_t grey) { return HexColour(grey, grey, grey); }
+
+std::string ItemList(const std::vector<uint32_t>& labels) {
+  std::string text;
+  for (uint32_t label : labels) Append(text, text.empty() ? "" : " ", std::to_string(label));
+  return text;
+}
+
+// The legend line of a tile, numbered from 1.
+std::string LegendText(const PictureTile& tile, size_t index) {
+  std::string text;
+  Append(text, std::to_string(index + 1), ". area ", std::to_string(tile.area), ", support ",
+         std::to_string(tile.support), ", items: ", ItemList(tile.labels));
+  return text;
+}
+
+// Splits at blanks into lines of at most `width` characters (a longer word stays whole).
+std::vector<std::string> Wrapped(const std::string& text, size_t width) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (text.size() - start > width) {
+    size_t cut = text.rfind(' ', start + width);
+    if (cut == std::string::npos || cut <= start) cut = text.find(' ', start + width);
+    if (cut == std::string::npos) break;
+    lines.push_back(text.substr(start, cut - start));
+    start = cut + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+class SvgPictureWriter {
+ public:
+  SvgPictureWriter(const PictureData& data, uint32_t maxCells)
+      : data(data), layout(ArrangeMatrix(data)), grid(CountCells(data, layout, maxCells)) {
+    const double cols = std::max<uint32_t>(1, grid.items.cells);
+    const double rows = std::max<uint32_t>(1, grid.rows.cells);
+    cellWidth = std::min(kLargestCell, kMatrixPixels / cols);
+    cellHeight = std::min(kLargestCell, kMatrixPixels / rows);
+    width = std::max(kMinimumWidth, 2 * kMargin + cellWidth * grid.items.cells);
+    legendTop = kMatrixTop + cellHeight * grid.rows.cells + 2 * kLineHeight;
+    const auto legendChars = static_cast<size_t>((width - 2 * kMargin - kLegendIndent) / kCharWidth);
+    for (size_t t = 0; t < data.tiles.size(); ++t)
+      legendLines.push_back(Wrapped(LegendText(data.tiles[t], t), legendChars));
+  }
+
+  std::string Render() {
+    size_t lineCount = 0;
+    for (const auto& lines : legendLines) lineCount += lines.size();
+    const std::string w = Number(width);
+    const std::string h = Number(legendTop + kLineHeight * lineCount + kMargin);
+    Append(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", w, "\" height=\"", h,
+           "\" viewBox=\"0 0 ", w, " ", h, "\" font-family=\"monospace\" font-size=\"",
+           Number(kFontSize), "\">\n<title>", Escaped(data.title), "</title>\n",
+           "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
+    WriteCaption();
+    WriteCells();
+    WriteTiles();
+    WriteLegend();
+    out += "</svg>\n";
+    return std::move(out);
+  }
+
+ private:
+  std::string MatrixTransform() const {
+    std::string text;
+    Append(text, "translate(", Number(kMargin), ",", Number(kMatrixTop), ") scale(",
+           Number(cellWidth), ",", Number(cellHeight), ")");
+    return text;
+  }
+
+  void WriteCaption() {
+    Append(out, "<text x=\"", Number(kMargin), "\" y=\"", Number(kMargin + kFontSize), "\">",
+           Escaped(data.title), ": ", std::to_string(grid.rows.count), " rows x ",
+           std::to_string(grid.items.count), " items");
+    if (grid.rows.perCell > 1 || grid.items.perCell > 1)
+      Append(out, "; a cell holds ", std::to_string(grid.rows.perCell), " rows x ",
+             std::to_string(grid.items.perCell), " items, darker is denser");
+    out += "</text>\n";
+  }
+
+  void WriteCells() {
+    Append(out, "<rect x=\"", Number(kMargin), "\" y=\"", Number(kMatrixTop), "\" width=\"",
+           Number(cellWidth * grid.items.cells), "\" height=\"",
+           Number(cellHeight * grid.rows.cells), "\" fill=\"none\" stroke=\"#999999\"/>\n",
+           "<g id=\"cells\" transform=\"", MatrixTransform(),
+           "\" fill=\"none\" stroke-width=\"1\" shape-rendering=\"crispEdges\">\n");
+    for (const ShadePath& path : CellShadePaths(grid))
+      Append(out, "<path stroke=\"", GreyColour(path.grey), "\" d=\"", path.data, "\"/>\n");
+    out += "</g>\n";
+  }
+
+  void WriteTiles() {
+    Append(out, "<g id=\"tiles\" transform=\"", MatrixTransform(), "\" fill-opacity=\"0.45\">\n");
+    for (size_t t = 0; t < data.tiles.size(); ++t) {
+      const std::string colour = TileColour(t);
+      Append(out, "<g class=\"tile\" id=\"tile-", std::to_string(t + 1), "\" fill=\"", colour,
+             "\">\n<title>", LegendText(data.tiles[t], t), "</title>\n");
+      for (const CellRect& rect : TileRects(data.tiles[t], layout, grid))
+        Append(out, "<rect x=\"", std::to_string(rect.col), "\" y=\"", std::to_string(rect.row),
+               "\" width=\"", std::to_string(rect.cols), "\" height=\"", std::to_string(rect.rows), "\"/>\n");
+      out += "</g>\n";
+    }
+    out += "</g>\n";
+  }
+
+  void WriteLegend() {
+    out += "<g id=\"legend\">\n";
+    double y = legendTop;
+    for (size_t t = 0; t < legendLines.size(); ++t) {
+      const std::string colour = TileColour(t);
+      Append(out, "<g class=\"legend-entry\">\n<rect x=\"", Number(kMargin), "\" y=\"",
+             Number(y - kSwatch + 1), "\" width=\"", Number(kSwatch), "\" height=\"",
+             Number(kSwatch), "\" fill=\"", colour, "\" fill-opacity=\"0.6\" stroke=\"", colour,
+             "\"/>\n<text>");
+      for (const std::string& line : legendLines[t]) {
+        Append(out, "<tspan x=\"", Number(kMargin + kLegendIndent), "\" y=\"", Number(y), "\">",
+               line, "</tspan>");
+        y += kLineHeight;
+      }
+      out += "</text>\n</g>\n";
+    }
+    out += "</g>\n";
+  }
+
+  const PictureData& data;
+  MatrixLayout layout;
+  CellGrid grid;
+  double cellWidth = 1;
+  double cellHeight = 1;
+  double width = kMinimumWidth;
+  double legendTop = 0;
+  std::vector<std::vector<std::string>> legendLines;
+  std::string out;
+};
+
+}  // namespace
+
+std::string RenderSvgPicture(const PictureData& data, uint32_t maxCells) {
+  return SvgPictureWriter(data, maxCells).Render();
+}
