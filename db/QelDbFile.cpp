@@ -13,6 +13,7 @@
 #include "db/TextLineReader.h"
 #include "support/ArrayUtils.h"
 #include "support/FileUtils.h"
+#include "support/NumberParse.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -25,6 +26,8 @@ std::string LineError(const char* message, uint64_t lineNumber) {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr uint32_t kNoRow = 0xFFFFFFFF;
 
 // Walks one line of the file.
 struct Cursor {
@@ -56,23 +59,15 @@ struct Cursor {
     p = static_cast<const char*>(found) + 1;
     return true;
   }
-  // A number as the writer prints it with "%d" (or "%I64d" when wide). Negative text wraps
-  // around as it would when scanned into an unsigned field.
+  // A number as the writer prints it with "%d" (or "%I64d" when wide): a negative text
+  // stands for the unsigned value of the same bits.
   bool Number(uint64_t& value, bool wide) {
-    bool negative = Skip('-');
-    uint64_t limit = wide ? (negative ? uint64_t{1} << 63 : UINT64_MAX)
-                          : (negative ? uint64_t{1} << 31 : UINT32_MAX);
-    const char* start = p;
-    value = 0;
-    while (p < end && IsDigit(*p)) {
-      uint64_t digit = static_cast<uint64_t>(*p - '0');
-      if (value > (limit - digit) / 10) return false;
-      value = value * 10 + digit;
-      ++p;
-    }
-    if (p == start) return false;
-    if (negative) value = wide ? 0 - value : static_cast<uint32_t>(0 - value);
-    return true;
+    const NumberRule& rule = wide ? number_rules::kFile64 : number_rules::kFile32;
+    return ScanNumber(p, end, rule, value) == NumberFault::kNone;
+  }
+  // "<open>number<close>"
+  bool Bracketed(char open, char close, uint32_t& value) {
+    return Skip(open) && Number(value) && Skip(close);
   }
   bool Number(uint32_t& value) {
     uint64_t wide;
@@ -180,10 +175,59 @@ void ParseRow(std::string_view line, uint64_t lineNumber, const Statistics& s,
     if (!inAlphabet[item]) throw LineError("Item not in the alphabet", lineNumber);
     row.items.push_back(item);
   }
-  if (s.binSizes && (!c.SkipPast('(') || !c.Number(row.binSize)))
-    throw LineError("Invalid row", lineNumber);
-  if (s.classed && (!c.SkipPast('[') || !c.Number(row.label)))
-    throw LineError("Invalid row", lineNumber);
+  c.SkipBlanks();
+  if (!c.AtEnd() && (IsDigit(*c.p) || *c.p == '-'))
+    throw LineError("More items than the row's count", lineNumber);
+  if (s.binSizes && !c.Bracketed('(', ')', row.binSize)) throw LineError("Invalid row", lineNumber);
+  c.SkipBlanks();
+  if (s.classed && !c.Bracketed('[', ']', row.label)) throw LineError("Invalid row", lineNumber);
+  c.SkipBlanks();
+  if (!c.AtEnd()) throw LineError("Invalid row", lineNumber);
+}
+
+// The rows per item code, as read.
+struct ItemTally {
+  std::vector<uint32_t> numRows, lastRow;
+
+  explicit ItemTally(uint32_t alphabetSize)
+      : numRows(alphabetSize, 0), lastRow(alphabetSize, kNoRow) {}
+
+  // False when row `r` already listed the item: a row is a set.
+  bool Add(uint32_t item, uint32_t r) {
+    if (lastRow[item] == r) return false;
+    lastRow[item] = r;
+    ++numRows[item];
+    return true;
+  }
+};
+
+// Both sides of a translator pair list must be free of repeats for it to translate back.
+bool IsOneToOne(std::vector<uint32_t> codes, std::vector<uint32_t> values) {
+  auto hasRepeat = [](std::vector<uint32_t>& v) {
+    std::sort(v.begin(), v.end());
+    return std::adjacent_find(v.begin(), v.end()) != v.end();
+  };
+  return !hasRepeat(codes) && !hasRepeat(values);
+}
+
+// The miner sizes its row lists by the rows per alphabet entry: they are taken from the rows
+// read, never from the header's claims, which a small file can make gigabytes large.
+void SetCountedNumRows(Database& database, const ItemTally& tally) {
+  std::vector<uint32_t> counts(database.GetAlphabetSize(), 0);
+  for (uint32_t i = 0; i < counts.size(); ++i) {
+    const uint32_t code = database.GetAlphabet()[i];
+    if (code < tally.numRows.size()) counts[i] = tally.numRows[code];
+  }
+  database.SetAlphabetNumRows(counts.data());
+}
+
+// Every item a row may hold must translate, or the miner fails after it created its file.
+void CheckTranslatorCovers(const Database& database, std::vector<uint32_t> codes,
+                           uint64_t translatorLine) {
+  std::sort(codes.begin(), codes.end());
+  for (uint32_t i = 0; i < database.GetAlphabetSize(); ++i)
+    if (!std::binary_search(codes.begin(), codes.end(), database.GetAlphabet()[i]))
+      throw LineError("Translator lacks an item of the alphabet", translatorLine);
 }
 
 // Copies a parsed list into a new[] array for the setters that adopt one.
@@ -235,7 +279,10 @@ Database* QelDbFile::Read(const std::string& path) {
   if (alphabetSize > 128 && requested == ItemSetTypeBM128) requested = ItemSetTypeUint16;
   const ItemSetType type = ChooseItemSetType(alphabetSize, requested);
 
-  bool haveAlphabet = false, haveSupports = false, haveNumRows = false;
+  bool haveAlphabet = false;
+  bool haveSupports = false;
+  uint64_t translatorLine = 0;  // 0: no translator
+  std::vector<uint32_t> translatorCodes;
   std::vector<uint32_t> first, second;
   bool more = nextLine();
   for (; more && IsHeaderLine(line); more = nextLine()) {
@@ -250,8 +297,7 @@ Database* QelDbFile::Read(const std::string& path) {
       if (!ParsePairs(text, tag == "as" ? '.' : ',', first, second))
         throw LineError("Invalid number", lineNumber);
       if (first.size() != alphabetSize) throw ReadError("Alphabet size inconsistent.");
-      // Rows per item, given or taken from the supports of an unbinned file, size the miner's
-      // row lists: no item is in more rows than the file has.
+      // No item is in more rows than the file has; an unbinned file's supports are row counts.
       if ((tag == "ar" || stats.binSizes == 0) && !AllBelow(second, stats.numRows + uint64_t{1}))
         throw LineError("Item in more rows than the database has", lineNumber);
       if (!haveAlphabet) database->SetAlphabetValues(first.data());
@@ -259,14 +305,14 @@ Database* QelDbFile::Read(const std::string& path) {
       if (tag == "as") {
         database->SetAlphabetSupport(second.data());
         haveSupports = true;
-      } else {
-        database->SetAlphabetNumRows(second.data());
-        haveNumRows = true;
       }
     } else if (tag == "it") {
       if (!ParsePairs(text, ':', first, second)) throw LineError("Invalid number", lineNumber);
       if (first.size() != alphabetSize)
         throw LineError("Translator size differs from the alphabet size", lineNumber);
+      if (!IsOneToOne(first, second)) throw LineError("Translator not one-to-one", lineNumber);
+      translatorLine = lineNumber;
+      translatorCodes = first;
       database->SetItemTranslator(new ItemTranslator(second.data(), first.data(), alphabetSize));
     } else if (tag == "il") {
       throw ReadError("We drop this shizzle like it's hot.");
@@ -291,8 +337,7 @@ Database* QelDbFile::Read(const std::string& path) {
   }
   if (!haveAlphabet) throw ReadError("no alphabet provided.");
   if (!haveSupports) throw ReadError("no supports provided.");
-  const bool countNumRows = !haveNumRows && stats.binSizes != 0;
-  if (!haveNumRows && !countNumRows) database->SetAlphabetNumRows(database->GetAlphabetSupport());
+  if (translatorLine != 0) CheckTranslatorCovers(*database, translatorCodes, translatorLine);
 
   if (verbosity >= 3) printf("\r * Reading header:\tdone.         \n");
   if (verbosity >= 2) {
@@ -313,7 +358,7 @@ Database* QelDbFile::Read(const std::string& path) {
   rows.Reserve(expectedRows);
   std::vector<uint32_t> labels;
   if (stats.classed) labels.reserve(expectedRows);
-  std::vector<uint32_t> countedNumRows(countNumRows ? alphabetSize : 0, 0);
+  ItemTally tally(alphabetSize);
   uint64_t binSizeSum = 0;
   std::vector<bool> inAlphabet(alphabetSize, false);
   for (uint32_t i = 0; i < alphabetSize; ++i)
@@ -326,8 +371,9 @@ Database* QelDbFile::Read(const std::string& path) {
           "Did not read `numRows` of rows. That means the database is invalid. Signing off.");
     }
     ParseRow(line, lineNumber, stats, inAlphabet, row);
-    if (countNumRows)
-      for (uint32_t item : row.items) ++countedNumRows[item];
+    for (uint32_t item : row.items)
+      if (!tally.Add(item, rows.Count()))
+        throw LineError("Item repeated in the row", lineNumber);
     ItemSet* set = ItemSet::Create(type, row.items.data(), static_cast<uint32_t>(row.items.size()),
                                    alphabetSize, 0, row.binSize);
     rows.Add(set);
@@ -343,7 +389,7 @@ Database* QelDbFile::Read(const std::string& path) {
   database->SetRows(rows.Release());
   database->SetItemSetType(type);
   database->SetNumTransactions(stats.binSizes ? static_cast<uint32_t>(binSizeSum) : stats.numRows);
-  if (countNumRows) database->SetAlphabetNumRows(countedNumRows.data());
+  SetCountedNumRows(*database, tally);
   // A classed database without rows has no labels to set.
   if (stats.classed && stats.numRows > 0)
     static_cast<ClassedDatabase*>(database.get())->SetClassLabels(NewArray(labels));

@@ -177,6 +177,36 @@ TEST(QelDbFile, ReadsWhatTheFormatAllows) {
   EXPECT_EQ(ArrayOf(db->GetAlphabetNumRows(), 2), (std::vector<uint32_t>{2, 1}));
 }
 
+// Claims in the header must not size the miner's row lists: a small file could make them
+// gigabytes large. The rows per item come from the rows read.
+TEST(QelDbFile, RowsPerItemComeFromTheRowsNotTheClaims) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<uint32_t> numRows;
+  };
+  const Case cases[] = {
+      {"supports of an unbinned file",
+       "qel-db-01-1.0\nmi: nR=3 nT=3 nI=2 aL=3 mL=2 a?=0 b?=0 c?=0 d?=0\n"
+       "as: 0.3 1.3 2.3\n2: 0 1\n0: \n0: \n",
+       {1, 1, 0}},
+      {"row counts of a binned file",
+       "qel-db-01-1.0\nmi: nR=2 nT=5 nI=2 aL=2 mL=1 a?=0 b?=1 c?=0 d?=0\n"
+       "as: 0.5 1.5\nar: 0,2 1,2\n1: 0 (2)\n1: 0 (3)\n",
+       {2, 0}},
+      {"an alphabet in another order",
+       "qel-db-01-1.0\nmi: nR=2 nT=2 nI=3 aL=3 mL=2 a?=0 b?=0 c?=0 d?=0\n"
+       "as: 2.2 0.2 1.2\n2: 0 2\n1: 2\n",
+       {2, 1, 0}},
+  };
+  VerbosityGuard quiet(0);
+  TempDir dir;
+  for (const Case& c : cases) {
+    std::unique_ptr<Database> db = ReadQel(dir.Write("claims.db", c.content));
+    EXPECT_EQ(ArrayOf(db->GetAlphabetNumRows(), db->GetAlphabetSize()), c.numRows) << c.name;
+  }
+}
+
 // "as: " for codes 0..n-1, all of support 0 except the last one.
 std::string SupportLine(uint32_t n) {
   std::string text = "as:";
@@ -308,6 +338,15 @@ TEST(QelDbFile, Refusals) {
        "Translator size differs from the alphabet size on line 4."},
       {"translator not numbers", head + as + "it: 0:5 1:6 2:x\n" + rows,
        "Invalid number on line 4."},
+      // A translator must translate back: neither a value nor a code may repeat.
+      {"translator repeating a value", head + as + "it: 0:7 1:7 2:9\n" + rows,
+       "Translator not one-to-one on line 4."},
+      {"translator repeating a code", head + as + "it: 0:7 0:8 2:9\n" + rows,
+       "Translator not one-to-one on line 4."},
+      {"translator missing an alphabet item", head + as + "it: 0:7 1:8 5:9\n" + rows,
+       "Translator lacks an item of the alphabet on line 4."},
+      {"translator number beyond 32 bits", head + as + "it: 0:7 1:8 2:4294967296\n" + rows,
+       "Invalid number on line 4."},
       {"item lists", head + as + "il: 1 2\n" + rows, "We drop this shizzle like it's hot."},
       {"column item beyond the alphabet", head + as + "cd: 0, 1 7\n" + rows,
        "Item beyond the alphabet on line 4."},
@@ -324,6 +363,16 @@ TEST(QelDbFile, Refusals) {
       {"alphabet of other values", head + "ab: 5 6 7\n" + as + rows,
        "Item not in the alphabet on line 5."},
       {"item not a number", head + as + "2: 0 x\n1: 0\n", "Invalid row on line 4."},
+      {"item beyond 32 bits", head + as + "2: 0 4294967296\n1: 0\n", "Invalid row on line 4."},
+      {"repeated item", head + as + "2: 0 0\n1: 0\n", "Item repeated in the row on line 4."},
+      {"more items than the count", head + as + "1: 0 1\n1: 0\n",
+       "More items than the row's count on line 4."},
+      {"more items than the count before the bin size",
+       version + stats("a?=0 b?=1 c?=0 d?=0") + as + "1: 0 1 (1)\n1: 0 (1)\n",
+       "More items than the row's count on line 4."},
+      {"text after the row", head + as + "2: 0 1 x\n1: 0\n", "Invalid row on line 4."},
+      {"unclosed bin size", version + stats("a?=0 b?=1 c?=0 d?=0") + as + "2: 0 1 (1\n1: 0 (1)\n",
+       "Invalid row on line 4."},
       {"count not a number", head + as + "x: 0\n1: 0\n", "Invalid row on line 4."},
       {"row longer than the longest", head + as + "3: 0 1 2\n1: 0\n",
        "Row longer than the maximum set length on line 4."},
