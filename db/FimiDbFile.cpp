@@ -12,6 +12,7 @@
 #include "db/TransactionRows.h"
 #include "support/ArrayUtils.h"
 #include "support/FileUtils.h"
+#include "support/NumberParse.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -27,7 +28,6 @@ std::string LineError(const char* message, uint64_t lineNumber) {
 }
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Counts the starts of tokens; written without a carried state so that it vectorises.
 uint32_t CountLineTokens(std::string_view line) {
@@ -37,32 +37,16 @@ uint32_t CountLineTokens(std::string_view line) {
   return count;
 }
 
-// Reads the decimal digits at p (at least one) into value; false when there are none or the
-// number exceeds Limit.
-template <uint64_t Limit>
-bool ReadDigits(const char*& p, const char* end, uint64_t& value) {
-  const char* start = p;
-  value = 0;
-  for (; p < end && IsDigit(*p); ++p) {
-    const uint64_t digit = static_cast<uint64_t>(*p - '0');
-    if constexpr (Limit <= UINT32_MAX) {
-      // Cannot wrap: the value stays at most Limit before each step.
-      value = value * 10 + digit;
-      if (value > Limit) return false;
-    } else {
-      if (value > (Limit - digit) / 10) return false;
-      value = value * 10 + digit;
-    }
-  }
-  return p != start;
+bool ReadDigits(const char*& p, const char* end, const NumberRule& rule, uint64_t& value) {
+  return ScanNumber(p, end, rule, value) == NumberFault::kNone;
 }
 
 // Reads "<open>digits<close>" ending at a blank or at the end of the line.
-template <uint64_t Limit>
-bool ReadBracketed(const char*& p, const char* end, char open, char close, uint64_t& value) {
+bool ReadBracketed(const char*& p, const char* end, char open, char close,
+                   const NumberRule& rule, uint64_t& value) {
   if (p == end || *p != open) return false;
   ++p;
-  if (!ReadDigits<Limit>(p, end, value) || p == end || *p != close) return false;
+  if (!ReadDigits(p, end, rule, value) || p == end || *p != close) return false;
   ++p;
   return p == end || IsBlank(*p);
 }
@@ -84,19 +68,19 @@ uint32_t ParseLine(std::string_view line, uint64_t lineNumber, const Layout& lay
   skipBlanks();
   if (layout.transactionIds) {
     if (p == end) throw LineError("Missing transaction id", lineNumber);
-    if (!ReadBracketed<UINT64_MAX>(p, end, '[', ']', value))
+    if (!ReadBracketed(p, end, '[', ']', number_rules::kDigits64, value))
       throw LineError("Invalid token", lineNumber);
     skipBlanks();
   }
   while (p < end) {
     if (layout.binSizes && *p == '(') {
-      if (!ReadBracketed<UINT32_MAX>(p, end, '(', ')', value))
+      if (!ReadBracketed(p, end, '(', ')', number_rules::kDigits32, value))
         throw LineError("Invalid token", lineNumber);
       skipBlanks();
       if (p != end) throw LineError("Invalid token", lineNumber);
       return static_cast<uint32_t>(value);
     }
-    if (!ReadDigits<UINT32_MAX>(p, end, value) || (p < end && !IsBlank(*p)))
+    if (!ReadDigits(p, end, number_rules::kDigits32, value) || (p < end && !IsBlank(*p)))
       throw LineError("Invalid token", lineNumber);
     items.push_back(static_cast<uint32_t>(value));
     skipBlanks();

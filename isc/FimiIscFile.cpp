@@ -116,7 +116,7 @@ ItemSet* FimiIscFile::ReadNextItemSet() {
     LineCursor counter(buffer);
     const char* colon = strchr(buffer, ':');
     if (!counter.ReadUint32(n) || colon == nullptr || colon[1] == '\0')
-      throw Error("ReadNextItemSet", "Item set line cut short.");
+      throw Error("ReadNextItemSet", counter.Problem());
     start = colon + 2;
   } else {
     const char* paren = strchr(buffer, '(');
@@ -138,7 +138,7 @@ ItemSet* FimiIscFile::ReadNextItemSet() {
     occurrences = support;
     if (complete && sepRows) complete = cursor.SkipPast(',') && cursor.ReadUint32(occurrences);
   }
-  if (!complete) throw Error("ReadNextItemSet", "Item set line cut short.");
+  if (!complete) throw Error("ReadNextItemSet", cursor.Problem());
   return ItemSet::Create(dataType, items, n, DatabaseAlphabetSize(), 0, support, occurrences,
                          nullptr);
 }

@@ -2,22 +2,23 @@
 
 #include <cctype>
 
+#include "support/NumberParse.h"
+
 bool LineCursor::ReadUint32(uint32_t& value) {
   const char* p = position;
-  while (*p != '\0' && isspace(static_cast<unsigned char>(*p))) ++p;
-  bool negative = false;
-  if (*p == '-' || *p == '+') negative = *p++ == '-';
-  if (!isdigit(static_cast<unsigned char>(*p))) return false;
-  uint32_t result = 0;
-  while (isdigit(static_cast<unsigned char>(*p))) result = result * 10 + static_cast<uint32_t>(*p++ - '0');
-  value = negative ? 0u - result : result;
+  while (p < end && isspace(static_cast<unsigned char>(*p))) ++p;
+  uint64_t number = 0;
+  const NumberFault fault = ScanNumber(p, end, number_rules::kFile32, number);
+  outOfRange = fault == NumberFault::kOutOfRange;
+  if (fault != NumberFault::kNone) return false;
+  value = static_cast<uint32_t>(number);
   position = p;
   return true;
 }
 
 bool LineCursor::Skip(uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
-    if (*position == '\0') return false;
+    if (position == end) return false;
     ++position;
   }
   return true;
@@ -25,8 +26,12 @@ bool LineCursor::Skip(uint32_t count) {
 
 bool LineCursor::SkipPast(char c) {
   const char* p = position;
-  while (*p != '\0' && *p != c) ++p;
-  if (*p == '\0') return false;
+  while (p < end && *p != c) ++p;
+  if (p == end) return false;
   position = p + 1;
   return true;
+}
+
+const char* LineCursor::Problem() const {
+  return outOfRange ? "Number out of range in item set line." : "Item set line cut short.";
 }

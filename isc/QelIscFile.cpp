@@ -103,7 +103,7 @@ ItemSet* QelIscFile::ReadNextItemSet() {
   uint32_t n = 0, support = 0, occurrences = 0;
   if (itemFormat == 1 || itemFormat == 2) {
     LineCursor cursor(buffer);
-    if (!cursor.ReadUint32(n)) throw Error("ReadNextItemSet", "Item set line cut short.");
+    if (!cursor.ReadUint32(n)) throw Error("ReadNextItemSet", cursor.Problem());
     if (n > header.maxLen)
       throw Error("ReadNextItemSet",
                   "Item set has more items than the maximum set length of the header.");
@@ -114,7 +114,7 @@ ItemSet* QelIscFile::ReadNextItemSet() {
       complete = complete && cursor.Skip(1) && cursor.ReadUint32(support);
       occurrences = support;
       if (complete && header.sepRows) complete = cursor.Skip(1) && cursor.ReadUint32(occurrences);
-      if (!complete) throw Error("ReadNextItemSet", "Item set line cut short.");
+      if (!complete) throw Error("ReadNextItemSet", cursor.Problem());
     }
   }
   return ItemSet::Create(dataType, items, n, header.abLen, 0, support, occurrences, nullptr);

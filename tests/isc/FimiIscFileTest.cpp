@@ -107,6 +107,12 @@ TEST_F(FimiIscFileTest, Refusals) {
        "the header."},
       {"rows promised, none given", "qel-pc-fis-1.0\n1\n1: 4 (2)\n", nullptr,
        "FimiIscFile::ReadNextItemSet - Item set line cut short."},
+      {"item beyond 32 bits", "1 4294967299 (5)\n", nullptr,
+       "FimiIscFile::ReadNextItemSet - Number out of range in item set line."},
+      {"support beyond 32 bits", "1 2 (4294967296)\n", nullptr,
+       "FimiIscFile::ReadNextItemSet - Number out of range in item set line."},
+      {"count beyond 32 bits", "qel-pc-fis-1.0\n0\n4294967297: 4 (2)\n", nullptr,
+       "FimiIscFile::ReadNextItemSet - Number out of range in item set line."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ThrownText([&] { delete OpenFimi(c.text, true, c.database); }), c.error) << c.name;

@@ -168,6 +168,15 @@ TEST_F(QelIscFileTest, RefusesBrokenFiles) {
        "QelIscFile::ReadNextItemSet - Item set line cut short."},
       {"no count", header + "x: 1 5 (2)\n1: 2 (3)\n",
        "QelIscFile::ReadNextItemSet - Item set line cut short."},
+      // Numbers that do not fit 32 bits must not wrap into other items.
+      {"item beyond 32 bits", header + "2: 1 4294967299 (5)\n1: 2 (3)\n",
+       "QelIscFile::ReadNextItemSet - Number out of range in item set line."},
+      {"support beyond 32 bits", header + "1: 1 (4294967296)\n1: 2 (3)\n",
+       "QelIscFile::ReadNextItemSet - Number out of range in item set line."},
+      {"count beyond 32 bits", header + "4294967297: 1 (5)\n1: 2 (3)\n",
+       "QelIscFile::ReadNextItemSet - Number out of range in item set line."},
+      {"negative beyond 32 bits", header + "1: -2147483649 (5)\n1: 2 (3)\n",
+       "QelIscFile::ReadNextItemSet - Number out of range in item set line."},
       {"longer than maxLen", header + "4: 1 2 3 4 (2)\n1: 2 (3)\n",
        "QelIscFile::ReadNextItemSet - Item set has more items than the maximum set length of "
        "the header."},
