@@ -1,7 +1,9 @@
 #include "support/TextSplit.h"
 
-#include <cctype>
+#include <algorithm>
 #include <vector>
+
+#include "support/NumberParse.h"
 
 namespace {
 
@@ -22,20 +24,19 @@ std::vector<std::string> Tokens(const std::string& text, const std::string& sepa
   return tokens;
 }
 
-// Decimal conversion in the manner of atoi, but wrapping modulo 2^32 instead of overflowing.
+// A token as the file writers print a 32-bit value with "%d"; anything else throws.
 uint32_t ToUint(const std::string& token) {
-  size_t pos = 0;
-  while (pos < token.size() && isspace((unsigned char)token[pos])) pos++;
-  bool negative = false;
-  if (pos < token.size() && (token[pos] == '-' || token[pos] == '+')) {
-    negative = token[pos] == '-';
-    pos++;
-  }
-  uint32_t value = 0;
-  for (; pos < token.size() && token[pos] >= '0' && token[pos] <= '9'; pos++) {
-    value = value * 10u + (uint32_t)(token[pos] - '0');
-  }
-  return negative ? 0u - value : value;
+  const ParsedNumber number = ParseNumber(token, number_rules::kFile32);
+  if (!number.Ok())
+    throw "TextSplit - Invalid number '" + token + "': " +
+        DescribeNumberFault(number.fault, number_rules::kFile32) + ".";
+  return static_cast<uint32_t>(number.value);
+}
+
+uint32_t* NewArray(const std::vector<uint32_t>& values) {
+  uint32_t* array = new uint32_t[values.size()];
+  std::copy(values.begin(), values.end(), array);
+  return array;
 }
 
 }  // namespace
@@ -67,11 +68,11 @@ std::string TrimChars(const std::string& text, const std::string& chars, bool fr
 
 uint32_t* SplitToUints(const std::string& text, uint32_t& count, const std::string& separators,
                        const std::string& trimChars) {
-  const std::vector<std::string> tokens = Tokens(text, separators, trimChars);
-  count = (uint32_t)tokens.size();
-  uint32_t* result = new uint32_t[count];
-  for (uint32_t i = 0; i < count; i++) result[i] = ToUint(tokens[i]);
-  return result;
+  std::vector<uint32_t> values;
+  for (const std::string& token : Tokens(text, separators, trimChars))
+    values.push_back(ToUint(token));
+  count = (uint32_t)values.size();
+  return NewArray(values);
 }
 
 std::string* SplitToStrings(const std::string& text, uint32_t& count,
@@ -87,16 +88,18 @@ uint32_t** ParseTuples(const std::string& text, uint32_t& numTuples, uint32_t& n
                        const std::string& fieldSeparators, const std::string& tupleSeparators,
                        const std::string& trimChars) {
   const std::vector<std::string> tuples = Tokens(text, tupleSeparators, trimChars);
-  numTuples = (uint32_t)tuples.size();
-  numFields = numTuples == 0 ? 0 : CountTokens(tuples[0], fieldSeparators);
-  uint32_t** result = new uint32_t*[numFields];
-  for (uint32_t f = 0; f < numFields; f++) result[f] = new uint32_t[numTuples];
-  for (uint32_t t = 0; t < numTuples; t++) {
+  const uint32_t tupleCount = (uint32_t)tuples.size();
+  const uint32_t fieldCount = tupleCount == 0 ? 0 : CountTokens(tuples[0], fieldSeparators);
+  // Converted before anything is allocated for the caller, so a bad number leaks nothing.
+  std::vector<std::vector<uint32_t>> values(fieldCount, std::vector<uint32_t>(tupleCount, 0));
+  for (uint32_t t = 0; t < tupleCount; t++) {
     const std::vector<std::string> fields = Tokens(tuples[t], fieldSeparators, trimChars);
     // A short tuple is malformed input; its missing fields read as 0 rather than garbage.
-    for (uint32_t f = 0; f < numFields; f++) {
-      result[f][t] = f < fields.size() ? ToUint(fields[f]) : 0;
-    }
+    for (uint32_t f = 0; f < fieldCount && f < fields.size(); f++) values[f][t] = ToUint(fields[f]);
   }
+  numTuples = tupleCount;
+  numFields = fieldCount;
+  uint32_t** result = new uint32_t*[numFields];
+  for (uint32_t f = 0; f < numFields; f++) result[f] = NewArray(values[f]);
   return result;
 }

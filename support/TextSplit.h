@@ -5,7 +5,8 @@
 // Number of tokens: 0 for an empty text, else 1 plus the separators, a trailing one excepted.
 uint32_t CountTokens(const std::string& text, const std::string& separators);
 std::string TrimChars(const std::string& text, const std::string& chars, bool front, bool back);
-// Caller owns the returned arrays (delete[]).
+// Caller owns the returned arrays (delete[]). A token that is not wholly a 32-bit number
+// ("-1" stands for 4294967295, as "%d" prints it) throws a std::string naming it.
 uint32_t* SplitToUints(const std::string& text, uint32_t& count, const std::string& separators,
                        const std::string& trimChars);
 std::string* SplitToStrings(const std::string& text, uint32_t& count,

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ThrownText.h"
 #include "support/TextSplit.h"
 
 namespace {
@@ -62,8 +63,7 @@ TEST(TextSplitTest, SplitToUintsConvertsTrimmedTokens) {
       {"1 2 3", {1, 2, 3}},
       {"1 2 3 ", {1, 2, 3}},
       {"(4) (5)", {4, 5}},
-      {"7x 8", {7, 8}},  // digits up to the first non-digit
-      {"-1 +3", {4294967295u, 3}},
+      {"-1 3", {4294967295u, 3}},  // as "%d" prints the largest value
       {"4294967295 0", {4294967295u, 0}},
   };
   for (const Case& c : cases) {
@@ -71,6 +71,35 @@ TEST(TextSplitTest, SplitToUintsConvertsTrimmedTokens) {
     std::unique_ptr<uint32_t[]> result(SplitToUints(c.text, count, " ", "()"));
     ASSERT_EQ(count, c.expected.size()) << c.text;
     EXPECT_EQ(std::vector<uint32_t>(result.get(), result.get() + count), c.expected) << c.text;
+  }
+}
+
+// A token that is not wholly a number is an error, never a silently cut or wrapped value.
+TEST(TextSplitTest, NumbersThatDoNotReadAreRefused) {
+  struct Case {
+    std::string token;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"7x", "TextSplit - Invalid number '7x': not a whole number."},
+      {"+3", "TextSplit - Invalid number '+3': not a whole number."},
+      {"", "TextSplit - Invalid number '': empty."},
+      {"4294967299", "TextSplit - Invalid number '4294967299': out of range (-2147483648 to "
+                     "4294967295)."},
+  };
+  for (const Case& c : cases) {
+    uint32_t count = 0;
+    EXPECT_EQ(testcommon::ThrownText(
+                  [&] { delete[] SplitToUints("5 " + c.token + " 6", count, " ", "()"); }),
+              c.error);
+    uint32_t numTuples = 0, numFields = 0;
+    EXPECT_EQ(testcommon::ThrownText([&] {
+                uint32_t** fields = ParseTuples("(1,1) (" + c.token + ",2)", numTuples,
+                                                numFields, ",", " ", "()");
+                for (uint32_t f = 0; f < numFields; f++) delete[] fields[f];
+                delete[] fields;
+              }),
+              c.error);
   }
 }
 
