@@ -13,13 +13,13 @@ const char* const kOrderCodes[] = {"u", "u", "d",  "a", "al", "as", "aq",
                                    "r", "z", "x",  "q", "j",  "jr"};
 
 // Three-way helpers: negative when a comes before b on that level.
-int Desc(uint32_t a, uint32_t b) { return a > b ? -1 : (a < b ? 1 : 0); }
-int Asc(uint32_t a, uint32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
-uint32_t Area(const ItemSet* s) { return s->GetSupport() * s->GetLength(); }
-uint32_t Squareness(const ItemSet* s) {
-  int32_t diff = static_cast<int32_t>(s->GetLength()) - static_cast<int32_t>(s->GetSupport());
-  // Computed in 64 bits so the smallest int32 does not overflow on negation.
-  return static_cast<uint32_t>(std::llabs(static_cast<int64_t>(diff)));
+int Desc(uint64_t a, uint64_t b) { return a > b ? -1 : (a < b ? 1 : 0); }
+int Asc(uint64_t a, uint64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+// Supports of binned databases reach 2^31 and more: area and difference need 64 bits.
+uint64_t Area(const ItemSet* s) { return uint64_t{s->GetSupport()} * s->GetLength(); }
+uint64_t Squareness(const ItemSet* s) {
+  return static_cast<uint64_t>(
+      std::llabs(int64_t{s->GetLength()} - int64_t{s->GetSupport()}));
 }
 // NaN compares equal on both sides, as neither < nor > holds.
 int WeightAscCmp(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }

@@ -114,8 +114,12 @@ TEST(ItemSetSort, AreaAndWeightEdges) {
       // Squareness: (4,3) before (6,2), both area 12.
       {4, 3, 6, 2, 0, 0, AreaDescSquareness, true},
       {6, 2, 4, 3, 0, 0, AreaDescSquareness, false},
-      // Area wraps in 32 bits: 2^31 x 2 is 0, smaller than 3 x 1.
-      {0x80000000u, 2, 3, 1, 0, 0, AreaDescLengthDesc, false},
+      // Area in 64 bits: 2^31 x 2 is 2^32, larger than 3 x 1.
+      {0x80000000u, 2, 3, 1, 0, 0, AreaDescLengthDesc, true},
+      {0x80000000u, 2, 3, 1, 0, 0, AreaDescSupportDesc, true},
+      // Squareness with supports of 2^31 and more: |1 - 15 x 2^28| is the larger one.
+      {0xF0000000u, 1, 0x78000000u, 2, 0, 0, AreaDescSquareness, false},
+      {0x78000000u, 2, 0xF0000000u, 1, 0, 0, AreaDescSquareness, true},
       // A NaN weight ties, so the length decides.
       {1, 3, 1, 2, std::nan(""), 1.0, WeightAsc, true},
       {1, 2, 1, 3, 1.0, std::nan(""), WeightDesc, false},
