@@ -10,19 +10,6 @@
 #include "itemstructs/ItemSet.h"
 #include "support/ArrayUtils.h"
 
-namespace {
-
-// The merge sort's scratch buffers live exactly as long as one search, even when it throws.
-class MergeSortScratch {
- public:
-  explicit MergeSortScratch(uint32_t n) { ArrayUtils::InitMergeSort(n, true); }
-  ~MergeSortScratch() { ArrayUtils::CleanUpMergeSort(); }
-  MergeSortScratch(const MergeSortScratch&) = delete;
-  MergeSortScratch& operator=(const MergeSortScratch&) = delete;
-};
-
-}  // namespace
-
 SearchOutcome ReferenceEngine::Run(const Database& database, const SearchSettings& runSettings,
                                    TileSink& runSink, SearchControl& runControl) {
   settings = runSettings;
@@ -36,11 +23,9 @@ SearchOutcome ReferenceEngine::Run(const Database& database, const SearchSetting
   std::iota(identityIndex.begin(), identityIndex.end(), 0u);
   sortIndex.resize(alphabetSize);
   prefix.assign(alphabetSize, 0);
-  bool completed = false;
-  {
-    MergeSortScratch scratch(alphabetSize);
-    completed = MineLevel(settings.minArea, 0);
-  }
+  sorter = ArrayUtils::MergeSorter(alphabetSize);
+  const bool completed = MineLevel(settings.minArea, 0);
+  sorter = ArrayUtils::MergeSorter();
   DrainHeap();
   levels.clear();
   rowCounts.clear();
@@ -143,7 +128,7 @@ void ReferenceEngine::BuildChildren(const TileCandidates& candidates, uint32_t i
 
 void ReferenceEngine::SortChildren(TileCandidates& children) {
   std::copy(identityIndex.begin(), identityIndex.begin() + children.count, sortIndex.begin());
-  ArrayUtils::MSortDesc(children.supports.data(), children.count, sortIndex.data());
+  sorter.SortDesc(children.supports.data(), children.count, sortIndex.data());
   children.PermuteItemsAndRows(sortIndex.data());
 }
 

@@ -6,6 +6,7 @@
 #include "search/SearchEngine.h"
 #include "search/TileCandidates.h"
 #include "search/TileHeap.h"
+#include "support/ArrayUtils.h"
 
 // The literal depth-first search: at each node the candidates are pruned by
 // (depth + most candidates in one row) x support, the survivors are extended in turn, and
@@ -39,5 +40,6 @@ class ReferenceEngine : public SearchEngine {
   std::vector<uint32_t> rowCounts;
   std::vector<uint32_t> identityIndex;
   std::vector<uint32_t> sortIndex;
+  ArrayUtils::MergeSorter sorter;
   std::vector<uint32_t> prefix;
 };

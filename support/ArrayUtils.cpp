@@ -1,19 +1,11 @@
 #include "support/ArrayUtils.h"
 
-#include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace ArrayUtils {
 
 namespace {
-
-// Scratch for the left run of a merge; kept across sorts between InitMergeSort and
-// CleanUpMergeSort so that a series of sorts does not allocate per call.
-uint32_t* primaryBuffer = nullptr;
-uint32_t primaryBufferSize = 0;  // bytes
-uint32_t* carryBuffer = nullptr;
-uint32_t carryBufferSize = 0;  // bytes
 
 // The longest left run when sorting n values.
 uint32_t BufferEntries(uint32_t n) { return (uint32_t)(((uint64_t)n + 1) / 2); }
@@ -56,20 +48,6 @@ void SortRange(uint32_t* values, uint32_t* carry, uint32_t lo, uint32_t hi,
   Merge(values, carry, lo, mid, hi, leftValues, leftCarry);
 }
 
-// The buffer to sort with: the prepared one when it is large enough, else a temporary one
-// owned by `temporary`.
-uint32_t* PickBuffer(uint32_t* prepared, uint32_t preparedSize, uint64_t neededBytes,
-                     std::unique_ptr<uint32_t[]>& temporary) {
-  if (prepared != nullptr) {
-    if (preparedSize < neededBytes) {
-      throw std::string("ArrayUtils::MSortDesc - We need a bigger boat!");
-    }
-    return prepared;
-  }
-  temporary.reset(new uint32_t[neededBytes / 4]);
-  return temporary.get();
-}
-
 template <bool withCarry>
 void QuickSort(uint32_t* values, int32_t lo, int32_t hi, uint32_t* carry) {
   while (lo < hi) {
@@ -104,37 +82,18 @@ void QuickSort(uint32_t* values, int32_t lo, int32_t hi, uint32_t* carry) {
 
 }  // namespace
 
-void InitMergeSort(uint32_t n, bool withCarry) {
-  // The carry buffer is only ever set together with the primary one, so one check covers both.
-  if (primaryBuffer != nullptr) {
-    throw std::string("ArrayUtils::InitMergeSort - Clean me up before you go go.");
-  }
-  const uint32_t entries = BufferEntries(n);
-  primaryBuffer = new uint32_t[entries];
-  primaryBufferSize = entries * 4;
-  if (withCarry) {
-    carryBuffer = new uint32_t[entries];
-    carryBufferSize = entries * 4;
-  }
-}
+MergeSorter::MergeSorter(uint32_t capacity)
+    : leftValues(BufferEntries(capacity)), leftCarry(BufferEntries(capacity)) {}
 
-void CleanUpMergeSort() {
-  delete[] primaryBuffer;
-  primaryBuffer = nullptr;
-  primaryBufferSize = 0;
-  delete[] carryBuffer;
-  carryBuffer = nullptr;
-  carryBufferSize = 0;
+void MergeSorter::SortDesc(uint32_t* values, uint32_t n, uint32_t* carry) {
+  if (n == 0) return;
+  if (BufferEntries(n) > leftValues.size())
+    throw std::string("ArrayUtils::MergeSorter - We need a bigger boat!");
+  SortRange(values, carry, 0, n - 1, leftValues.data(), leftCarry.data());
 }
 
 void MSortDesc(uint32_t* values, uint32_t n, uint32_t* carry) {
-  if (n == 0) return;
-  const uint64_t neededBytes = (uint64_t)BufferEntries(n) * 4;
-  std::unique_ptr<uint32_t[]> tempPrimary;
-  std::unique_ptr<uint32_t[]> tempCarry;
-  uint32_t* leftValues = PickBuffer(primaryBuffer, primaryBufferSize, neededBytes, tempPrimary);
-  uint32_t* leftCarry = PickBuffer(carryBuffer, carryBufferSize, neededBytes, tempCarry);
-  SortRange(values, carry, 0, n - 1, leftValues, leftCarry);
+  MergeSorter(n).SortDesc(values, n, carry);
 }
 
 void QSortAsc(uint32_t* values, int32_t lo, int32_t hi) {

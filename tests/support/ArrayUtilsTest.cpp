@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/ArrayUtils.h"
@@ -22,11 +23,13 @@ Sorted SortDesc(std::vector<uint32_t> values) {
   return {values, carry};
 }
 
-// Cleans up after each test so a failing one cannot leave buffers behind for the next.
-class MergeSortTest : public ::testing::Test {
- protected:
-  void TearDown() override { ArrayUtils::CleanUpMergeSort(); }
-};
+// The same with a caller's sorter.
+Sorted SortDescWith(ArrayUtils::MergeSorter& sorter, std::vector<uint32_t> values) {
+  std::vector<uint32_t> carry(values.size());
+  std::iota(carry.begin(), carry.end(), 0u);
+  sorter.SortDesc(values.data(), (uint32_t)values.size(), carry.data());
+  return {values, carry};
+}
 
 struct TieCase {
   const char* name;
@@ -35,7 +38,7 @@ struct TieCase {
   std::vector<uint32_t> carry;
 };
 
-TEST_F(MergeSortTest, OrdersDescendingWithTiesReversed) {
+TEST(MergeSortTest, OrdersDescendingWithTiesReversed) {
   const std::vector<TieCase> cases = {
       {"single value", {42}, {42}, {0}},
       {"equal pair split by a larger value", {5, 7, 5}, {7, 5, 5}, {1, 2, 0}},
@@ -53,7 +56,7 @@ TEST_F(MergeSortTest, OrdersDescendingWithTiesReversed) {
   }
 }
 
-TEST_F(MergeSortTest, LargeInputMatchesReverseStableOrder) {
+TEST(MergeSortTest, LargeInputMatchesReverseStableOrder) {
   // Descending by value, and among equal values the later input position first.
   std::vector<uint32_t> input(1001);
   for (size_t i = 0; i < input.size(); i++) input[i] = (uint32_t)((i * 7919) % 37);
@@ -67,7 +70,7 @@ TEST_F(MergeSortTest, LargeInputMatchesReverseStableOrder) {
   for (size_t i = 0; i < input.size(); i++) EXPECT_EQ(s.values[i], input[s.carry[i]]);
 }
 
-TEST_F(MergeSortTest, EmptySortTouchesNothing) {
+TEST(MergeSortTest, EmptySortTouchesNothing) {
   uint32_t value = 7;
   uint32_t carry = 9;
   ArrayUtils::MSortDesc(&value, 0, &carry);
@@ -75,49 +78,47 @@ TEST_F(MergeSortTest, EmptySortTouchesNothing) {
   EXPECT_EQ(carry, 9u);
 }
 
-TEST_F(MergeSortTest, PreparedBufferServesUpToItsSize) {
-  // Buffers hold (n + 1) / 2 entries: one prepared for 10 also fits 9 but not 11.
-  ArrayUtils::InitMergeSort(10, true);
-  EXPECT_EQ(SortDesc({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}).values,
+TEST(MergeSortTest, SorterServesUpToItsCapacity) {
+  // Scratch holds (n + 1) / 2 entries: a sorter for 10 also fits 9 but not 11.
+  ArrayUtils::MergeSorter sorter(10);
+  EXPECT_EQ(SortDescWith(sorter, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}).values,
             (std::vector<uint32_t>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
-  EXPECT_EQ(SortDesc({5, 7, 5, 1, 1, 1, 2, 3, 4}).carry,
+  EXPECT_EQ(SortDescWith(sorter, {5, 7, 5, 1, 1, 1, 2, 3, 4}).carry,
             (std::vector<uint32_t>{1, 2, 0, 8, 7, 6, 5, 4, 3}));
-  std::vector<uint32_t> eleven(11, 1);
-  std::vector<uint32_t> carry(11, 0);
   try {
-    ArrayUtils::MSortDesc(eleven.data(), 11, carry.data());
-    FAIL() << "sorting 11 values with buffers for 10 did not throw";
+    SortDescWith(sorter, std::vector<uint32_t>(11, 1));
+    FAIL() << "sorting 11 values with scratch for 10 did not throw";
   } catch (const std::string& e) {
-    EXPECT_EQ(e, "ArrayUtils::MSortDesc - We need a bigger boat!");
+    EXPECT_EQ(e, "ArrayUtils::MergeSorter - We need a bigger boat!");
   }
+  ArrayUtils::MergeSorter none;
+  EXPECT_THROW(SortDescWith(none, {2, 1}), std::string);
+  EXPECT_EQ(SortDescWith(none, {}).values, std::vector<uint32_t>{});
 }
 
-TEST_F(MergeSortTest, PrimaryOnlyBufferSortsWithTemporaryCarry) {
-  ArrayUtils::InitMergeSort(4, false);
-  const Sorted s = SortDesc({5, 7, 5});
-  EXPECT_EQ(s.carry, (std::vector<uint32_t>{1, 2, 0}));
-  // The primary buffer's size rule still applies.
-  std::vector<uint32_t> values(9, 0), carry(9, 0);
-  EXPECT_THROW(ArrayUtils::MSortDesc(values.data(), 9, carry.data()), std::string);
-}
-
-TEST_F(MergeSortTest, InitTwiceNeedsCleanUpBetween) {
-  const std::string message = "ArrayUtils::InitMergeSort - Clean me up before you go go.";
-  ArrayUtils::InitMergeSort(8, false);
-  for (bool withCarry : {false, true}) {
-    try {
-      ArrayUtils::InitMergeSort(8, withCarry);
-      FAIL() << "second InitMergeSort did not throw";
-    } catch (const std::string& e) {
-      EXPECT_EQ(e, message);
-    }
+TEST(MergeSortTest, SortersOnSeveralThreadsDoNotShareScratch) {
+  // Each thread sorts its own input many times; shared scratch would mix the runs.
+  constexpr uint32_t numThreads = 4;
+  constexpr uint32_t n = 2000;
+  std::vector<Sorted> expected(numThreads);
+  std::vector<std::vector<uint32_t>> inputs(numThreads, std::vector<uint32_t>(n));
+  for (uint32_t t = 0; t < numThreads; t++) {
+    for (uint32_t i = 0; i < n; i++) inputs[t][i] = (i * (7919 + 2 * t)) % (50 + t);
+    expected[t] = SortDesc(inputs[t]);
   }
-  ArrayUtils::CleanUpMergeSort();
-  ArrayUtils::CleanUpMergeSort();  // harmless without buffers
-  EXPECT_NO_THROW(ArrayUtils::InitMergeSort(8, true));
-  ArrayUtils::CleanUpMergeSort();
-  // Without buffers every size is served again.
-  EXPECT_EQ(SortDesc(std::vector<uint32_t>(100, 1)).carry.front(), 99u);
+  std::vector<uint32_t> mismatches(numThreads, 0);
+  {
+    std::vector<std::jthread> threads;
+    for (uint32_t t = 0; t < numThreads; t++)
+      threads.emplace_back([&, t] {
+        ArrayUtils::MergeSorter sorter(n);
+        for (int round = 0; round < 50; round++) {
+          const Sorted s = SortDescWith(sorter, inputs[t]);
+          if (s.values != expected[t].values || s.carry != expected[t].carry) mismatches[t]++;
+        }
+      });
+  }
+  EXPECT_EQ(mismatches, std::vector<uint32_t>(numThreads, 0));
 }
 
 TEST(QuickSortTest, SortsAscendingAndCarriesPairs) {
