@@ -1,11 +1,10 @@
 #include "itemstructs/BAI32ItemSet.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "itemstructs/BitmapIterator.h"
 #include "itemstructs/BitmapWords.h"
-
-std::vector<uint32_t> BAI32ItemSet::scratchValues;
 
 BAI32ItemSet::BAI32ItemSet(const uint32_t* values, uint32_t numValues, uint32_t alphabetLength,
                            uint32_t usageCount, uint32_t support, uint32_t numOccurrences,
@@ -23,7 +22,6 @@ BAI32ItemSet::BAI32ItemSet(const uint32_t* values, uint32_t numValues, uint32_t 
     }
     AddItemToSet(values[i]);
   }
-  if (scratchValues.size() < alphabetLength) scratchValues.resize(alphabetLength);
 }
 
 BAI32ItemSet::BAI32ItemSet(const BAI32ItemSet& other)
@@ -156,7 +154,8 @@ double BAI32ItemSet::CalcWeight(const double* itemWeights) const {
 }
 
 std::string BAI32ItemSet::ToString(uint32_t flags, const ItemTranslator* translator) const {
-  uint32_t* items = scratchValues.data();
+  std::vector<uint32_t> buffer(length);
+  uint32_t* items = buffer.data();
   GetValuesIn(items);
   TranslateItems(items, length, flags, translator);
   if ((flags & ItemSetStringSupport) != 0) flags |= ItemSetStringUsageCount;

@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "itemstructs/ItemSet.h"
 
@@ -73,7 +72,4 @@ class BAI32ItemSet : public ItemSet {
   uint32_t alphabetLength;
   uint32_t numWords;
   uint32_t length = 0;
-
-  // Working array of ToString, as long as the largest alphabet in use; kept for the process.
-  static std::vector<uint32_t> scratchValues;
 };

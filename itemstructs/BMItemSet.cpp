@@ -6,9 +6,6 @@
 #include "itemstructs/BitmapWords.h"
 
 template <uint32_t N>
-typename BMItemSet<N>::AlignedWords BMItemSet<N>::scratchValues;
-
-template <uint32_t N>
 typename BMItemSet<N>::AlignedWords BMItemSet<N>::AllocateWords(uint32_t count) {
   auto* words =
       static_cast<uint32_t*>(::operator new[](count * sizeof(uint32_t), std::align_val_t{16}));
@@ -28,14 +25,12 @@ BMItemSet<N>::BMItemSet(const uint32_t* values, uint32_t numValues, uint32_t usa
   // Adopt first, so a value that does not fit releases the occurrences with the set.
   InitCounters(usageCount, support, numOccurrences, occurrences);
   for (uint32_t i = 0; i < numValues; ++i) Set(values[i]);
-  if (!scratchValues) scratchValues = AllocateWords(N);
 }
 
 template <uint32_t N>
 BMItemSet<N>::BMItemSet(const BMItemSet& other)
     : ItemSet(other), bitmap(AllocateWords(W)), length(other.length) {
   std::copy_n(other.bitmap.get(), W, bitmap.get());
-  if (!scratchValues) scratchValues = AllocateWords(N);
 }
 
 template <uint32_t N>
@@ -213,7 +208,7 @@ double BMItemSet<N>::CalcWeight(const double* itemWeights) const {
 
 template <uint32_t N>
 std::string BMItemSet<N>::ToString(uint32_t flags, const ItemTranslator* translator) const {
-  uint32_t* items = scratchValues.get();
+  uint32_t items[N];
   GetValuesIn(items);
   TranslateItems(items, length, flags, translator);
   return FormatItems(items, length, flags);

@@ -78,9 +78,6 @@ class BMItemSet : public ItemSet {
 
   AlignedWords bitmap;
   uint32_t length = 0;
-
-  // Working array of ToString, shared by all sets of this width for the life of the process.
-  static AlignedWords scratchValues;
 };
 
 extern template class BMItemSet<64>;
