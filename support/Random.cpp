@@ -9,7 +9,7 @@ namespace {
 constexpr uint64_t StateFor(uint32_t seed) { return (uint64_t)seed * 0x9E3779B97F4A7C15ull + 1; }
 
 // Until seeded the generator runs as if seeded with 1.
-uint64_t state = StateFor(1);
+thread_local uint64_t state = StateFor(1);
 
 }  // namespace
 

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 
-// Seeds the process-wide generator; returns the seed.
+// Every thread draws from a generator of its own: threads never race on it, and a seed
+// replays on the thread that set it.
+
+// Seeds the calling thread's generator; returns the seed.
 uint32_t SeedRandom(uint32_t seed);
 // Seeds the generator with the current time in seconds and returns that seed.
 uint32_t SeedRandomFromClock();

@@ -1,3 +1,3 @@
 #include "support/Verbosity.h"
 
-uint8_t verbosity = 3;
+constinit thread_local uint8_t verbosity = 3;

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/Clock.h"
@@ -18,6 +19,17 @@ TEST(VerbosityTest, GuardRestoresLevel) {
     EXPECT_EQ(verbosity, 0);
   }
   EXPECT_EQ(verbosity, before);
+}
+
+TEST(VerbosityTest, EachThreadKeepsItsOwnLevel) {
+  VerbosityGuard mine(1);
+  uint8_t seenThere = 0;
+  std::jthread([&] {
+    seenThere = verbosity;
+    VerbosityGuard theirs(0);
+  }).join();
+  EXPECT_EQ(seenThere, 3) << "a new thread starts at the default level";
+  EXPECT_EQ(verbosity, 1) << "another thread's guard leaves this thread's level alone";
 }
 
 TEST(TimeStampTest, FormatsLocalTime) {
@@ -85,6 +97,21 @@ TEST(RandomTest, RandomIndexBuildsFromThreeDrawsInOrder) {
     // Exactly three draws were used, also for n = 1.
     EXPECT_EQ(RandomDraw(), fourth) << n;
   }
+}
+
+TEST(RandomTest, ThreadsDrawFromGeneratorsOfTheirOwn) {
+  SeedRandom(21);
+  const uint32_t expected = RandomIndex(1u << 30);
+  SeedRandom(21);
+  uint32_t otherThreadFirst = 0;
+  std::jthread([&] {
+    otherThreadFirst = RandomIndex(1u << 30);
+    SeedRandom(22);
+    RandomIndex(1u << 30);
+  }).join();
+  EXPECT_EQ(RandomIndex(1u << 30), expected) << "another thread moved this thread's generator";
+  SeedRandom(1);
+  EXPECT_EQ(RandomIndex(1u << 30), otherThreadFirst) << "a new thread starts as if seeded with 1";
 }
 
 TEST(RandomTest, ClockSeedIsReproducible) {
