@@ -1,11 +1,13 @@
 #include "support/Memory.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-uint64_t memoryLimit = 0x20000000;  // 512 MiB
+// Atomic: searches on other threads read the limit while a caller may set it.
+std::atomic<uint64_t> memoryLimit = 0x20000000;  // 512 MiB
 
 // Sums the kB figures of the named fields of a /proc file; false when the file cannot be
 // read or any field is missing.
@@ -49,14 +51,16 @@ uint64_t GetProcessMemoryUsage() {
 }
 
 uint64_t GetMaxMemUsage() {
-  if (memoryLimit == 0) return GetProcessMemoryUsage() + GetAvailablePhysicalMemory();
-  return memoryLimit;
+  const uint64_t limit = memoryLimit;
+  if (limit == 0) return GetProcessMemoryUsage() + GetAvailablePhysicalMemory();
+  return limit;
 }
 
 uint64_t GetAvailableMemory() {
-  if (memoryLimit == 0) return GetAvailablePhysicalMemory();
+  const uint64_t limit = memoryLimit;
+  if (limit == 0) return GetAvailablePhysicalMemory();
   const uint64_t usage = GetProcessMemoryUsage();
-  return usage >= memoryLimit ? 0 : memoryLimit - usage;
+  return usage >= limit ? 0 : limit - usage;
 }
 
 uint64_t GetMemoryLimit() { return memoryLimit; }
