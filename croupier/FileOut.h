@@ -1,20 +1,23 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "croupier/PatternOutput.h"
+#include "support/AtomicOutputFile.h"
+#include "support/WriteBuffer.h"
 
 // Text pattern file: a head with the setup and fixed-width statistics placeholders, which
-// are overwritten in place once mining has finished, then one line per pattern.
+// are overwritten once mining has finished, then one line per pattern. The file replaces its
+// target only when Finish completes it; until then the target keeps what it held.
 class FileOut : public virtual PatternOutput {
  public:
-  // Opens (truncates) `path`; throws when it cannot be opened.
+  // Opens the output for `path`; throws when it cannot be opened.
   FileOut(const std::string& path, Croupier* miner, bool writeMeta);
+  // A file that was not finished is dropped.
   ~FileOut() override;
 
-  // Fills in the statistics; throws if any earlier write failed, so that a damaged file keeps
-  // its placeholders.
+  // Fills in the statistics (marked when interrupted) and completes the file; throws if any
+  // write failed. An interrupted file without meta data has nothing to mark and is dropped.
   void Finish() override;
 
   virtual void WriteHeader();
@@ -23,10 +26,15 @@ class FileOut : public virtual PatternOutput {
   virtual void WriteFinalStatistics();
 
  protected:
-  void CloseFile();
+  // Writes `line` over the placeholder of `width` characters that was written at `position`;
+  // a longer line moves the rest of the file back. Placeholders are filled in file order.
+  void Backfill(uint64_t position, uint64_t width, const std::string& line);
 
-  FILE* file = nullptr;
+  AtomicOutputFile out;
+  WriteBuffer text;
   bool writeMeta;
-  fpos_t numFoundPos{};
+  uint64_t numFoundPos = 0;
+  // How far earlier backfills moved the rest of the file.
+  uint64_t shifted = 0;
   bool writeLengths = true;
 };

@@ -14,6 +14,8 @@ class PatternOutput {
   virtual void SetHasSepNumRows(bool value) { hasSepNumRows = value; }
   virtual bool GetHasSepNumRows() const { return hasSepNumRows; }
   virtual void Finish() { finished = true; }
+  // The search was stopped before its end: what was written is all there will be.
+  void MarkInterrupted() { interrupted = true; }
   virtual bool IsFinished() const { return finished; }
   // Prints a progress line every 10000 patterns.
   virtual void Tick();
@@ -23,6 +25,7 @@ class PatternOutput {
  protected:
   bool hasSepNumRows = false;
   bool finished = false;
+  bool interrupted = false;
   Croupier* miner;
   uint64_t numPatterns = 0;
   int32_t progressCountdown = 10000;

@@ -1,8 +1,12 @@
 #include "croupier/TileFileOut.h"
 
-#include <cinttypes>
-
 #include "croupier/TileMiner.h"
+
+namespace {
+
+constexpr uint64_t kMaxSetLengthWidth = 24;
+
+}  // namespace
 
 TileFileOut::TileFileOut(const std::string& path, TileMiner* tileMiner, bool writeMeta,
                          bool writeLengths)
@@ -11,38 +15,54 @@ TileFileOut::TileFileOut(const std::string& path, TileMiner* tileMiner, bool wri
   if (writeMeta) WriteHeader();
 }
 
+void TileFileOut::WriteSetting(const char* name, uint32_t value) {
+  text.Append(name);
+  text.AppendNumber(static_cast<int32_t>(value));
+  text.Append('\n');
+}
+
 void TileFileOut::WriteSetup() {
   if (!writeMeta) return;
   FileOut::WriteSetup();
-  // The setting is written as stored files have it, signed; only tile areas print unsigned.
-  fprintf(file, "minArea: %d\n", static_cast<int32_t>(tileMiner->GetMinArea()));
-  fprintf(file, "minWidth: %d\n", static_cast<int32_t>(tileMiner->GetMinTileLength()));
+  WriteSetting("minArea: ", tileMiner->GetMinArea());
+  WriteSetting("minWidth: ", tileMiner->GetMinTileLength());
   if (tileMiner->GetMaxTileLength() != TileMiner::NoMaxTileLength)
-    fprintf(file, "maxWidth: %d\n", static_cast<int32_t>(tileMiner->GetMaxTileLength()));
-  if (tileMiner->GetTopK() != 0)
-    fprintf(file, "topk: %d\n", static_cast<int32_t>(tileMiner->GetTopK()));
+    WriteSetting("maxWidth: ", tileMiner->GetMaxTileLength());
+  if (tileMiner->GetTopK() != 0) WriteSetting("topk: ", tileMiner->GetTopK());
 }
 
 void TileFileOut::WriteStatistics() {
   if (!writeMeta) return;
   FileOut::WriteStatistics();
-  fgetpos(file, &maxLengthPos);
-  fprintf(file, "unfinished              \n");
+  maxLengthPos = text.Position();
+  text.Append("unfinished              \n");
 }
 
 void TileFileOut::WriteFinalStatistics() {
   if (!writeMeta) return;
   FileOut::WriteFinalStatistics();
-  fsetpos(file, &maxLengthPos);
-  fprintf(file, "maxSetLength: %u", tileMiner->GetMaxLengthFound());
-  CloseFile();
+  Backfill(maxLengthPos, kMaxSetLengthWidth,
+           "maxSetLength: " + std::to_string(tileMiner->GetMaxLengthFound()));
 }
 
 void TileFileOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t,
                                uint64_t area) {
-  if (writeLengths) fprintf(file, "%d: ", static_cast<int32_t>(length));
-  for (uint32_t i = 0; i < length; ++i) fprintf(file, "%u ", items[i]);
-  fprintf(file, "(%" PRIu64 ")\n", area);
+  // "length: ", every item and a blank, "(area)\n": at most 13 + 11 * length + 23 characters.
+  char* at = text.Reserve(36 + 11 * static_cast<size_t>(length));
+  if (writeLengths) {
+    at = WriteBuffer::PutNumber(at, static_cast<int32_t>(length));
+    *at++ = ':';
+    *at++ = ' ';
+  }
+  for (uint32_t i = 0; i < length; ++i) {
+    at = WriteBuffer::PutNumber(at, items[i]);
+    *at++ = ' ';
+  }
+  *at++ = '(';
+  at = WriteBuffer::PutNumber(at, area);
+  *at++ = ')';
+  *at++ = '\n';
+  text.Advance(at);
   ++numPatterns;
   Tick();
 }

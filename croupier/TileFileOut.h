@@ -1,5 +1,5 @@
 #pragma once
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
 #include "croupier/FileOut.h"
@@ -20,6 +20,9 @@ class TileFileOut : public TileOutput, public FileOut {
                     uint64_t area) override;
 
  private:
+  // One "name: value" setup line; the settings are written signed, as stored files have them.
+  void WriteSetting(const char* name, uint32_t value);
+
   TileMiner* tileMiner;
-  fpos_t maxLengthPos{};
+  uint64_t maxLengthPos = 0;
 };

@@ -4,7 +4,6 @@
 #include "croupier/TileFileOut.h"
 #include "croupier/TileOutputSink.h"
 #include "db/Database.h"
-#include "support/FileUtils.h"
 
 TileMiner::TileMiner(Config* config) : Croupier(config) {
   minArea = config->Get("minarea", 2u);
@@ -45,12 +44,9 @@ bool TileMiner::MinePatternsToFile(const std::string& directory, const std::stri
   try {
     MineTiles();
   } catch (...) {
-    // Without its "unfinished" statistics a stopped file would pass for a result.
-    if (!writeMeta) {
-      delete output;
-      output = nullptr;
-      FileUtils::DeleteFile(directory + filename);
-    }
+    // Dropping the unfinished file leaves the target as it was.
+    delete output;
+    output = nullptr;
     throw;
   }
   delete output;
@@ -82,6 +78,7 @@ SearchOutcome TileMiner::MineInto(Database& db, TileOutput& out, SearchControl& 
   maxLengthFound = 0;
   TileOutputSink sink(out, translator, numTilesFound, maxLengthFound);
   const SearchOutcome outcome = MineInto(db, sink, searchControl);
+  if (outcome == SearchOutcome::Stopped) out.MarkInterrupted();
   out.Finish();
   return outcome;
 }

@@ -68,17 +68,18 @@ constexpr int kMaxNameAttempts = 100;
 
 }  // namespace
 
-AtomicOutputFile::AtomicOutputFile(const std::string& path, Access access) : target(path) {
+AtomicOutputFile::AtomicOutputFile(const std::string& path, Access access)
+    : target(path), access(access) {
   if (path == "-") {
     toStandardOutput = true;
-    OpenDirect(path, access);
+    OpenDirect(path);
     return;
   }
   target = ResolvedTarget(path);
   struct stat status;
   const bool exists = stat(target.c_str(), &status) == 0;
   if (exists && !S_ISREG(status.st_mode)) {
-    OpenDirect(target, access);
+    OpenDirect(target);
     return;
   }
   if (exists) keepMode = static_cast<int>(status.st_mode & 07777);
@@ -101,10 +102,10 @@ void AtomicOutputFile::OpenReplacement() {
 }
 
 bool AtomicOutputFile::OpenAnonymous() {
-  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  const int fd = open(folder.c_str(), O_TMPFILE | OpenFlags(), 0666);
   if (fd < 0) return false;
   if (keepMode >= 0) fchmod(fd, static_cast<mode_t>(keepMode));
-  stream = fdopen(fd, "w");
+  stream = fdopen(fd, StreamMode());
   if (stream == nullptr) {
     close(fd);
     return false;
@@ -116,7 +117,7 @@ bool AtomicOutputFile::OpenAnonymous() {
 bool AtomicOutputFile::OpenNamed() {
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     const std::string candidate = TemporaryName(folder, name);
-    const int fd = open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = open(candidate.c_str(), O_CREAT | O_EXCL | OpenFlags(), 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return false;
@@ -124,7 +125,7 @@ bool AtomicOutputFile::OpenNamed() {
     temporaryPath = candidate;
     pendingSlot = RegisterPending(candidate);
     if (keepMode >= 0) fchmod(fd, static_cast<mode_t>(keepMode));
-    stream = fdopen(fd, "w");
+    stream = fdopen(fd, StreamMode());
     if (stream != nullptr) return true;
     close(fd);
     return false;
@@ -133,7 +134,16 @@ bool AtomicOutputFile::OpenNamed() {
   return false;
 }
 
-void AtomicOutputFile::OpenDirect(const std::string& path, Access access) {
+// A repositionable writer may read back what it wrote (to move it).
+int AtomicOutputFile::OpenFlags() const {
+  return (access == Access::kRepositionable ? O_RDWR : O_WRONLY) | O_CLOEXEC;
+}
+
+const char* AtomicOutputFile::StreamMode() const {
+  return access == Access::kRepositionable ? "w+" : "w";
+}
+
+void AtomicOutputFile::OpenDirect(const std::string& path) {
   direct = true;
   FILE* opened = nullptr;
   if (toStandardOutput) {

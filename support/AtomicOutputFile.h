@@ -10,8 +10,9 @@
 // standard output) is written directly and never deleted: a failure there cannot be undone,
 // so Commit reports it and the caller must fail the run.
 //
-// Writers that reposition the stream (to back-fill a header) ask for kRepositionable; a direct
-// target then gets an anonymous temporary that Commit copies into it.
+// Writers that reposition the stream (to back-fill a header) ask for kRepositionable: they may
+// also read back what they wrote. A direct target then gets an anonymous temporary that Commit
+// copies into it.
 class AtomicOutputFile {
  public:
   enum class Access { kSequential, kRepositionable };
@@ -48,13 +49,16 @@ class AtomicOutputFile {
   void OpenReplacement();
   bool OpenAnonymous();
   bool OpenNamed();
-  void OpenDirect(const std::string& path, Access access);
+  void OpenDirect(const std::string& path);
+  int OpenFlags() const;
+  const char* StreamMode() const;
   bool CommitReplacement();
   bool CommitDirect();
   bool Fail(const std::string& what);
   void ForgetTemporary();
 
   std::string target;
+  Access access;
   // Where a replacement's temporary goes, and the target's own name there.
   std::string folder;
   std::string name;

@@ -6,6 +6,7 @@
 
 #include "common/TileFixtures.h"
 #include "common/FileText.h"
+#include "common/ScratchDevice.h"
 #include "config/Config.h"
 #include "croupier/TileMiner.h"
 #include "support/Verbosity.h"
@@ -104,20 +105,73 @@ TEST(TileFileOut, StatisticsOverwriteTheirPlaceholders) {
   EXPECT_EQ(lines.back(), "2: 4 2 (2)");
 }
 
-TEST(TileFileOut, UnfinishedFileKeepsItsPlaceholders) {
+TEST(TileFileOut, UnfinishedFileLeavesTheTargetAsItWas) {
   Config config;
   StatsMiner miner(&config);
   TempDir dir;
+  const std::string path = dir.Write("out.txt", "an earlier result\n");
   const uint32_t items[] = {1};
-  {
-    TileFileOut out(dir.File("out.txt"), &miner, true, true);
-    out.WritePattern(1, items, 5, 5);
+  for (bool writeMeta : {true, false}) {
+    {
+      TileFileOut out(path, &miner, writeMeta, true);
+      out.WritePattern(1, items, 5, 5);
+    }
+    EXPECT_EQ(ReadText(path), "an earlier result\n") << writeMeta;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"}) << writeMeta;
   }
-  const std::vector<std::string> lines = ReadLines(dir.File("out.txt"));
-  ASSERT_EQ(lines.size(), 12u);
-  EXPECT_EQ(lines[8], "unfinished                    ");
-  EXPECT_EQ(lines[9], "unfinished              ");
-  EXPECT_EQ(lines[11], "1: 1 (5)");
+}
+
+struct InterruptedCase {
+  const char* name;
+  int tiles;
+  const char* numFoundLine;
+};
+
+// The mark fits the padded line for short counts; a longer line moves the rest of the file.
+TEST(TileFileOut, InterruptedFileMarksItsCount) {
+  const InterruptedCase cases[] = {
+      {"padded", 12, "numFound: 12 (interrupted)    "},
+      {"exactly the width", 123456, "numFound: 123456 (interrupted)"},
+      {"longer than the placeholder", 1234567, "numFound: 1234567 (interrupted)"},
+  };
+  for (const InterruptedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config config;
+    StatsMiner miner(&config);
+    miner.SetLongest(2);
+    TempDir dir;
+    const uint32_t items[] = {4, 2};
+    {
+      VerbosityGuard quiet(0);
+      TileFileOut out(dir.File("out.txt"), &miner, true, true);
+      for (int i = 0; i < c.tiles; ++i) out.WritePattern(2, items, 1, 2);
+      out.MarkInterrupted();
+      out.Finish();
+    }
+    const std::vector<std::string> lines = ReadLines(dir.File("out.txt"));
+    ASSERT_EQ(lines.size(), 11u + c.tiles);
+    EXPECT_EQ(lines[7], " -: statistics");
+    EXPECT_EQ(lines[8], c.numFoundLine);
+    EXPECT_EQ(lines[9], "maxSetLength: 2         ");
+    EXPECT_EQ(lines[10], " -: patterns");
+    EXPECT_EQ(lines[11], "2: 4 2 (2)");
+    EXPECT_EQ(lines.back(), "2: 4 2 (2)");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
+  }
+}
+
+TEST(TileFileOut, InterruptedFileWithoutMetaDataLeavesTheTargetAsItWas) {
+  Config config;
+  StatsMiner miner(&config);
+  TempDir dir;
+  const std::string path = dir.Write("out.txt", "an earlier result\n");
+  const uint32_t items[] = {1};
+  TileFileOut out(path, &miner, false, true);
+  out.WritePattern(1, items, 5, 5);
+  out.MarkInterrupted();
+  out.Finish();
+  EXPECT_EQ(ReadText(path), "an earlier result\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
 }
 
 TEST(TileFileOut, LargeAreasAreWrittenUnsigned) {
@@ -136,10 +190,12 @@ TEST(TileFileOut, LargeAreasAreWrittenUnsigned) {
 }
 
 TEST(TileFileOut, FailedWritesAreNotReportedAsFinished) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  const std::string full = dir.File("full");
+  if (!testcommon::MakeFullDevice(full)) GTEST_SKIP() << "no device node can be made here";
   Config config;
   StatsMiner miner(&config);
-  TileFileOut out("/dev/full", &miner, true, true);
+  TileFileOut out(full, &miner, true, true);
   const uint32_t items[] = {1};
   out.WritePattern(1, items, 5, 5);
   EXPECT_THROW(out.Finish(), std::string);

@@ -97,9 +97,10 @@ std::unique_ptr<Database> DatabaseWithIncompleteTranslator() {
   return db;
 }
 
-TEST(TileSearch, ItemMissingFromTheTranslatorLeavesTheFileUnfinished) {
+TEST(TileSearch, ItemMissingFromTheTranslatorLeavesTheTargetAsItWas) {
   auto db = DatabaseWithIncompleteTranslator();
   TempDir dir;
+  const std::string path = dir.Write("out.txt", "an earlier result\n");
   Config config;
   config.Set("minarea", "1");
   config.Set("translate", "yes");
@@ -108,10 +109,8 @@ TEST(TileSearch, ItemMissingFromTheTranslatorLeavesTheFileUnfinished) {
     EXPECT_THROW(miner.MinePatternsToFile(dir.Dir(), "out.txt", db.get()),
                  std::string);
   }
-  const std::vector<std::string> lines = ReadLines(dir.File("out.txt"));
-  ASSERT_GE(lines.size(), 10u);
-  EXPECT_EQ(lines[8], "unfinished                    ");
-  EXPECT_EQ(lines[9], "unfinished              ");
+  EXPECT_EQ(testcommon::ReadText(path), "an earlier result\n");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
   // The search can run again in the same process: the sort buffers were released.
   config.Set("translate", "no");
   TileMiner again(&config);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "common/FileText.h"
+#include "common/ScratchDevice.h"
 #include "common/TempDir.h"
 
 namespace {
@@ -129,8 +129,7 @@ TEST_F(AtomicOutputFileTest, RepositionedWritesReachAFifoComplete) {
 
 TEST_F(AtomicOutputFileTest, FullDeviceFailsTheCommitAndStaysInPlace) {
   const std::string path = dir.File("full");
-  if (mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0)
-    GTEST_SKIP() << "creating a device node needs root";
+  if (!testcommon::MakeFullDevice(path)) GTEST_SKIP() << "no device node can be made here";
   for (AtomicOutputFile::Access access :
        {AtomicOutputFile::Access::kSequential, AtomicOutputFile::Access::kRepositionable}) {
     AtomicOutputFile out(path, access);

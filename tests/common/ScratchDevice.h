@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+namespace testcommon {
+
+// Creates at `path` a character device with the numbers of the full device, which refuses
+// every write with "No space left on device", so tests never touch a system device. False
+// where device nodes cannot be made (not root, or a file system mounted without devices).
+bool MakeFullDevice(const std::string& path);
+
+}  // namespace testcommon
