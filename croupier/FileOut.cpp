@@ -1,10 +1,11 @@
 #include "croupier/FileOut.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "croupier/Croupier.h"
+#include "support/FileUtils.h"
 
 namespace {
 
@@ -17,23 +18,6 @@ std::string OpenFailure(const std::string& path) {
 
 std::string WriteFailure(const std::string& reason) {
   return "FileOut::Finish - Error while writing the patterns: " + reason;
-}
-
-// Moves the bytes from `from` to the end of the file `by` bytes back, last block first.
-bool MoveTail(FILE* file, uint64_t from, uint64_t by) {
-  if (fseeko(file, 0, SEEK_END) != 0) return false;
-  uint64_t end = static_cast<uint64_t>(ftello(file));
-  std::vector<char> block(1 << 20);
-  while (end > from) {
-    const size_t count = static_cast<size_t>(std::min<uint64_t>(block.size(), end - from));
-    end -= count;
-    if (fseeko(file, static_cast<off_t>(end), SEEK_SET) != 0 ||
-        fread(block.data(), 1, count, file) != count ||
-        fseeko(file, static_cast<off_t>(end + by), SEEK_SET) != 0 ||
-        fwrite(block.data(), 1, count, file) != count)
-      return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -98,13 +82,9 @@ void FileOut::WriteFinalStatistics() {
 }
 
 void FileOut::Backfill(uint64_t position, uint64_t width, const std::string& line) {
-  FILE* file = out.Stream();
-  position += shifted;
-  const uint64_t moved = line.size() > width ? line.size() - width : 0;
-  const bool written =
-      fflush(file) == 0 && (moved == 0 || MoveTail(file, position + width, moved)) &&
-      fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0 &&
-      fwrite(line.data(), 1, line.size(), file) == line.size();
-  if (!written) throw WriteFailure(std::strerror(errno));
-  shifted += moved;
+  // A shorter line leaves the rest of the placeholder's blanks as the padding.
+  const uint64_t replaced = std::min<uint64_t>(width, line.size());
+  if (!FileUtils::ReplaceRange(out.Stream(), position + shifted, replaced, line))
+    throw WriteFailure(std::strerror(errno));
+  shifted += line.size() - replaced;
 }

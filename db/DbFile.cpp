@@ -39,11 +39,6 @@ void DbFile::AppendNumber(std::string& out, int64_t value) {
   out.append(text, end);
 }
 
-bool DbFile::CloseWritten(FileHandle& file) {
-  const bool writeFailed = std::ferror(file.get()) != 0;
-  return std::fclose(file.release()) == 0 && !writeFailed;
-}
-
 RowBuffer::~RowBuffer() {
   for (ItemSet* row : rows) delete row;
 }

@@ -40,9 +40,6 @@ class DbFile {
  protected:
   // Appends `value` in decimal.
   static void AppendNumber(std::string& out, int64_t value);
-  // Closes a file that was written; false when a write or the close failed, so that a full
-  // disk does not pass for a written database.
-  static bool CloseWritten(FileHandle& file);
 
   ItemSetType itemSetType = ItemSetTypeUint16;
   DatabaseTranslationType translation = DbTranslateByFileType;

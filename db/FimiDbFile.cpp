@@ -11,6 +11,7 @@
 #include "db/TextLineReader.h"
 #include "db/TransactionRows.h"
 #include "support/ArrayUtils.h"
+#include "support/AtomicOutputFile.h"
 #include "support/FileUtils.h"
 #include "support/NumberParse.h"
 #include "support/Verbosity.h"
@@ -180,12 +181,12 @@ Database* FimiDbFile::Read(const std::string& path) {
 }
 
 void FimiDbFile::Write(Database* database, const std::string& path) {
-  FileHandle file(std::fopen(path.c_str(), "w"));
-  if (!file) throw std::string("FimiDbFile::Write - Could not open file for writing.");
   const ItemTranslator* translator = database->GetItemTranslator();
   const bool translate = translation == DbTranslate;
   if (translate && translator == nullptr)
     throw std::string("FimiDbFile::Write - Unable to translate without a translator");
+  AtomicOutputFile file(path);
+  if (!file.IsOpen()) throw std::string("FimiDbFile::Write - Could not open file for writing.");
 
   std::vector<uint32_t> items;
   std::string line;
@@ -209,7 +210,8 @@ void FimiDbFile::Write(Database* database, const std::string& path) {
       line += ')';
     }
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), file.get());
+    std::fwrite(line.data(), 1, line.size(), file.Stream());
   }
-  if (!CloseWritten(file)) throw std::string("FimiDbFile::Write - Error while writing file.");
+  if (!file.Commit())
+    throw "FimiDbFile::Write - Error while writing file: " + file.ErrorText();
 }

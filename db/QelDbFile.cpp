@@ -12,6 +12,7 @@
 #include "db/ItemTranslator.h"
 #include "db/TextLineReader.h"
 #include "support/ArrayUtils.h"
+#include "support/AtomicOutputFile.h"
 #include "support/FileUtils.h"
 #include "support/NumberParse.h"
 #include "support/Verbosity.h"
@@ -424,8 +425,9 @@ void QelDbFile::Write(Database* database, const std::string& path) {
     throw std::string("QelDbFile::Write - Database has no alphabet supports.");
   if (classed && database->GetNumRows() > 0 && classed->GetClassLabels() == nullptr)
     throw std::string("QelDbFile::Write - Database has no class labels.");
-  FileHandle file(std::fopen(path.c_str(), "w"));
-  if (!file) throw std::string("QelDbFile::Write - Could not open file to write database to.");
+  AtomicOutputFile file(path);
+  if (!file.IsOpen())
+    throw std::string("QelDbFile::Write - Could not open file to write database to.");
 
   auto itemText = [&](uint32_t code) -> int64_t {
     return static_cast<int32_t>(translate ? translator->TranslateBtoA(code) : code);
@@ -483,7 +485,7 @@ void QelDbFile::Write(Database* database, const std::string& path) {
     appendItems(database->GetNumClasses());
     text += '\n';
   }
-  std::fwrite(text.data(), 1, text.size(), file.get());
+  std::fwrite(text.data(), 1, text.size(), file.Stream());
 
   for (uint32_t r = 0; r < database->GetNumRows(); ++r) {
     const ItemSet* row = database->GetRow(r);
@@ -505,8 +507,9 @@ void QelDbFile::Write(Database* database, const std::string& path) {
       text += ']';
     }
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), file.get());
+    std::fwrite(text.data(), 1, text.size(), file.Stream());
   }
-  if (!CloseWritten(file)) throw std::string("QelDbFile::Write - Error while writing database.");
+  if (!file.Commit())
+    throw "QelDbFile::Write - Error while writing database: " + file.ErrorText();
   if (verbosity >= 2) printf("** Finished writing database.\n\n");
 }

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,9 +35,56 @@ std::string Ellipsize(const std::string& path, uint32_t maxLength) {
   return path.substr(headStart, e) + "..." + path.substr(tailStart);
 }
 
+bool ReadAt(FILE* file, uint64_t position, char* to, size_t count) {
+  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0 &&
+         fread(to, 1, count, file) == count;
+}
+
+bool WriteAt(FILE* file, uint64_t position, const char* from, size_t count) {
+  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0 &&
+         fwrite(from, 1, count, file) == count;
+}
+
+// Moves the bytes [from, end) to start at `to`, block by block in the order that never
+// overwrites bytes still to be moved.
+bool MoveBytes(FILE* file, uint64_t from, uint64_t end, uint64_t to) {
+  std::vector<char> block(size_t{1} << 20);
+  const uint64_t total = end - from;
+  for (uint64_t done = 0; done < total;) {
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(block.size(), total - done));
+    // Moving back (to a later place) starts at the end, moving forward at the start.
+    const uint64_t offset = to > from ? total - done - count : done;
+    if (!ReadAt(file, from + offset, block.data(), count) ||
+        !WriteAt(file, to + offset, block.data(), count))
+      return false;
+    done += count;
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace FileUtils {
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  return IsSeparator(directory.back()) ? directory + name : directory + "/" + name;
+}
+
+bool ReplaceRange(FILE* file, uint64_t position, uint64_t length, std::string_view text) {
+  if (fflush(file) != 0 || fseeko(file, 0, SEEK_END) != 0) return false;
+  const off_t size = ftello(file);
+  if (size < 0) return false;
+  const uint64_t end = static_cast<uint64_t>(size);
+  const uint64_t tail = position + length;
+  const uint64_t newTail = position + text.size();
+  if (newTail != tail && !MoveBytes(file, tail, end, newTail)) return false;
+  if (!WriteAt(file, position, text.data(), text.size()) || fflush(file) != 0) return false;
+  if (newTail < tail && ftruncate(fileno(file), static_cast<off_t>(end - (tail - newTail))) != 0)
+    return false;
+  return fseeko(file, 0, SEEK_END) == 0;
+}
+
 
 bool FileExists(const std::string& path) {
   FILE* file = fopen(path.c_str(), "r");

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 enum FileOpenType {
   FileReadText = 0,
@@ -21,6 +22,13 @@ bool MoveFile(const std::string& from, const std::string& to);
 uint32_t ReadLine(FILE* file, char* buffer, uint32_t size);
 std::string FileOpenTypeToString(FileOpenType type);
 uint64_t GetFileSize(FILE* file);
+// `name` inside `directory`: an empty directory means the working directory, and a separator
+// is put between the two only when the directory does not end in one.
+std::string JoinPath(const std::string& directory, const std::string& name);
+// Replaces `length` bytes at `position` of a file open for reading and writing with `text`,
+// moving what follows so nothing is lost or left over; for headers whose numbers are known
+// only at the end. False when a read, write or the truncation failed (errno tells).
+bool ReplaceRange(FILE* file, uint64_t position, uint64_t length, std::string_view text);
 // Splits `path` into its file name (left in `path`) and `directory` (see the implementation).
 void SplitPath(std::string& path, std::string& directory);
 std::string ShortenPath(const std::string& path, uint32_t maxLength, bool useBackslashes);

@@ -346,18 +346,20 @@ TEST(FimiDbFileWrite, ReadingTheWrittenFileGivesTheSameRows) {
   EXPECT_EQ(testcommon::ReadText(dir.File("out.dat")), "2 4 (3)\n2 (1)\n (5)\n");
 }
 
-TEST(FimiDbFileWrite, TranslatingWithoutTranslatorFailsAfterCreatingTheFile) {
+TEST(FimiDbFileWrite, TranslatingWithoutTranslatorIsRefusedBeforeTouchingTheTarget) {
   VerbosityGuard quiet(0);
   TempDir dir;
   std::unique_ptr<Database> db = ReadFimi(dir.Write("in.dat", "1 2\n"), false);
+  const std::string keep = dir.Write("keep.dat", "7 8 9\n");
   FimiDbFile writer;
-  EXPECT_EQ(testcommon::ThrownText([&] { writer.Write(db.get(), dir.File("out.dat")); }),
+  EXPECT_EQ(testcommon::ThrownText([&] { writer.Write(db.get(), keep); }),
             "FimiDbFile::Write - Unable to translate without a translator");
-  EXPECT_TRUE(std::filesystem::exists(dir.File("out.dat")));
+  EXPECT_EQ(testcommon::ReadText(keep), "7 8 9\n");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"in.dat", "keep.dat"}));
+  writer.SetNoTranslation();
   EXPECT_EQ(
       testcommon::ThrownText([&] { writer.Write(db.get(), dir.File("no/such/dir/out.dat")); }),
       "FimiDbFile::Write - Could not open file for writing.");
-  writer.SetNoTranslation();
   writer.Write(db.get(), dir.File("out.dat"));
   EXPECT_EQ(testcommon::ReadText(dir.File("out.dat")), "1 2\n");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -135,6 +136,48 @@ TEST(FileUtilsNamesTest, ShortenPathAndDirectory) {
                                    : FileUtils::ShortenPath(c.path, c.maxLength, c.backslashes);
     EXPECT_EQ(result, c.expected) << (c.directoryOnly ? "dir " : "path ") << c.path << " "
                                   << c.maxLength;
+  }
+}
+
+TEST(FileUtilsNamesTest, JoinPath) {
+  const std::vector<std::array<std::string, 3>> cases = {
+      {"", "a.txt", "a.txt"},
+      {"out", "a.txt", "out/a.txt"},
+      {"out/", "a.txt", "out/a.txt"},
+      {"out\\", "a.txt", "out\\a.txt"},
+      {"/", "a.txt", "/a.txt"},
+  };
+  for (const auto& [directory, name, expected] : cases)
+    EXPECT_EQ(FileUtils::JoinPath(directory, name), expected) << directory;
+}
+
+// Replacing a range keeps everything around it whatever the sizes, also across the block
+// size of the move.
+TEST_F(FileUtilsTest, ReplaceRangeMovesWhatFollows) {
+  struct Case {
+    const char* name;
+    std::string before;
+    uint64_t position, length;
+    std::string text;
+  };
+  const std::string big(3u << 20, 'b');
+  const std::vector<Case> cases = {
+      {"same size", "head: 12\nbody\n", 6, 2, "34"},
+      {"longer", "head: 12\nbody\n", 6, 2, "12345"},
+      {"shorter", "head: 12345\nbody\n", 6, 5, "9"},
+      {"at the end", "head: 1", 6, 1, "22"},
+      {"longer before a large tail", "n=1\n" + big, 2, 1, "1000"},
+      {"shorter before a large tail", "n=1000\n" + big, 2, 4, "7"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("f.txt", c.before);
+    FILE* file = fopen(path.c_str(), "r+");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(FileUtils::ReplaceRange(file, c.position, c.length, c.text)) << c.name;
+    fclose(file);
+    std::string expected = c.before;
+    expected.replace(c.position, c.length, c.text);
+    EXPECT_TRUE(ReadText(path) == expected) << c.name;
   }
 }
 
