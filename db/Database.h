@@ -53,6 +53,9 @@ class Database {
   // Retrieval and storage by name, extension and file type.
   static Database* RetrieveDatabase(const std::string& name, ItemSetType itemSetType,
                                     DbFileType dbFileType);
+  // The file at `path`, not looked up: the format comes from the extension, .dat or .db,
+  // either optionally followed by .gz for a gzip-compressed file.
+  static Database* ReadDatabaseFile(const std::string& path, ItemSetType itemSetType);
   static Database* ReadDatabase(const std::string& filename, const std::string& directory,
                                 ItemSetType itemSetType, DbFileType dbFileType,
                                 DatabaseTranslationType translationType);

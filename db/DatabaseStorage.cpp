@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "db/CompressedInput.h"
 #include "db/Database.h"
 #include "db/DbFile.h"
 #include "support/FileUtils.h"
@@ -18,6 +19,13 @@ std::string DefaultExtension(DbFileType type) {
 void AppendExtension(std::string& name, const std::string& extension) {
   name += '.';
   name += extension;
+}
+
+// The format a file name tells by its extension, a ".gz" after it aside.
+DbFileType TypeOfName(const std::string& name) {
+  const std::string plain = WithoutGzipSuffix(name);
+  const size_t dot = plain.rfind('.');
+  return dot == std::string::npos ? DbFileTypeUnknown : DbFile::ExtensionToType(plain.substr(dot + 1));
 }
 
 void StripLeadingDot(std::string& extension) {
@@ -47,12 +55,11 @@ std::string Database::ComposePath(std::string& directory, std::string& filename,
     StripLeadingDot(extension);
     if (dot == std::string::npos || filename.compare(dot + 1, std::string::npos, extension) != 0)
       AppendExtension(filename, extension);
-  } else if (dot == std::string::npos ||
-             DbFile::ExtensionToType(filename.substr(dot + 1)) == DbFileTypeUnknown) {
+  } else if (TypeOfName(filename) == DbFileTypeUnknown) {
     AppendExtension(filename, defaultExtension);
     extension = defaultExtension;
   } else {
-    extension = filename.substr(dot + 1);
+    extension = DbFile::TypeToExtension(TypeOfName(filename));
   }
   return directory + filename;
 }
@@ -65,9 +72,7 @@ Database* Database::RetrieveDatabase(const std::string& name, ItemSetType itemSe
   const std::string baseName = name.substr(0, name.find_first_of("[."));
   std::string file = name;
   if (file.find('.') == std::string::npos) AppendExtension(file, DefaultExtension(dbFileType));
-  const std::string extension = file.substr(file.rfind('.') + 1);
-  const DbFileType type =
-      dbFileType != DbFileTypeUnknown ? dbFileType : DbFile::ExtensionToType(extension);
+  const DbFileType type = dbFileType != DbFileTypeUnknown ? dbFileType : TypeOfName(file);
   if (!IsKnownType(type))
     throw std::string("Database::RetrieveDatabase - Unknown database encoding.");
   // The repository is the working directory, with a subdirectory per dataset.
@@ -79,6 +84,19 @@ Database* Database::RetrieveDatabase(const std::string& name, ItemSetType itemSe
       throw std::string("Database::RetrieveDatabase - Unable to retrieve ") + name +
           " from repository directories.";
   }
+  return ReadDatabase(file, directory, itemSetType, type, DbTranslateByFileType);
+}
+
+Database* Database::ReadDatabaseFile(const std::string& path, ItemSetType itemSetType) {
+  const size_t slash = path.find_last_of("/\\");
+  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string file = path.substr(directory.size());
+  const DbFileType type = TypeOfName(file);
+  if (!IsKnownType(type))
+    throw "Database::ReadDatabaseFile - Unknown database encoding of '" + path +
+        "': name a .dat or .db file, optionally compressed (.gz).";
+  if (!FileUtils::FileExists(path))
+    throw "Database::ReadDatabaseFile - Unable to open '" + path + "'.";
   return ReadDatabase(file, directory, itemSetType, type, DbTranslateByFileType);
 }
 
@@ -100,7 +118,8 @@ Database* Database::ReadDatabase(const std::string& filename, const std::string&
   std::unique_ptr<Database> database(dbFile->Read(path));
   if (!database)
     throw std::string("Database::ReadDatabase - Could not read input database: ") + path;
-  database->SetName(file.substr(0, file.rfind('.')));
+  const std::string plain = WithoutGzipSuffix(file);
+  database->SetName(plain.substr(0, plain.rfind('.')));
   return database.release();
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/CompressedInput.h"
 #include "db/ItemTranslator.h"
 #include "db/TextLineReader.h"
 #include "db/TransactionRows.h"
@@ -157,7 +158,7 @@ Database* FimiDbFile::Read(const std::string& path) {
     printf(" * File:\t\t%s (%s)\n", name.c_str(),
            FileUtils::ShortenDirectory(directory, 55, true).c_str());
   }
-  FileHandle file(std::fopen(path.c_str(), "r"));
+  FileHandle file(OpenForReading(path));
   if (!file) throw ReadError("Could not read file.");
   TextLineReader reader(file.get(), kMaxLineBytes);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/ClassedDatabase.h"
+#include "db/CompressedInput.h"
 #include "db/ItemTranslator.h"
 #include "db/TextLineReader.h"
 #include "support/ArrayUtils.h"
@@ -246,7 +247,7 @@ Database* QelDbFile::Read(const std::string& path) {
     printf(" * File:\t\t%s (QEL format)\n", FileUtils::ShortenPath(path, 42, true).c_str());
   }
   const std::string typeDescription = ItemSetTypeToDescription(itemSetType);
-  FileHandle file(std::fopen(path.c_str(), "r"));
+  FileHandle file(OpenForReading(path));
   if (!file) throw ReadError("Could not open file for reading.");
   if (verbosity >= 3) printf(" * Reading header:\tin progress...");
 

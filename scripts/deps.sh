@@ -27,6 +27,8 @@ need() {
 need build cmake cmake
 need build g++ g++
 need build make make
+need build libcli11-dev /usr/include/CLI/CLI.hpp
+need build zlib1g-dev /usr/include/zlib.h
 need test libgtest-dev /usr/include/gtest/gtest.h
 need test libbenchmark-dev /usr/include/benchmark/benchmark.h
 

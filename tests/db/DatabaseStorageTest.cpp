@@ -43,6 +43,10 @@ TEST(DatabaseStorage, ComposePath) {
       {"", "a/b\\chess.dat", "", DbFileTypeUnknown, "a/b/chess.dat", "a/b/", "chess.dat", "dat"},
       {"data\\", "x/chess", "", DbFileTypeUnknown, "data\\chess.db", "data\\", "chess.db", "db"},
       {"", "v1.2/chess", "", DbFileTypeUnknown, "v1.2/chess.db", "v1.2/", "chess.db", "db"},
+      // A compressed file's format is told by the extension before ".gz".
+      {"", "chess.dat.gz", "", DbFileTypeUnknown, "chess.dat.gz", "", "chess.dat.gz", "dat"},
+      {"", "chess.db.gz", "", DbFileTypeUnknown, "chess.db.gz", "", "chess.db.gz", "db"},
+      {"", "chess.gz", "", DbFileTypeUnknown, "chess.gz.db", "", "chess.gz.db", "db"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory + " | " + c.filename + " | " + c.extension);

@@ -1,0 +1,3 @@
+#include "support/Version.h"
+
+const char* TilesVersion() { return TILES_VERSION; }
