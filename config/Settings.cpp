@@ -9,8 +9,9 @@ constexpr uint64_t kNoLimit = UINT32_MAX;
 
 const std::array kSettings = {
     Setting{"dbname", "dataset", 0, SettingKind::kText, "", "", "DATASET",
-            "the dataset: a FIMI file (.dat), a native database file (.db, also a bare name), "
-            "either optionally gzip-compressed (.gz); written as the database line"},
+            "the dataset: a FIMI file (.dat) or a native database file (.db, also a bare name "
+            "in a configuration), either optionally gzip-compressed (.gz); written as the "
+            "database line"},
     Setting{"minarea", "min-area", 0, SettingKind::kNumber, "2", "", "N",
             "smallest area (support x length) of a written tile", 0, kNoLimit},
     Setting{"topk", "top-k", 0, SettingKind::kNumber, "0", "", "K",
@@ -25,7 +26,8 @@ const std::array kSettings = {
             "write the input file's item values, ascending, instead of the internal item "
             "codes (renumbered by descending support) in search order"},
     Setting{"output", "output", 'o', SettingKind::kText, "", "", "PATH",
-            "the pattern file; empty: a name derived from the dataset and the settings"},
+            "the pattern file, - for standard output; empty: a name derived from the dataset and "
+            "the settings"},
     Setting{"outFileType", "out-file-type", 0, SettingKind::kText, "txt", "", "TYPE",
             "pattern file variant: txt, with -nometa for tile lines only and -nolength "
             "without the length before each tile"},

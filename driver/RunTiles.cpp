@@ -1,16 +1,15 @@
 #include "driver/RunTiles.h"
 
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "config/Config.h"
-#include "croupier/TileMiner.h"
-#include "db/Database.h"
-#include "support/Clock.h"
+#include "driver/ConsoleStream.h"
+#include "driver/MineRun.h"
+#include "driver/OptionForm.h"
 #include "support/FileUtils.h"
-#include "support/Verbosity.h"
 
 namespace {
 
@@ -26,15 +25,15 @@ void PrintUsage(const char* program) {
 }
 
 // Fills `config` from the command line; false when the usage text is the answer.
-bool LoadSettings(int argc, char** argv, Config& config) {
-  if (argc == 3) {
-    config.Set("dbname", argv[1]);
-    config.Set("minarea", argv[2]);
+bool LoadSettings(const std::vector<std::string>& args, Config& config) {
+  if (args.size() == 2) {
+    config.Set("dbname", args[0]);
+    config.Set("minarea", args[1]);
     config.Set("translate", "yes");
     return true;
   }
-  if (argc > 3) return false;
-  const std::string file = argc == 2 ? argv[1] : "tiles.conf";
+  if (args.size() > 2) return false;
+  const std::string file = args.size() == 1 ? args[0] : "tiles.conf";
   if (!FileUtils::FileExists(file)) return false;
   try {
     config.ReadFile(file);
@@ -45,56 +44,81 @@ bool LoadSettings(int argc, char** argv, Config& config) {
   return true;
 }
 
-void Mine(Config& config) {
-  verbosity = 2;
-  const double start = WallClockSeconds();
-  const std::string dbname = config.Get("dbname");
-  // Declared in this order so the miner goes before the database it refers to; the miner
-  // is made first so that a bad setting is reported before a large database is read.
-  std::unique_ptr<Database> database;
-  std::unique_ptr<TileMiner> miner(new TileMiner(&config));
-  database.reset(Database::RetrieveDatabase(dbname, ItemSetTypeUint, DbFileTypeUnknown));
-  std::string output = config.Get("output", "");
-  if (output.empty()) output = miner->GetDefaultOutputFileName(database.get());
-
-  printf(":: Tile Miner\n");
-  printf(" * Mining...");
-  miner->MinePatternsToFile("", output, database.get());
-  const double elapsed = WallClockSeconds() - start;
-  printf("\r * Mined\t\t%lld tiles of area >= %d\n * Time\t\t\tTook %.3f seconds.\n",
-         (long long)miner->GetNumTilesFound(), (int32_t)miner->GetMinArea(), elapsed);
-}
-
-int ReportError(const char* message) {
-  printf("\n!! %s\n", message);
+int ReportError(FILE* out, const char* lead, const std::string& message) {
+  fprintf(out, "%s!! %s\n", lead, message.c_str());
   return kExitError;
 }
 
-int Run(int argc, char** argv) {
-  Config config;
-  if (!LoadSettings(argc, argv, config)) {
-    // An empty argument vector is possible when started by exec; keep the text printable.
-    PrintUsage(argc > 0 && argv[0] != nullptr ? argv[0] : "tiles");
-    return kExitUsage;
-  }
+// Runs `work` and reports what it throws on `out`, each error line after `lead`.
+template <class Work>
+int Reported(FILE* out, const char* lead, Work&& work) {
   try {
-    Mine(config);
+    work();
   } catch (const std::string& e) {
-    return ReportError(e.c_str());
+    return ReportError(out, lead, e);
   } catch (const char* e) {
-    return ReportError(e);
+    return ReportError(out, lead, e);
   } catch (const Config::key_not_found& e) {
-    return ReportError(("Config - Missing setting '" + e.key + "'").c_str());
+    return ReportError(out, lead, "Config - Missing setting '" + e.key + "'");
   } catch (const std::bad_alloc&) {
     // A dataset too large for this machine ends with a message, not a crash.
-    return ReportError("Out of memory.");
+    return ReportError(out, lead, "Out of memory.");
   }
   return kExitOk;
+}
+
+// Errors of a run come after " * Mining..." and its like, so they start a line of their own.
+const char* const kAfterConsoleLine = "\n";
+
+int RunConfigurationForm(const std::string& program, const std::vector<std::string>& args) {
+  Config config;
+  if (!LoadSettings(args, config)) {
+    PrintUsage(program.c_str());
+    return kExitUsage;
+  }
+  ConsoleStream console(config.Get("output", "") == "-");
+  return Reported(stdout, kAfterConsoleLine, [&] { MineWithSettings(config, RunStyle{}); });
+}
+
+int RunOptionForm(const std::string& program, const std::vector<std::string>& args) {
+  Config config;
+  OptionRequest request;
+  const int parsed =
+      Reported(stderr, "", [&] { request = ParseOptionForm(program, args, config); });
+  if (parsed != kExitOk) return parsed;
+  if (request.action == OptionRequest::Action::kShowText) {
+    fputs(request.text.c_str(), stdout);
+    return kExitOk;
+  }
+  if (!config.IsSet("dbname")) {
+    return ReportError(stderr, "", "No dataset given.\nRun '" + program +
+                                       " --help' for the options.");
+  }
+  RunStyle style;
+  style.datasetIsPath = true;
+  ConsoleStream console(config.Get("output", "") == "-");
+  if (request.action == OptionRequest::Action::kConvert) {
+    return Reported(stderr, kAfterConsoleLine,
+                    [&] { ConvertDataset(config, style, request.convertTo); });
+  }
+  style.progress = !request.quiet;
+  style.summary = true;
+  return Reported(stderr, kAfterConsoleLine, [&] { MineWithSettings(config, style); });
+}
+
+int Run(int argc, char** argv) {
+  // An empty argument vector is possible when started by exec; keep the texts printable.
+  const std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "tiles";
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (IsOptionForm(args)) return RunOptionForm(program, args);
+  return RunConfigurationForm(program, args);
 }
 
 }  // namespace
 
 int RunTiles(int argc, char** argv) {
+  // Console lines are shown as they are printed: progress lines end in "\r", not "\n".
+  setvbuf(stdout, nullptr, _IONBF, 0);
   const int status = Run(argc, argv);
   fflush(stdout);
   return status;

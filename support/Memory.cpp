@@ -50,6 +50,12 @@ uint64_t GetProcessMemoryUsage() {
   return SumProcFields("/proc/self/status", fields, 2, bytes) ? bytes : 0;
 }
 
+uint64_t GetPeakMemoryUsage() {
+  static const char* const fields[] = {"VmHWM"};
+  uint64_t bytes = 0;
+  return SumProcFields("/proc/self/status", fields, 1, bytes) ? bytes : 0;
+}
+
 uint64_t GetMaxMemUsage() {
   const uint64_t limit = memoryLimit;
   if (limit == 0) return GetProcessMemoryUsage() + GetAvailablePhysicalMemory();

@@ -5,6 +5,8 @@
 uint64_t GetAvailablePhysicalMemory();
 // The process's private memory in bytes (private resident plus swapped); 0 when unreadable.
 uint64_t GetProcessMemoryUsage();
+// The most resident memory the process has held so far, in bytes; 0 when unreadable.
+uint64_t GetPeakMemoryUsage();
 // The process-wide memory limit; with a limit of 0: usage plus available physical memory.
 uint64_t GetMaxMemUsage();
 // How much more the process may use: limit minus usage, never below 0.

@@ -60,6 +60,14 @@ TEST(Settings, FileDefaultsAreWhatTheMinerUsesWithoutThem) {
   EXPECT_EQ(MinerSettings(defaults), MinerSettings(empty));
 }
 
+std::string OptionCell(const Setting& s) {
+  if (s.IsPositional()) return std::string(s.valueName);
+  std::string cell = "`--" + std::string(s.option) + "`";
+  if (s.kind == SettingKind::kFlag) cell += ", `--no-" + std::string(s.option) + "`";
+  if (s.shortOption != 0) cell = "`-" + std::string(1, s.shortOption) + "`, " + cell;
+  return cell;
+}
+
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -86,15 +94,16 @@ std::map<std::string, std::vector<std::string>> ReadmeSettingRows() {
   return rows;
 }
 
-TEST(Settings, ReadmeTableListsEverySettingWithItsDefault) {
+TEST(Settings, ReadmeTableListsEverySettingWithItsOptionAndDefault) {
   const auto rows = ReadmeSettingRows();
   for (const Setting& s : AllSettings()) {
     const auto row = rows.find(std::string(s.key));
     ASSERT_NE(row, rows.end()) << s.key << " is missing from the README's settings table";
-    ASSERT_GE(row->second.size(), 2u) << s.key;
+    ASSERT_GE(row->second.size(), 3u) << s.key;
+    EXPECT_EQ(row->second[0], OptionCell(s)) << s.key;
     if (!s.fileDefault.empty()) {
-      EXPECT_EQ(row->second[0].rfind(std::string(s.fileDefault), 0), 0u)
-          << s.key << ": README gives " << row->second[0];
+      EXPECT_EQ(row->second[1].rfind(std::string(s.fileDefault), 0), 0u)
+          << s.key << ": README gives " << row->second[1];
     }
   }
 }

@@ -1,0 +1,66 @@
+#include "driver/MineRun.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "config/Config.h"
+#include "croupier/TileMiner.h"
+#include "db/Database.h"
+#include "driver/ProgressReporter.h"
+#include "support/Clock.h"
+#include "support/Memory.h"
+#include "support/Verbosity.h"
+
+namespace {
+
+Database* LoadDatabase(const std::string& dbname, const RunStyle& style) {
+  if (style.datasetIsPath) return Database::ReadDatabaseFile(dbname, ItemSetTypeUint);
+  return Database::RetrieveDatabase(dbname, ItemSetTypeUint, DbFileTypeUnknown);
+}
+
+void PrintSummary(double readingSeconds, double miningSeconds) {
+  printf(" * Reading\t\t%.3f seconds\n", readingSeconds);
+  printf(" * Searching\t\t%.3f seconds\n", miningSeconds);
+  printf(" * Peak memory\t\t%.1f MiB\n", GetPeakMemoryUsage() / (1024.0 * 1024.0));
+}
+
+}  // namespace
+
+void MineWithSettings(Config& config, const RunStyle& style) {
+  verbosity = 2;
+  const double start = WallClockSeconds();
+  const std::string dbname = config.Get("dbname");
+  // Declared in this order so the miner goes before the database it refers to; the miner
+  // is made first so that a bad setting is reported before a large database is read.
+  std::unique_ptr<Database> database;
+  std::unique_ptr<TileMiner> miner(new TileMiner(&config));
+  database.reset(LoadDatabase(dbname, style));
+  const double loaded = WallClockSeconds();
+  std::string output = config.Get("output", "");
+  if (output.empty()) output = miner->GetDefaultOutputFileName(database.get());
+
+  printf(":: Tile Miner\n");
+  printf(" * Mining...");
+  {
+    std::optional<ProgressReporter> progress;
+    if (style.progress) progress.emplace(miner->GetSearchControl(), stderr, isatty(STDERR_FILENO));
+    miner->MinePatternsToFile("", output, database.get());
+  }
+  const double end = WallClockSeconds();
+  printf("\r * Mined\t\t%lld tiles of area >= %d\n * Time\t\t\tTook %.3f seconds.\n",
+         (long long)miner->GetNumTilesFound(), (int32_t)miner->GetMinArea(), end - start);
+  if (style.summary) PrintSummary(loaded - start, end - loaded);
+}
+
+void ConvertDataset(Config& config, const RunStyle& style, const std::string& path) {
+  verbosity = 2;
+  std::unique_ptr<Database> database(LoadDatabase(config.Get("dbname"), style));
+  // A name without the native extension gets it.
+  const bool native = path.size() > 3 && path.compare(path.size() - 3, 3, ".db") == 0;
+  const std::string written = Database::WriteDatabase(
+      database.get(), path, "", native ? DbFileTypeUnknown : DbFileTypeQel, DbTranslateByFileType);
+  printf(" * Written\t\t%s\n", written.c_str());
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+class Config;
+
+// What a run shows besides the console lines every form prints.
+struct RunStyle {
+  bool datasetIsPath = false;  // `dbname` is a file path, not a name looked up
+  bool progress = false;       // a status line on standard error while mining
+  bool summary = false;        // reading and mining times and the peak memory, after the run
+};
+
+// Loads the dataset the settings name, mines it into the output they name and prints the
+// console lines. Errors are thrown to the caller, which reports them.
+void MineWithSettings(Config& config, const RunStyle& style);
+
+// Loads the dataset the settings name and writes it as a native database file at `path`.
+void ConvertDataset(Config& config, const RunStyle& style, const std::string& path);

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/FileText.h"
+#include "common/RunProgram.h"
+#include "common/TempDir.h"
+#include "common/TestPaths.h"
+#include "driver/ProgressReporter.h"
+#include "search/SearchControl.h"
+
+namespace {
+
+using testcommon::ReadText;
+
+TEST(ProgressReporter, StatusTextShowsTimeTilesAndTopLevel) {
+  struct Case {
+    uint64_t tiles;
+    uint32_t done;
+    uint32_t total;
+    double elapsed;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {6, 12, 75, 207.4, " * Mining: 0:03:27 elapsed, 6 tiles found, top level 12/75 items (16.0%)"},
+      {0, 0, 0, 0.2, " * Mining: 0:00:00 elapsed, 0 tiles found"},
+      {123456789, 75, 75, 3725.0,
+       " * Mining: 1:02:05 elapsed, 123456789 tiles found, top level 75/75 items (100.0%)"},
+  };
+  for (const Case& c : cases) {
+    SearchControl control;
+    control.tilesFound = c.tiles;
+    control.topLevelDone = c.done;
+    control.topLevelTotal = c.total;
+    EXPECT_EQ(ProgressReporter::StatusText(control, c.elapsed), c.expected);
+  }
+}
+
+// The status line is told apart from the console's own " * Mining..." by this word.
+const std::string kStatusWord = " elapsed, ";
+
+// Runs `tiles` with `options` under a pseudo-terminal, its standard output into a file; the
+// transcript holds what reached the terminal: standard error.
+class ProgressOnTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1)";
+    work.Write("tiny.dat", "1 2\n1 2\n");
+  }
+  int RunOnTerminal(const std::string& options) {
+    const std::string command = "'" + testpaths::TilesBinary() + "' " + options +
+                                " --min-area 4 tiny.dat > stdout.txt";
+    return testcommon::RunProgram("/usr/bin/script",
+                                  {"-q", "-e", "-c", command, work.File("terminal.txt")},
+                                  work.Path())
+        .status;
+  }
+  testcommon::TempDir work;
+};
+
+TEST_F(ProgressOnTerminal, StatusLineOnTheTerminalNeverOnStandardOutput) {
+  ASSERT_EQ(RunOnTerminal(""), 0);
+  const std::string terminal = ReadText(work.File("terminal.txt"));
+  const std::string out = ReadText(work.File("stdout.txt"));
+  EXPECT_NE(terminal.find(" * Mining: 0:00:00" + kStatusWord), std::string::npos) << terminal;
+  EXPECT_EQ(out.find(kStatusWord), std::string::npos) << out;
+  EXPECT_NE(out.find("\r * Mined\t\t1 tiles of area >= 4\n"), std::string::npos) << out;
+}
+
+TEST_F(ProgressOnTerminal, QuietHasNoStatusLine) {
+  ASSERT_EQ(RunOnTerminal("--quiet"), 0);
+  const std::string terminal = ReadText(work.File("terminal.txt"));
+  EXPECT_EQ(terminal.find(kStatusWord), std::string::npos) << terminal;
+}
+
+// Away from a terminal the line comes every ten seconds, so a short run logs none.
+TEST(ProgressOffTerminal, ShortRunWritesNoStatusLine) {
+  testcommon::TempDir work;
+  work.Write("tiny.dat", "1 2\n1 2\n");
+  const testcommon::RunResult r = testcommon::RunProgram(
+      testpaths::TilesBinary(), {"--min-area", "4", "tiny.dat"}, work.Path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
