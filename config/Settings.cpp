@@ -1,7 +1,10 @@
 #include "config/Settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+
+#include "config/Config.h"
 
 namespace {
 
@@ -28,6 +31,12 @@ const std::array kSettings = {
     Setting{"output", "output", 'o', SettingKind::kText, "", "", "PATH",
             "the pattern file, - for standard output; empty: a name derived from the dataset and "
             "the settings"},
+    Setting{"format", "format", 0, SettingKind::kChoice, "txt", "", "FORMAT",
+            "output format: txt, the pattern file; csv, a header line length,support,area,items "
+            "and one line per tile with its items separated by blanks; jsonl, one JSON object "
+            "per tile with items, length, support and area. Tiles come in the pattern file's "
+            "order",
+            0, 0, "txt|csv|jsonl"},
     Setting{"outFileType", "out-file-type", 0, SettingKind::kText, "txt", "", "TYPE",
             "pattern file variant: txt, with -nometa for tile lines only and -nolength "
             "without the length before each tile"},
@@ -78,4 +87,16 @@ const Setting* FindSetting(std::string_view key) {
     if (SameKey(setting.key, key)) return &setting;
   }
   return nullptr;
+}
+
+std::string GetChoice(const Config& config, std::string_view key) {
+  const Setting* setting = FindSetting(key);
+  const std::string name(key);
+  const std::string value = config.Get(name, std::string(setting->fileDefault));
+  const std::vector<std::string> choices = setting->Choices();
+  if (std::find(choices.begin(), choices.end(), value) != choices.end()) return value;
+  std::string list;
+  for (const std::string& choice : choices) list += (list.empty() ? "" : ", ") + choice;
+  throw "Config - Invalid value '" + value + "' for setting '" + name + "': not one of " + list +
+      ".";
 }

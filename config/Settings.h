@@ -47,3 +47,8 @@ std::span<const Setting> AllSettings();
 
 // The setting with configuration key `key` (in any case), or nullptr.
 const Setting* FindSetting(std::string_view key);
+
+class Config;
+// The value of the choice setting `key` in `config`, or its default when absent; throws a
+// std::string naming the setting, the value and the choices for any other value.
+std::string GetChoice(const Config& config, std::string_view key);

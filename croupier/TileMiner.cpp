@@ -1,8 +1,10 @@
 #include "croupier/TileMiner.h"
 
 #include "config/Config.h"
+#include "config/Settings.h"
 #include "croupier/TileFileOut.h"
 #include "croupier/TileOutputSink.h"
+#include "croupier/TileRecordOut.h"
 #include "db/Database.h"
 
 TileMiner::TileMiner(Config* config) : Croupier(config) {
@@ -11,6 +13,7 @@ TileMiner::TileMiner(Config* config) : Croupier(config) {
   minTileLength = config->Get("minTileLength", 1u);
   maxTileLength = config->Get("maxTileLength", NoMaxTileLength);
   engineName = config->Get("engine", std::string("reference"));
+  format = GetChoice(*config, "format");
   engine = MakeSearchEngine(engineName);
 }
 
@@ -23,7 +26,7 @@ std::string TileMiner::GetDefaultOutputFileName(Database* db) {
   if (minArea != 0) name += "minArea" + asSigned(minArea);
   if (minTileLength >= 2) name += "minLen" + asSigned(minTileLength);
   if (maxTileLength < db->GetMaxSetLength()) name += "maxLen" + asSigned(maxTileLength);
-  return name + ".txt";
+  return name + "." + format;
 }
 
 bool TileMiner::MinePatternsToFile(const std::string& directory, const std::string& filename,
@@ -40,7 +43,11 @@ bool TileMiner::MinePatternsToFile(const std::string& directory, const std::stri
 
   delete output;
   output = nullptr;
-  output = new TileFileOut(directory + filename, this, writeMeta, writeLengths);
+  if (format == "txt") {
+    output = new TileFileOut(directory + filename, this, writeMeta, writeLengths);
+  } else {
+    output = MakeTileRecordOut(format, directory + filename).release();
+  }
   try {
     MineTiles();
   } catch (...) {

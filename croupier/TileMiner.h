@@ -41,6 +41,8 @@ class TileMiner : public Croupier {
   uint32_t GetMaxTileLength() const { return maxTileLength; }
   uint32_t GetTopK() const { return topk; }
   const std::string& GetEngineName() const { return engineName; }
+  // The output format: txt (the pattern file), csv or jsonl.
+  const std::string& GetFormat() const { return format; }
   bool GetHasSepNumRows() const { return hasSepNumRows; }
   // Tiles handed to the output by the last run.
   uint64_t GetNumTilesFound() const { return numTilesFound; }
@@ -67,6 +69,7 @@ class TileMiner : public Croupier {
   bool hasSepNumRows = false;
   uint32_t topk;
   std::string engineName;
+  std::string format;
   std::unique_ptr<SearchEngine> engine;
   SearchControl control;
   SearchOutcome lastOutcome = SearchOutcome::Completed;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/TestPaths.h"
+#include "common/ThrownText.h"
 #include "config/Config.h"
 #include "config/Settings.h"
 #include "croupier/TileMiner.h"
@@ -48,7 +49,7 @@ auto MinerSettings(Config& config) {
   return std::make_tuple(miner.GetMinArea(), miner.GetTopK(), miner.GetMinTileLength(),
                          miner.GetMaxTileLength(), miner.GetTranslate(),
                          miner.GetIscStoreType(), miner.GetIscChunkType(),
-                         miner.GetEngineName());
+                         miner.GetEngineName(), miner.GetFormat());
 }
 
 TEST(Settings, FileDefaultsAreWhatTheMinerUsesWithoutThem) {
@@ -58,6 +59,28 @@ TEST(Settings, FileDefaultsAreWhatTheMinerUsesWithoutThem) {
     if (!s.fileDefault.empty()) defaults.Set(std::string(s.key), std::string(s.fileDefault));
   }
   EXPECT_EQ(MinerSettings(defaults), MinerSettings(empty));
+}
+
+TEST(Settings, TemplateConfigurationListsEverySettingAtItsDefault) {
+  Config config;
+  config.ReadFile(testpaths::SourceDir() + "/tiles.template.conf");
+  for (const Setting& s : AllSettings()) {
+    const std::string key(s.key);
+    EXPECT_TRUE(config.IsSet(key)) << key << " is missing from tiles.template.conf";
+    if (!s.fileDefault.empty()) {
+      EXPECT_EQ(config.Get(key, ""), s.fileDefault) << key;
+    }
+  }
+}
+
+TEST(Settings, ChoiceValuesAreCheckedByName) {
+  Config config;
+  EXPECT_EQ(GetChoice(config, "format"), "txt");
+  config.Set("format", "jsonl");
+  EXPECT_EQ(GetChoice(config, "FORMAT"), "jsonl");
+  config.Set("format", "JSONL");
+  EXPECT_EQ(testcommon::ThrownText([&] { GetChoice(config, "format"); }),
+            "Config - Invalid value 'JSONL' for setting 'format': not one of txt, csv, jsonl.");
 }
 
 std::string OptionCell(const Setting& s) {

@@ -15,7 +15,7 @@ TEST(TemplateConfig, ReadsCleanlyWithTheDefaults) {
       {"dbname", "mushroom.dat"}, {"minarea", "2"},     {"topk", "0"},
       {"mintilelength", "1"},     {"maxtilelength", "-1"}, {"translate", "no"},
       {"output", ""},             {"outfiletype", "txt"}, {"iscstoretype", "bisc"},
-      {"iscchunktype", "bisc"},   {"engine", "reference"},
+      {"iscchunktype", "bisc"},   {"engine", "reference"}, {"format", "txt"},
   };
   for (const auto& [key, value] : values) EXPECT_EQ(config.Get(key), value) << key;
 
@@ -30,6 +30,7 @@ TEST(TemplateConfig, ReadsCleanlyWithTheDefaults) {
   EXPECT_EQ(fromTemplate.GetIscStoreType(), fromNothing.GetIscStoreType());
   EXPECT_EQ(fromTemplate.GetIscChunkType(), fromNothing.GetIscChunkType());
   EXPECT_EQ(fromTemplate.GetEngineName(), fromNothing.GetEngineName());
+  EXPECT_EQ(fromTemplate.GetFormat(), fromNothing.GetFormat());
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+#include "croupier/TileRecordOut.h"
+
+TileRecordOut::TileRecordOut(const std::string& path)
+    : PatternOutput(nullptr), out(path), text(out.Stream()) {
+  if (!out.IsOpen())
+    throw "TileRecordOut::TileRecordOut - Unable to open file '" + path + "': " +
+        out.ErrorText();
+}
+
+void TileRecordOut::Finish() {
+  if (out.IsOpen()) {
+    text.Flush();
+    if (interrupted) {
+      out.Discard();
+    } else if (!out.Commit()) {
+      throw "TileRecordOut::Finish - Error while writing the tiles: " + out.ErrorText();
+    }
+  }
+  finished = true;
+}
+
+void TileRecordOut::AppendItems(const uint32_t* items, uint32_t length, char separator) {
+  for (uint32_t i = 0; i < length; ++i) {
+    if (i > 0) text.Append(separator);
+    text.AppendNumber(items[i]);
+  }
+}
+
+// PatternOutput is a virtual base: every writer class names its constructor.
+TileCsvOut::TileCsvOut(const std::string& path) : PatternOutput(nullptr), TileRecordOut(path) {
+  text.Append("length,support,area,items\n");
+}
+
+void TileCsvOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t support,
+                              uint64_t area) {
+  text.AppendNumber(length);
+  text.Append(',');
+  text.AppendNumber(support);
+  text.Append(',');
+  text.AppendNumber(area);
+  text.Append(',');
+  AppendItems(items, length, ' ');
+  text.Append('\n');
+  ++numPatterns;
+  Tick();
+}
+
+TileJsonlOut::TileJsonlOut(const std::string& path)
+    : PatternOutput(nullptr), TileRecordOut(path) {}
+
+void TileJsonlOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t support,
+                                uint64_t area) {
+  text.Append("{\"items\":[");
+  AppendItems(items, length, ',');
+  text.Append("],\"length\":");
+  text.AppendNumber(length);
+  text.Append(",\"support\":");
+  text.AppendNumber(support);
+  text.Append(",\"area\":");
+  text.AppendNumber(area);
+  text.Append("}\n");
+  ++numPatterns;
+  Tick();
+}
+
+std::unique_ptr<TileRecordOut> MakeTileRecordOut(const std::string& format,
+                                                 const std::string& path) {
+  if (format == "csv") return std::make_unique<TileCsvOut>(path);
+  if (format == "jsonl") return std::make_unique<TileJsonlOut>(path);
+  throw "MakeTileRecordOut - Unknown output format '" + format + "'.";
+}
