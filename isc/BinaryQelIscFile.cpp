@@ -239,11 +239,12 @@ bool BinaryQelIscFile::WriteItemSetCollection(ItemSetCollection* collection,
     std::unique_ptr<ItemSet> itemSet(collection->GetNextItemSet());
     WriteItemSet(itemSet.get());
   }
+  CloseFile();
   return true;
 }
 
-bool BinaryQelIscFile::WriteLoadedItemSetCollection(ItemSetCollection*, const std::string& name) {
-  OpenFile(name, FileWriteText);
+// Refused before the target is touched.
+bool BinaryQelIscFile::WriteLoadedItemSetCollection(ItemSetCollection*, const std::string&) {
   throw Error("WriteLoadedItemSetCollection", "We drop this shizzle like it's hot.");
 }
 

@@ -38,6 +38,16 @@ uint64_t ItemSetsThatFit(Database* database) {
   return fit;
 }
 
+// A chunk left behind could be merged again by a later pass; stop instead.
+void DeleteChunk(const std::string& path) {
+  if (!FileUtils::DeleteFile(path)) throw MergeError("Unable to clean up temporary chunk file.");
+}
+
+void MoveChunk(const std::string& from, const std::string& to) {
+  if (!FileUtils::MoveFile(from, to))
+    throw MergeError("Unable to move temporary chunk file " + from + " to " + to + ".");
+}
+
 // Refill sizes are 32-bit and LoadItemSets takes fewer than 2^32 - 1 at a time.
 uint32_t ToRefillSize(uint64_t size) {
   return static_cast<uint32_t>(std::min<uint64_t>(size, ItemSetCollection::Unset - 1));
@@ -67,11 +77,12 @@ void MergePairwise(const std::string& chunkDir, const std::string& outDir,
   printf(" * Merging:\t\t %d chunks into %d (%d%%)\t\t\r", static_cast<int>(numChunks), halves, 0);
   // A missing chunk would shift every later pair and intermediate file; refuse up front.
   for (uint32_t j = 0; j < numChunks; ++j) {
-    const std::string path = chunkDir + ItemSetCollection::ChunkFileName(baseName, j);
+    const std::string path =
+        FileUtils::JoinPath(chunkDir, ItemSetCollection::ChunkFileName(baseName, j));
     if (!FileUtils::FileExists(path)) throw MergeError("Chunk file does not exist: " + path);
   }
   const uint32_t refill = ToRefillSize((ItemSetsThatFit(database) + 1) / 2);
-  const std::string outBase = outDir + baseName;
+  const std::string outBase = FileUtils::JoinPath(outDir, baseName);
   uint32_t d = 0;
   for (uint32_t k = 0; k + 1 < numChunks; k += 2) {
     const std::string nameA = ItemSetCollection::ChunkFileName(baseName, k);
@@ -156,22 +167,25 @@ void MergePairwise(const std::string& chunkDir, const std::string& outDir,
       else
         write(heldB);
     }
+    // Unreadable item sets were passed over: the header tells what the file holds.
+    if (written != total) out->RewriteHeader(a.get(), total, written);
+    out->CloseFile();
     a.reset();
     b.reset();
     out.reset();
     ++d;
     printf(" * Merging:\t\t%d chunks merged into %d.\t\t\r", static_cast<int>(numChunks), halves);
-    FileUtils::DeleteFile(chunkDir + nameA);
-    FileUtils::DeleteFile(chunkDir + nameB);
+    DeleteChunk(FileUtils::JoinPath(chunkDir, nameA));
+    DeleteChunk(FileUtils::JoinPath(chunkDir, nameB));
   }
   if (numChunks % 2 == 1) {
-    FileUtils::MoveFile(chunkDir + ItemSetCollection::ChunkFileName(baseName, numChunks - 1),
-                        ItemSetCollection::IntermediateFileName(outBase, d));
+    MoveChunk(FileUtils::JoinPath(chunkDir, ItemSetCollection::ChunkFileName(baseName, numChunks - 1)),
+              ItemSetCollection::IntermediateFileName(outBase, d));
     ++d;
   }
   for (uint32_t k = 0; k < d; ++k)
-    FileUtils::MoveFile(ItemSetCollection::IntermediateFileName(outBase, k),
-                        ItemSetCollection::ChunkFileName(outBase, k));
+    MoveChunk(ItemSetCollection::IntermediateFileName(outBase, k),
+              ItemSetCollection::ChunkFileName(outBase, k));
   ItemSetCollection::MergeChunks(outDir, outDir, baseName, d, outType, database, dataType,
                                  chunkType);
 }
@@ -192,7 +206,7 @@ void MergeFinal(const std::string& chunkDir, const std::string& outDir,
   uint32_t maxSetLength = 0;
   for (uint32_t j = 0; j < numChunks; ++j) {
     const std::string name = ItemSetCollection::ChunkFileName(baseName, j);
-    paths[j] = chunkDir + name;
+    paths[j] = FileUtils::JoinPath(chunkDir, name);
     chunks[j].reset(
         ItemSetCollection::OpenItemSetCollection(name, chunkDir, database, false, chunkType));
     chunks[j]->SetLoadCapacity(s);
@@ -201,7 +215,7 @@ void MergeFinal(const std::string& chunkDir, const std::string& outDir,
     maxSetLength = std::max(maxSetLength, chunks[j]->GetMaxSetLength());
   }
   FilePtr out(IscFile::Create(outType));
-  out->OpenFile(outDir + baseName, FileWriteText);
+  out->OpenFile(FileUtils::JoinPath(outDir, baseName), FileWriteText);
   chunks[0]->SetMaxSetLength(maxSetLength);
   out->WriteHeader(chunks[0].get(), total);
   const IscOrderType order = chunks[0]->GetIscOrder();
@@ -209,8 +223,7 @@ void MergeFinal(const std::string& chunkDir, const std::string& outDir,
   // Exhausted chunk files are deleted only once their item sets have left the buffer.
   std::vector<std::string> spent;
   auto deleteSpent = [&spent]() {
-    for (const std::string& path : spent)
-      if (!FileUtils::DeleteFile(path)) throw MergeError("Unable to clean up temporary chunk file.");
+    for (const std::string& path : spent) DeleteChunk(path);
     spent.clear();
   };
   std::vector<ItemSetPtr> buffered;
@@ -269,11 +282,12 @@ void MergeFinal(const std::string& chunkDir, const std::string& outDir,
     }
   }
   flush();
+  out->CloseFile();
   out.reset();
   for (uint32_t j = 0; j < numChunks; ++j) {
     if (!chunks[j]) continue;
     chunks[j].reset();
-    if (!FileUtils::DeleteFile(paths[j])) throw MergeError("Unable to clean up temporary chunk file.");
+    DeleteChunk(paths[j]);
   }
   printf(" * Merging:\t\tMerged %d chunks into one LomIscFile.\t\t", static_cast<int>(numChunks));
 }

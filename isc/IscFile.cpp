@@ -12,7 +12,6 @@
 IscFile::IscFile() : buffer(new char[BufferSize]) {}
 
 IscFile::~IscFile() {
-  CloseFile();
   delete[] buffer;
   delete[] items;
 }
@@ -53,7 +52,36 @@ bool IscFile::WriteItemSetCollection(ItemSetCollection* collection, const std::s
     }
     delete itemSet;
   }
+  CloseFile();
   return true;
+}
+
+void IscFile::RewriteHeader(ItemSetCollection* collection, uint64_t claimedSets,
+                            uint64_t numSets) {
+  const std::string claimed = HeaderText(collection, claimedSets);
+  ReplaceHead(claimed.size(), HeaderText(collection, numSets));
+}
+
+std::string IscFile::HeaderText(ItemSetCollection* collection, uint64_t numSets) {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* memory = open_memstream(&text, &size);
+  if (memory == nullptr) throw std::string("IscFile::WriteHeader - Out of memory.");
+  FILE* const written = file;
+  file = memory;
+  try {
+    WriteHeader(collection, numSets);
+  } catch (...) {
+    file = written;
+    fclose(memory);
+    free(text);
+    throw;
+  }
+  file = written;
+  fclose(memory);
+  std::string result(text, size);
+  free(text);
+  return result;
 }
 
 bool IscFile::ReadBufferedLine(const char* where) {

@@ -33,7 +33,8 @@ class IscFile : public PatternCollectionFile {
   virtual ItemSetCollection* Open(const std::string& name) = 0;
   // Like Open, with every item set loaded.
   virtual ItemSetCollection* Read(const std::string& name) = 0;
-  // Writes all of the collection's item sets, taking them with GetNextItemSet.
+  // Writes all of the collection's item sets, taking them with GetNextItemSet, and completes
+  // the file.
   virtual bool WriteItemSetCollection(ItemSetCollection* collection, const std::string& name);
   virtual bool WriteLoadedItemSetCollection(ItemSetCollection* collection,
                                             const std::string& name) = 0;
@@ -47,6 +48,9 @@ class IscFile : public PatternCollectionFile {
   virtual IscFileType GetType() const = 0;
   virtual void WriteHeader(ItemSetCollection* collection, uint64_t numSets) = 0;
   virtual void WriteItemSet(const ItemSet* itemSet) = 0;
+  // Replaces the header written for `claimedSets` item sets by one for `numSets`, for a file
+  // that ended up holding fewer; the item sets after it stay as written.
+  void RewriteHeader(ItemSetCollection* collection, uint64_t claimedSets, uint64_t numSets);
 
   // A new, unopened file object of the class for `type`.
   static IscFile* Create(IscFileType type);
@@ -69,6 +73,8 @@ class IscFile : public PatternCollectionFile {
   // this file.
   ItemSetCollection* AttachCollection(const IscFileHeader& header, bool loadAll,
                                       const char* className);
+  // The header WriteHeader writes for `collection` and `numSets`.
+  std::string HeaderText(ItemSetCollection* collection, uint64_t numSets);
   // Items a line of the buffer can hold: every item takes at least two characters.
   static uint32_t LineItemCapacity(uint32_t maxLength);
   // Replaces the item buffer with room for `capacity` items; never null, even for none.

@@ -170,6 +170,7 @@ bool QelIscFile::WriteLoadedItemSetCollection(ItemSetCollection* collection,
   const uint32_t n = collection->GetNumLoadedPatterns();
   WriteHeader(collection, n);
   for (uint32_t i = 0; i < n; ++i) WriteItemSet(collection->GetLoadedItemSetAt(i));
+  CloseFile();
   return true;
 }
 

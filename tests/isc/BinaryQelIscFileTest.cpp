@@ -196,8 +196,7 @@ TEST_F(BinaryQelIscFileTest, WriterRefusals) {
         ThrownText([&] { file.WriteLoadedItemSetCollection(&collection, dir.File("l.bisc")); }),
               "BinaryQelIscFile::WriteLoadedItemSetCollection - We drop this shizzle like it's hot.");
   }
-  EXPECT_TRUE(FileUtils::FileExists(dir.File("l.bisc")));
-  EXPECT_EQ(testcommon::ReadText(dir.File("l.bisc")), "");
+  EXPECT_FALSE(FileUtils::FileExists(dir.File("l.bisc")));
 
   BinaryQelIscFile closed;
   EXPECT_EQ(ThrownText([&] { closed.WriteHeader(&collection, 1); }),

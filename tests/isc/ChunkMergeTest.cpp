@@ -5,6 +5,7 @@
 #include "common/FileText.h"
 #include "common/TempDir.h"
 #include "common/ThrownText.h"
+#include "common/Undeletable.h"
 #include "db/Database.h"
 #include "isc/BinaryQelIscFile.h"
 #include "isc/ItemSetCollection.h"
@@ -78,13 +79,19 @@ class ChunkMergeTest : public ::testing::Test {
   }
 
   void Merge(const std::string& name, uint32_t numChunks) {
-    ItemSetCollection::MergeChunks(dir.Dir(), dir.Dir(), name, numChunks, IscFileType::Qel,
+    MergeIn(dir.Dir(), dir.Dir(), name, numChunks);
+  }
+
+  void MergeIn(const std::string& chunkDir, const std::string& outDir, const std::string& name,
+               uint32_t numChunks) {
+    ItemSetCollection::MergeChunks(chunkDir, outDir, name, numChunks, IscFileType::Qel,
                                    &database, ItemSetTypeUint16, IscFileType::Qel);
   }
 
-  std::vector<SetKey> ReadMerged(const std::string& name, uint64_t* declared = nullptr) {
+  std::vector<SetKey> ReadMerged(const std::string& name, uint64_t* declared = nullptr,
+                                 const std::string& folder = "") {
     std::unique_ptr<ItemSetCollection> merged(ItemSetCollection::OpenItemSetCollection(
-        name, dir.Dir(), &database, true, IscFileType::Unknown));
+        name, folder.empty() ? dir.Dir() : folder, &database, true, IscFileType::Unknown));
     if (declared) *declared = merged->GetNumPatterns();
     std::vector<SetKey> keys;
     for (uint32_t i = 0; i < merged->GetNumLoadedPatterns(); ++i)
@@ -320,6 +327,101 @@ TEST_F(ChunkMergeTest, OpenItemSetCollectionByNameAndType) {
     EXPECT_EQ(opened->GetIscFile()->GetType(), c.opened) << c.name;
     std::unique_ptr<ItemSet> itemSet(opened->GetNextItemSet());
     EXPECT_EQ(KeyOf(itemSet.get()), (SetKey{{3}, 2, 2})) << c.name;
+  }
+}
+
+// Chunk and output folders given without a trailing separator are joined like any other.
+TEST_F(ChunkMergeTest, FoldersWithoutTrailingSeparator) {
+  for (uint32_t numChunks : {3u, 21u}) {
+    MemoryBudget::FixedScope budget(20 * kMergeCost);
+    std::vector<SetKey> all;
+    for (uint32_t k = 0; k < numChunks; ++k) {
+      std::vector<SetKey> stored = SaveChunk("run.isc", k, RandomSets(2));
+      all.insert(all.end(), stored.begin(), stored.end());
+    }
+    testing::internal::CaptureStdout();
+    const std::string error = ThrownText([&] { MergeIn(dir.Path(), dir.Path(), "run.isc", numChunks); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error, "(nothing thrown)") << numChunks;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>({"run.isc"})) << numChunks;
+    uint64_t declared = 0;
+    EXPECT_EQ(ReadMerged("run.isc", &declared).size(), all.size()) << numChunks;
+    EXPECT_EQ(declared, all.size()) << numChunks;
+    std::filesystem::remove(dir.File("run.isc"));
+  }
+}
+
+// A pair's unreadable item set is reported and passed over; the header counts what the
+// merged file really holds, so it reads back whole.
+TEST_F(ChunkMergeTest, UnreadableItemSetInAPairLeavesATrueCount) {
+  MemoryBudget::FixedScope budget(20 * kMergeCost);
+  std::vector<SetKey> all;
+  for (uint32_t k = 0; k < 21; ++k) {
+    std::vector<SetKey> stored = SaveChunk("bad.isc", k, RandomSets(2));
+    all.insert(all.end(), stored.begin(), stored.end());
+  }
+  // The first item set of chunk 4 becomes longer than its header allows.
+  const std::string chunk = dir.File(ItemSetCollection::ChunkFileName("bad.isc", 4));
+  std::vector<std::string> lines = testcommon::ReadLines(chunk);
+  ASSERT_EQ(lines.size(), 4u);
+  lines[2] = "9: 1 2 3 4 5 6 7 8 9 (1,1)";
+  testcommon::WriteText(chunk, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3] + "\n");
+  all.erase(all.begin() + 8);
+
+  testing::internal::CaptureStdout();
+  Merge("bad.isc", 21);
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_NE(output.find(" ! MergeChunks -- Error reading the "), std::string::npos) << output;
+  EXPECT_NE(output.find("itemset from chunk bad.isc-c4.isc-tmp"), std::string::npos) << output;
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>({"bad.isc"}));
+  uint64_t declared = 0;
+  std::vector<SetKey> merged = ReadMerged("bad.isc", &declared);
+  EXPECT_EQ(declared, all.size());
+  std::sort(merged.begin(), merged.end());
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(merged, all);
+}
+
+// A chunk file that cannot be deleted or an intermediate that cannot take its next name would
+// let a later pass merge the wrong files: the merge stops with one error and writes no result.
+TEST_F(ChunkMergeTest, FailedCleanUpOrMoveEndsTheMerge) {
+  struct Case {
+    const char* name;
+    uint32_t numChunks;
+    bool blockDelete;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"final pass, undeletable chunk", 3, true,
+       "ItemSetCollection::MergeChunks - Unable to clean up temporary chunk file."},
+      {"pairwise pass, undeletable chunk", 21, true,
+       "ItemSetCollection::MergeChunks - Unable to clean up temporary chunk file."},
+      {"pairwise pass, a stray file where a chunk moves to", 21, false,
+       "ItemSetCollection::MergeChunks - Unable to move temporary chunk file "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryBudget::FixedScope budget(20 * kMergeCost);
+    std::filesystem::create_directories(dir.File("chunks"));
+    std::filesystem::create_directories(dir.File("out"));
+    for (uint32_t k = 0; k < c.numChunks; ++k) SaveChunk("chunks/m.isc", k, RandomSets(2));
+    const std::string first = dir.File("chunks/" + ItemSetCollection::ChunkFileName("m.isc", 0));
+    if (!c.blockDelete)
+      testcommon::WriteText(dir.File("out/" + ItemSetCollection::ChunkFileName("m.isc", 0)),
+                            "a stray file\n");
+    std::string error;
+    {
+      testcommon::Undeletable blocked(c.blockDelete ? first : dir.File("out/none"));
+      if (c.blockDelete && !blocked.Active()) GTEST_SKIP() << "no file can be made undeletable";
+      testing::internal::CaptureStdout();
+      error = ThrownText([&] { MergeIn(dir.File("chunks"), dir.File("out"), "m.isc", c.numChunks); });
+      testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out/m.isc")));
+    if (c.blockDelete) EXPECT_TRUE(std::filesystem::exists(first));
+    std::filesystem::remove_all(dir.File("chunks"));
+    std::filesystem::remove_all(dir.File("out"));
   }
 }
 

@@ -148,8 +148,9 @@ TEST_F(FimiIscFileTest, CannotWrite) {
        "FimiIscFile::WriteHeader" + message},
   };
   for (const Case& c : cases) EXPECT_EQ(ThrownText(c.action), c.error);
-  EXPECT_EQ(testcommon::ReadText(dir.File("b.fi")), "");
-  EXPECT_TRUE(FileUtils::FileExists(dir.File("b.fi")));
+  // A refused write leaves no file behind.
+  EXPECT_FALSE(FileUtils::FileExists(dir.File("a.fi")));
+  EXPECT_FALSE(FileUtils::FileExists(dir.File("b.fi")));
 }
 
 }  // namespace
