@@ -5,6 +5,7 @@
 #include "croupier/TileFileOut.h"
 #include "croupier/TileOutputSink.h"
 #include "croupier/TileRecordOut.h"
+#include "croupier/TileSinkPair.h"
 #include "db/Database.h"
 
 TileMiner::TileMiner(Config* config) : Croupier(config) {
@@ -84,7 +85,13 @@ SearchOutcome TileMiner::MineInto(Database& db, TileOutput& out, SearchControl& 
   numTilesFound = 0;
   maxLengthFound = 0;
   TileOutputSink sink(out, translator, numTilesFound, maxLengthFound);
-  const SearchOutcome outcome = MineInto(db, sink, searchControl);
+  SearchOutcome outcome;
+  if (tileWatcher == nullptr) {
+    outcome = MineInto(db, sink, searchControl);
+  } else {
+    TileSinkPair watched(sink, *tileWatcher);
+    outcome = MineInto(db, watched, searchControl);
+  }
   if (outcome == SearchOutcome::Stopped) out.MarkInterrupted();
   out.Finish();
   return outcome;

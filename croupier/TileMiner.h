@@ -58,6 +58,9 @@ class TileMiner : public Croupier {
   // Into `out` as the pattern files get them: translated when `translate` is set, counted for
   // GetNumTilesFound / GetMaxLengthFound, and `out.Finish()` called when the search ends.
   SearchOutcome MineInto(Database& db, TileOutput& out, SearchControl& searchControl);
+  // Every tile an output gets is also handed to `watcher` (not owned; null for none), with
+  // internal codes in search order and its rows when the watcher wants them.
+  void SetTileWatcher(TileSink* watcher) { tileWatcher = watcher; }
 
  protected:
   // Runs the search over `database` into `output` and finishes the output.
@@ -73,6 +76,7 @@ class TileMiner : public Croupier {
   std::unique_ptr<SearchEngine> engine;
   SearchControl control;
   SearchOutcome lastOutcome = SearchOutcome::Completed;
+  TileSink* tileWatcher = nullptr;
 
   uint64_t numTilesFound = 0;
   uint32_t maxLengthFound = 0;

@@ -10,6 +10,7 @@
 #include "croupier/TileMiner.h"
 #include "db/Database.h"
 #include "driver/ProgressReporter.h"
+#include "picture/TilePicture.h"
 #include "support/Clock.h"
 #include "support/Memory.h"
 #include "support/Verbosity.h"
@@ -37,6 +38,8 @@ void MineWithSettings(Config& config, const RunStyle& style) {
   // is made first so that a bad setting is reported before a large database is read.
   std::unique_ptr<Database> database;
   std::unique_ptr<TileMiner> miner(new TileMiner(&config));
+  TilePicture picture(config);
+  if (picture.IsWanted()) miner->SetTileWatcher(&picture.Collector());
   database.reset(LoadDatabase(dbname, style));
   const double loaded = WallClockSeconds();
   std::string output = config.Get("output", "");
@@ -52,6 +55,11 @@ void MineWithSettings(Config& config, const RunStyle& style) {
   const double end = WallClockSeconds();
   printf("\r * Mined\t\t%lld tiles of area >= %d\n * Time\t\t\tTook %.3f seconds.\n",
          (long long)miner->GetNumTilesFound(), (int32_t)miner->GetMinArea(), end - start);
+  // An interrupted search's best tiles are not the result's; its picture would mislead.
+  if (picture.IsWanted() && miner->GetLastOutcome() != SearchOutcome::Stopped) {
+    picture.Write(*database, miner->GetTranslate(), dbname);
+    printf(" * Picture\t\t%s\n", picture.GetPath().c_str());
+  }
   if (style.summary) PrintSummary(loaded - start, end - loaded);
 }
 

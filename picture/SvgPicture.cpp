@@ -32,6 +32,10 @@ std::string Number(double value) {
   return s;
 }
 
+std::string Counted(uint32_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string Escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -147,8 +151,8 @@ class SvgPictureWriter {
            Escaped(data.title), ": ", std::to_string(grid.rows.count), " rows x ",
            std::to_string(grid.items.count), " items");
     if (grid.rows.perCell > 1 || grid.items.perCell > 1)
-      Append(out, "; a cell holds ", std::to_string(grid.rows.perCell), " rows x ",
-             std::to_string(grid.items.perCell), " items, darker is denser");
+      Append(out, "; a cell holds ", Counted(grid.rows.perCell, "row"), " x ",
+             Counted(grid.items.perCell, "item"), ", darker is denser");
     out += "</text>\n";
   }
 
@@ -163,15 +167,29 @@ class SvgPictureWriter {
     out += "</g>\n";
   }
 
+  // Translucent fills in cell units over the cells, then an outline of each block in pixels,
+  // since a stroke in the matrix's stretched units would be thicker one way than the other.
   void WriteTiles() {
+    std::vector<std::vector<CellRect>> rects;
+    for (const PictureTile& tile : data.tiles) rects.push_back(TileRects(tile, layout, grid));
     Append(out, "<g id=\"tiles\" transform=\"", MatrixTransform(), "\" fill-opacity=\"0.45\">\n");
-    for (size_t t = 0; t < data.tiles.size(); ++t) {
-      const std::string colour = TileColour(t);
-      Append(out, "<g class=\"tile\" id=\"tile-", std::to_string(t + 1), "\" fill=\"", colour,
-             "\">\n<title>", LegendText(data.tiles[t], t), "</title>\n");
-      for (const CellRect& rect : TileRects(data.tiles[t], layout, grid))
+    for (size_t t = 0; t < rects.size(); ++t) {
+      Append(out, "<g class=\"tile\" id=\"tile-", std::to_string(t + 1), "\" fill=\"",
+             TileColour(t), "\">\n<title>", LegendText(data.tiles[t], t), "</title>\n");
+      for (const CellRect& rect : rects[t])
         Append(out, "<rect x=\"", std::to_string(rect.col), "\" y=\"", std::to_string(rect.row),
-               "\" width=\"", std::to_string(rect.cols), "\" height=\"", std::to_string(rect.rows), "\"/>\n");
+               "\" width=\"", std::to_string(rect.cols), "\" height=\"", std::to_string(rect.rows),
+               "\"/>\n");
+      out += "</g>\n";
+    }
+    Append(out, "</g>\n<g id=\"outlines\" transform=\"translate(", Number(kMargin), ",",
+           Number(kMatrixTop), ")\" fill=\"none\" stroke-width=\"1.5\">\n");
+    for (size_t t = 0; t < rects.size(); ++t) {
+      Append(out, "<g class=\"outline\" stroke=\"", TileColour(t), "\">\n");
+      for (const CellRect& rect : rects[t])
+        Append(out, "<rect x=\"", Number(rect.col * cellWidth), "\" y=\"",
+               Number(rect.row * cellHeight), "\" width=\"", Number(rect.cols * cellWidth),
+               "\" height=\"", Number(rect.rows * cellHeight), "\"/>\n");
       out += "</g>\n";
     }
     out += "</g>\n";

@@ -1,0 +1,63 @@
+#include "picture/DatabasePicture.h"
+
+#include <algorithm>
+
+#include "db/Database.h"
+#include "db/ItemTranslator.h"
+#include "itemstructs/ItemSet.h"
+
+namespace {
+
+// Item codes need not be 0 .. n-1 (a native database keeps its file's values): columns are
+// the codes' ranks in ascending order.
+class ColumnOfCode {
+ public:
+  explicit ColumnOfCode(const Database& database)
+      : codes(database.GetAlphabet(), database.GetAlphabet() + database.GetAlphabetSize()) {
+    std::sort(codes.begin(), codes.end());
+  }
+  uint32_t Count() const { return static_cast<uint32_t>(codes.size()); }
+  uint32_t operator()(uint32_t code) const {
+    return static_cast<uint32_t>(std::lower_bound(codes.begin(), codes.end(), code) - codes.begin());
+  }
+
+ private:
+  std::vector<uint32_t> codes;
+};
+
+std::vector<uint32_t> LegendLabels(const Tile& tile, const ItemTranslator* translator) {
+  std::vector<uint32_t> labels = tile.items;
+  if (translator == nullptr) return labels;
+  for (uint32_t& label : labels) label = translator->TranslateBtoA(label);
+  std::sort(labels.begin(), labels.end());
+  return labels;
+}
+
+}  // namespace
+
+PictureData MakePictureData(const Database& database, const std::vector<Tile>& tiles,
+                            bool translate, const std::string& title) {
+  const ColumnOfCode columnOf(database);
+  PictureData data;
+  data.title = title;
+  data.numItems = columnOf.Count();
+  data.rows.resize(database.GetNumRows());
+  for (uint32_t r = 0; r < database.GetNumRows(); ++r) {
+    const ItemSet* row = database.GetRow(r);
+    std::vector<uint32_t>& items = data.rows[r];
+    items.resize(row->GetLength());
+    if (!items.empty()) row->GetValuesIn(items.data());
+    for (uint32_t& item : items) item = columnOf(item);
+  }
+  const ItemTranslator* translator = translate ? database.GetItemTranslator() : nullptr;
+  for (const Tile& tile : tiles) {
+    PictureTile shown;
+    for (uint32_t code : tile.items) shown.items.push_back(columnOf(code));
+    shown.rows = tile.rows;
+    shown.labels = LegendLabels(tile, translator);
+    shown.support = tile.support;
+    shown.area = tile.area;
+    data.tiles.push_back(std::move(shown));
+  }
+  return data;
+}

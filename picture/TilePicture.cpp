@@ -1,0 +1,25 @@
+#include "picture/TilePicture.h"
+
+#include <cstdio>
+
+#include "config/Config.h"
+#include "picture/DatabasePicture.h"
+#include "picture/SvgPicture.h"
+#include "support/AtomicOutputFile.h"
+
+TilePicture::TilePicture(const Config& config)
+    : path(config.Get("picture", "")), best(config.Get("pictureTiles", kDefaultTiles)) {}
+
+void TilePicture::Write(const Database& database, bool translate,
+                        const std::string& title) const {
+  WritePictureFile(path,
+                   RenderSvgPicture(MakePictureData(database, best.BestFirst(), translate, title)));
+}
+
+void WritePictureFile(const std::string& path, const std::string& text) {
+  AtomicOutputFile out(path);
+  const std::string failure = "TilePicture::Write - Unable to write picture '" + path + "': ";
+  if (!out.IsOpen()) throw failure + out.ErrorText();
+  std::fwrite(text.data(), 1, text.size(), out.Stream());
+  if (!out.Commit()) throw failure + out.ErrorText();
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "picture/BestTiles.h"
+
+class Config;
+class Database;
+
+// The picture a run writes besides its pattern file when the setting `picture` names a file:
+// the best `pictureTiles` tiles over the database, as SVG.
+class TilePicture {
+ public:
+  static constexpr uint32_t kDefaultTiles = 10;
+
+  explicit TilePicture(const Config& config);
+
+  bool IsWanted() const { return !path.empty(); }
+  const std::string& GetPath() const { return path; }
+  // Where the search hands its tiles to be kept for the picture.
+  BestTiles& Collector() { return best; }
+  // Writes the picture of the collected tiles; throws a message when the file can't be made.
+  void Write(const Database& database, bool translate, const std::string& title) const;
+
+ private:
+  std::string path;
+  BestTiles best;
+};
+
+// Writes `text` to `path` whole or not at all; throws a message naming the file otherwise.
+void WritePictureFile(const std::string& path, const std::string& text);
