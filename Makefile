@@ -48,12 +48,18 @@ tiles: configure
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The shell command that prints the last value examples/tiles.conf gives the key $(1) (keys
+# are case-insensitive).
+example_setting = sed -n -e 's/\#.*//' -e 's/^[[:space:]]*$(1)[[:space:]]*=[[:space:]]*//Ip' \
+  examples/tiles.conf | sed 's/[[:space:]]*$$//' | tail -n 1
+
 demo: build
 	cd examples && $(abspath $(BUILD))/tiles tiles.conf
-	@out=$$(sed -n -e 's/#.*//' -e 's/^[[:space:]]*[Oo][Uu][Tt][Pp][Uu][Tt][[:space:]]*=[[:space:]]*//p' \
-	    examples/tiles.conf | sed 's/[[:space:]]*$$//' | tail -n 1); \
+	@out=$$($(call example_setting,output)); \
 	  test -n "$$out" || { echo "examples/tiles.conf sets no output"; exit 1; }; \
 	  echo; echo "== head of examples/$$out =="; head -n 20 "examples/$$out"
+	@picture=$$($(call example_setting,picture)); \
+	  test -z "$$picture" || echo "== picture of the example: examples/$$picture (open it in a browser) =="
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done

@@ -40,6 +40,10 @@ const std::array kSettings = {
     Setting{"outFileType", "out-file-type", 0, SettingKind::kText, "txt", "", "TYPE",
             "pattern file variant: txt, with -nometa for tile lines only and -nolength "
             "without the length before each tile"},
+    Setting{"picture", "svg", 0, SettingKind::kText, "", "", "PATH",
+            "also write an SVG picture of the best tiles over the data to PATH; empty: none"},
+    Setting{"pictureTiles", "picture-tiles", 0, SettingKind::kNumber, "10", "", "N",
+            "how many of the tiles of largest area the picture shows", 0, kNoLimit},
     Setting{"engine", "engine", 0, SettingKind::kChoice, "reference", "", "NAME",
             "the search engine; reference is the literal depth-first search whose output "
             "every engine reproduces byte for byte",

@@ -31,6 +31,8 @@ need build libcli11-dev /usr/include/CLI/CLI.hpp
 need build zlib1g-dev /usr/include/zlib.h
 need test libgtest-dev /usr/include/gtest/gtest.h
 need test libbenchmark-dev /usr/include/benchmark/benchmark.h
+need test librsvg2-bin rsvg-convert
+need test python3 /usr/bin/python3
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -16,6 +16,7 @@ TEST(TemplateConfig, ReadsCleanlyWithTheDefaults) {
       {"mintilelength", "1"},     {"maxtilelength", "-1"}, {"translate", "no"},
       {"output", ""},             {"outfiletype", "txt"}, {"iscstoretype", "bisc"},
       {"iscchunktype", "bisc"},   {"engine", "reference"}, {"format", "txt"},
+      {"picture", ""},            {"picturetiles", "10"},
   };
   for (const auto& [key, value] : values) EXPECT_EQ(config.Get(key), value) << key;
 

@@ -135,10 +135,10 @@ std::vector<const Element*> Element::Descendants(const std::string& name) const 
   return found;
 }
 
-const Element* Element::ChildWithId(const std::string& id) const {
+const Element& Element::ChildWithId(const std::string& id) const {
   for (const auto& child : children)
-    if (child->Attribute("id") == id) return child.get();
-  return nullptr;
+    if (child->Attribute("id") == id) return *child;
+  throw std::runtime_error("no element with id " + id + " in " + name);
 }
 
 std::unique_ptr<Element> Parse(const std::string& document) { return Parser(document).Document(); }

@@ -18,8 +18,8 @@ struct Element {
   std::string Attribute(const std::string& key) const;
   // Every element below this one (not itself) named `name`, in document order.
   std::vector<const Element*> Descendants(const std::string& name) const;
-  // The first direct child with attribute id = `id`, or null.
-  const Element* ChildWithId(const std::string& id) const;
+  // The first direct child with attribute id = `id`; throws when there is none.
+  const Element& ChildWithId(const std::string& id) const;
 };
 
 // Throws std::runtime_error naming the offset of the first fault.

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 
 #include "MiniXml.h"
 #include "PathCells.h"
+#include "PictureReading.h"
 #include "picture/CellShades.h"
 #include "picture/SvgPicture.h"
 
@@ -12,6 +12,8 @@ namespace {
 
 using minixml::Element;
 using pathcells::Cell;
+using picturereading::CellsByGrey;
+using picturereading::LegendTexts;
 
 // Three tiles whose places after the reordering are worked out by hand:
 // rows go 0 2 4 | 1 3 | 5 and items 0 1 2 | 4 3 | 5 (row 4 and item 2 and 3 close to the
@@ -29,9 +31,6 @@ PictureData ThreeTiles() {
 
 struct Rect {
   std::string x, y, width, height;
-  bool operator<(const Rect& o) const {
-    return std::tie(x, y, width, height) < std::tie(o.x, o.y, o.width, o.height);
-  }
   bool operator==(const Rect&) const = default;
 };
 
@@ -43,51 +42,21 @@ std::vector<Rect> RectsOf(const Element& group) {
   return rects;
 }
 
-const Element& Child(const Element& parent, const std::string& id) {
-  const Element* child = parent.ChildWithId(id);
-  if (child == nullptr) throw std::runtime_error("no element with id " + id);
-  return *child;
-}
-
 std::vector<std::string> TileGroupIds(const Element& svg) {
   std::vector<std::string> ids;
-  for (const auto& g : Child(svg, "tiles").children)
+  for (const auto& g : svg.ChildWithId("tiles").children)
     if (g->Attribute("class") == "tile") ids.push_back(g->Attribute("id"));
   return ids;
-}
-
-// Cells by the grey value of the path that draws them.
-std::map<uint32_t, std::vector<Cell>> CellsByGrey(const Element& svg) {
-  std::map<uint32_t, std::vector<Cell>> cells;
-  for (const Element* path : Child(svg, "cells").Descendants("path")) {
-    const std::string stroke = path->Attribute("stroke");
-    const std::string red = stroke.substr(1, 2);
-    EXPECT_EQ(stroke, "#" + red + red + red) << "not a grey";
-    const auto grey = static_cast<uint32_t>(std::stoul(red, nullptr, 16));
-    for (const Cell& cell : pathcells::CellsOfPath(path->Attribute("d"))) cells[grey].push_back(cell);
-  }
-  return cells;
-}
-
-std::vector<std::string> LegendTexts(const Element& svg) {
-  std::vector<std::string> texts;
-  for (const Element* entry : Child(svg, "legend").Descendants("text")) {
-    std::string text;
-    for (const Element* line : entry->Descendants("tspan"))
-      text += (text.empty() ? "" : " ") + line->text;
-    texts.push_back(text);
-  }
-  return texts;
 }
 
 TEST(SvgPicture, TilesStandWhereTheReorderingPutsThem) {
   const auto svg = minixml::Parse(RenderSvgPicture(ThreeTiles()));
   ASSERT_EQ(svg->name, "svg");
   EXPECT_EQ(TileGroupIds(*svg), (std::vector<std::string>{"tile-1", "tile-2", "tile-3"}));
-  const Element& tiles = Child(*svg, "tiles");
-  EXPECT_EQ(RectsOf(Child(tiles, "tile-1")), (std::vector<Rect>{{"0", "0", "3", "3"}}));
-  EXPECT_EQ(RectsOf(Child(tiles, "tile-2")), (std::vector<Rect>{{"3", "3", "2", "2"}}));
-  EXPECT_EQ(RectsOf(Child(tiles, "tile-3")),
+  const Element& tiles = svg->ChildWithId("tiles");
+  EXPECT_EQ(RectsOf(tiles.ChildWithId("tile-1")), (std::vector<Rect>{{"0", "0", "3", "3"}}));
+  EXPECT_EQ(RectsOf(tiles.ChildWithId("tile-2")), (std::vector<Rect>{{"3", "3", "2", "2"}}));
+  EXPECT_EQ(RectsOf(tiles.ChildWithId("tile-3")),
             (std::vector<Rect>{{"2", "2", "1", "1"}, {"4", "2", "1", "1"}}));
 }
 
@@ -114,11 +83,11 @@ TEST(SvgPicture, BinnedCellsShadeTheirDensity) {
       {GreyOfLevel(ShadeLevel(1.0 / 9)), {{0, 1}}},
       {GreyOfLevel(ShadeLevel(5.0 / 9)), {{1, 1}}}};
   EXPECT_EQ(CellsByGrey(*svg), expected);
-  const Element& tiles = Child(*svg, "tiles");
-  EXPECT_EQ(RectsOf(Child(tiles, "tile-1")), (std::vector<Rect>{{"0", "0", "1", "1"}}));
-  EXPECT_EQ(RectsOf(Child(tiles, "tile-2")), (std::vector<Rect>{{"1", "1", "1", "1"}}));
+  const Element& tiles = svg->ChildWithId("tiles");
+  EXPECT_EQ(RectsOf(tiles.ChildWithId("tile-1")), (std::vector<Rect>{{"0", "0", "1", "1"}}));
+  EXPECT_EQ(RectsOf(tiles.ChildWithId("tile-2")), (std::vector<Rect>{{"1", "1", "1", "1"}}));
   // Its two item runs fall into neighbouring cells and merge.
-  EXPECT_EQ(RectsOf(Child(tiles, "tile-3")), (std::vector<Rect>{{"0", "0", "2", "1"}}));
+  EXPECT_EQ(RectsOf(tiles.ChildWithId("tile-3")), (std::vector<Rect>{{"0", "0", "2", "1"}}));
 }
 
 TEST(SvgPicture, LegendListsEachTileBestFirst) {
@@ -152,7 +121,7 @@ TEST(SvgPicture, LongItemListsWrapWithoutLosingItems) {
   tile.area = 400;
   data.tiles = {tile};
   const auto svg = minixml::Parse(RenderSvgPicture(data));
-  const auto lines = Child(*svg, "legend").Descendants("tspan");
+  const auto lines = svg->ChildWithId("legend").Descendants("tspan");
   EXPECT_GT(lines.size(), 1u);
   std::string expected = "1. area 400, support 1, items:";
   for (uint32_t label : tile.labels) expected += " " + std::to_string(label);

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "MiniXml.h"
+#include "PathCells.h"
+#include "PictureReading.h"
+#include "common/FileText.h"
+#include "common/RunProgram.h"
+#include "common/TempDir.h"
+#include "common/TestPaths.h"
+#include "common/TileFixtures.h"
+
+namespace fs = std::filesystem;
+using minixml::Element;
+using pathcells::Cell;
+using testcommon::ReadText;
+using testcommon::RunProgram;
+using testcommon::TempDir;
+
+namespace {
+
+// A folder with a configuration for one run of the program over `dataset`.
+class PictureRun : public TempDir {
+ public:
+  PictureRun(const std::string& dataset, const std::string& settings) {
+    Link(dataset, fs::path(dataset).filename());
+    Write("run.conf", "dbname = " + fs::path(dataset).filename().string() +
+                          "\noutput = tiles.txt\n" + settings);
+  }
+  int Run() {
+    const auto result =
+        RunProgram(testpaths::TilesBinary(), {"run.conf"}, Path(), testcommon::Capture::kMerged);
+    console = result.out;
+    return result.status;
+  }
+  std::unique_ptr<Element> Picture(const std::string& name = "picture.svg") const {
+    return minixml::Parse(ReadText(File(name)));
+  }
+  std::string console;
+};
+
+// The program named `name` on the PATH; empty when there is none.
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    const fs::path candidate = fs::path(folder) / name;
+    if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+// The legend as pattern lines, "length: items (area)", checking that support x length is the
+// area; best first, as the legend lists them.
+std::vector<std::string> LegendAsPatternLines(const Element& svg) {
+  std::vector<std::string> lines;
+  const std::regex entry(R"(\d+\. area (\d+), support (\d+), items: ([\d ]+))");
+  for (const std::string& whole : picturereading::LegendTexts(svg)) {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(whole, m, entry)) << whole;
+    if (m.empty()) continue;
+    std::istringstream itemsIn(m[3].str());
+    size_t length = 0;
+    for (std::string item; itemsIn >> item;) ++length;
+    EXPECT_EQ(std::stoull(m[2].str()) * length, std::stoull(m[1].str())) << whole;
+    lines.push_back(std::to_string(length) + ": " + m[3].str() + " (" + m[1].str() + ")");
+  }
+  return lines;
+}
+
+std::set<Cell> GreyCells(const Element& svg) {
+  std::set<Cell> cells;
+  for (const auto& [grey, shaded] : picturereading::CellsByGrey(svg))
+    cells.insert(shaded.begin(), shaded.end());
+  return cells;
+}
+
+struct Covered {
+  std::set<uint32_t> rows, cols;
+  std::set<Cell> cells;
+};
+
+Covered CoveredBy(const Element& tileGroup) {
+  Covered covered;
+  for (const Element* rect : tileGroup.Descendants("rect")) {
+    const uint32_t x = std::stoul(rect->Attribute("x")), y = std::stoul(rect->Attribute("y"));
+    const uint32_t w = std::stoul(rect->Attribute("width")), h = std::stoul(rect->Attribute("height"));
+    for (uint32_t r = y; r < y + h; ++r) {
+      covered.rows.insert(r);
+      for (uint32_t c = x; c < x + w; ++c) {
+        covered.cols.insert(c);
+        covered.cells.insert({r, c});
+      }
+    }
+  }
+  return covered;
+}
+
+const std::string kDemo = testpaths::SourceDir() + "/examples/demo.dat";
+
+struct LegendCase {
+  const char* name;
+  const char* lengths;  // length limits, for the pattern file as for the picture
+  const char* settings;
+  size_t tiles;
+};
+
+void PrintTo(const LegendCase& c, std::ostream* os) { *os << c.name; }
+
+class PictureOfTheExample : public testing::TestWithParam<LegendCase> {};
+
+// The best tiles of the example, as a top-k pattern file lists them (lowest first), are the
+// legend's from the last line up; each tile covers exactly its support x length set cells.
+TEST_P(PictureOfTheExample, ShowsTheBestTilesOfThePatternFile) {
+  const LegendCase& c = GetParam();
+  const std::string common = std::string("minarea = 2\ntranslate = yes\n") + c.lengths;
+  PictureRun reference(kDemo, common + "topk = 12\n");
+  ASSERT_EQ(reference.Run(), 0) << reference.console;
+  std::vector<std::string> expected = tilefixtures::PatternLines(reference.File("tiles.txt"));
+  std::reverse(expected.begin(), expected.end());
+  expected.resize(c.tiles);
+
+  PictureRun run(kDemo, common + "picture = picture.svg\n" + c.settings);
+  ASSERT_EQ(run.Run(), 0) << run.console;
+  EXPECT_NE(run.console.find("\n * Picture\t\tpicture.svg\n"), std::string::npos) << run.console;
+  const auto svg = run.Picture();
+  EXPECT_EQ(LegendAsPatternLines(*svg), expected);
+
+  const std::set<Cell> set = GreyCells(*svg);
+  const Element& tiles = svg->ChildWithId("tiles");
+  ASSERT_EQ(tiles.children.size(), c.tiles);
+  for (size_t t = 0; t < c.tiles; ++t) {
+    const Element& group = tiles.ChildWithId("tile-" + std::to_string(t + 1));
+    const Covered covered = CoveredBy(group);
+    const std::string& line = expected[t];
+    const size_t length = std::stoul(line);
+    const uint64_t area = std::stoull(line.substr(line.rfind('(') + 1));
+    EXPECT_EQ(covered.cols.size(), length) << line;
+    EXPECT_EQ(covered.rows.size(), area / length) << line;
+    EXPECT_EQ(covered.cells.size(), area) << line;
+    for (const Cell& cell : covered.cells)
+      EXPECT_TRUE(set.count(cell)) << line << " covers an empty cell";
+  }
+}
+
+const LegendCase kLegendCases[] = {
+    {"AllTilesSeen", "", "", 10},
+    {"FromTheTopKHeap", "", "topk = 3\npictureTiles = 3\n", 3},
+    {"FewerTiles", "", "pictureTiles = 4\n", 4},
+    {"OnlyTheWrittenLengths", "maxTileLength = 2\n", "pictureTiles = 5\n", 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PictureOfTheExample, testing::ValuesIn(kLegendCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PictureRun, NoTilesStillDrawsTheData) {
+  PictureRun run(kDemo, "minarea = 2\npicture = picture.svg\npictureTiles = 0\n");
+  ASSERT_EQ(run.Run(), 0) << run.console;
+  const auto svg = run.Picture();
+  EXPECT_TRUE(svg->ChildWithId("tiles").children.empty());
+  EXPECT_EQ(GreyCells(*svg).size(), 200u);  // every item occurrence of the example
+}
+
+TEST(PictureRun, PictureThatCannotBeWrittenIsAnErrorAfterThePatternFile) {
+  PictureRun run(kDemo, "minarea = 24\npicture = missing/picture.svg\n");
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_NE(run.console.find("\n!! TilePicture::Write - Unable to write picture "
+                             "'missing/picture.svg': "),
+            std::string::npos)
+      << run.console;
+  EXPECT_NE(ReadText(run.File("tiles.txt")).find("numFound: 13 "), std::string::npos);
+  EXPECT_EQ(run.Entries(), (std::vector<std::string>{"demo.dat", "run.conf", "tiles.txt"}));
+}
+
+TEST(PictureRun, BadTileCountIsRefusedBeforeTheDatasetIsRead) {
+  PictureRun run(kDemo, "picture = picture.svg\npictureTiles = ten\n");
+  EXPECT_EQ(run.Run(), 1);
+  EXPECT_NE(run.console.find("pictureTiles"), std::string::npos) << run.console;
+  EXPECT_EQ(run.console.find("** Database"), std::string::npos) << run.console;
+}
+
+bool HaveShared(const std::string& dataset) { return fs::exists(testpaths::SharedDataset(dataset)); }
+
+struct LargeCase {
+  const char* dataset;
+  const char* settings;
+  const char* binning;
+};
+
+void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.dataset; }
+
+class PictureOfALargeDataset : public testing::TestWithParam<LargeCase> {};
+
+TEST_P(PictureOfALargeDataset, IsBinnedAndSmall) {
+  const LargeCase& c = GetParam();
+  if (!HaveShared(c.dataset)) GTEST_SKIP() << c.dataset << " is not in ../shared";
+  PictureRun run(testpaths::SharedDataset(c.dataset),
+                 std::string("picture = picture.svg\n") + c.settings);
+  ASSERT_EQ(run.Run(), 0) << run.console;
+  EXPECT_LT(fs::file_size(run.File("picture.svg")), 5u << 20);
+  const auto svg = run.Picture();
+  EXPECT_NE(svg->Descendants("text").front()->text.find(c.binning), std::string::npos);
+  EXPECT_EQ(svg->ChildWithId("tiles").children.size(), 10u);
+  for (const Cell& cell : GreyCells(*svg)) {
+    ASSERT_LT(cell.first, 1000u);
+    ASSERT_LT(cell.second, 1000u);
+  }
+}
+
+const LargeCase kLargeCases[] = {
+    {"mushroom.dat", "minarea = 22000\n", "a cell holds 9 rows x 1 item,"},
+    {"retail.dat", "minarea = 8000\nminTileLength = 2\n", "a cell holds 89 rows x 17 items,"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shared, PictureOfALargeDataset, testing::ValuesIn(kLargeCases),
+                         [](const auto& info) {
+                           return fs::path(info.param.dataset).stem().string();
+                         });
+
+// rsvg-convert draws the picture: a PNG of the asked width, the SVG's proportions, and more
+// than a blank page on it. python3 parses it as XML and reads the PNG's pixels.
+TEST(PictureRun, RendersToANonBlankPng) {
+  const std::string rsvg = FindProgram("rsvg-convert");
+  const std::string python = FindProgram("python3");
+  if (rsvg.empty() || python.empty()) GTEST_SKIP() << "needs rsvg-convert and python3";
+  const bool shared = HaveShared("mushroom.dat");
+  PictureRun run(shared ? testpaths::SharedDataset("mushroom.dat") : kDemo,
+                 shared ? "minarea = 22000\npicture = picture.svg\n"
+                        : "minarea = 24\npicture = picture.svg\n");
+  ASSERT_EQ(run.Run(), 0) << run.console;
+  const auto xml = RunProgram(python, {"-c", "import sys, xml.etree.ElementTree as t; "
+                                             "t.parse(sys.argv[1])", "picture.svg"},
+                              run.Path());
+  EXPECT_EQ(xml.status, 0) << xml.err;
+
+  const auto rendered = RunProgram(rsvg, {"-w", "500", "picture.svg", "-o", "picture.png"},
+                                   run.Path());
+  ASSERT_EQ(rendered.status, 0) << rendered.err;
+  const auto summary = RunProgram(
+      python, {testpaths::SourceDir() + "/tests/picture/png_summary.py", "picture.png"},
+      run.Path());
+  ASSERT_EQ(summary.status, 0) << summary.err;
+  std::istringstream in(summary.out);
+  uint64_t width = 0, height = 0, colours = 0, inked = 0;
+  in >> width >> height >> colours >> inked;
+  const auto svg = run.Picture();
+  const double aspect = std::stod(svg->Attribute("height")) / std::stod(svg->Attribute("width"));
+  EXPECT_EQ(width, 500u);
+  EXPECT_NEAR(static_cast<double>(height), 500 * aspect, 1.0);
+  // White, greys and the tile colours at the least; ink on a good part of the page.
+  EXPECT_GE(colours, 10u) << summary.out;
+  EXPECT_GT(inked, width * height / 20) << summary.out;
+}
+
+}  // namespace
