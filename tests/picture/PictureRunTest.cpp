@@ -160,6 +160,19 @@ const LegendCase kLegendCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, PictureOfTheExample, testing::ValuesIn(kLegendCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PictureRun, OptionFormTakesTheSameSettings) {
+  PictureRun run(kDemo, "");
+  const auto result = RunProgram(testpaths::TilesBinary(),
+                                 {"--min-area", "24", "--svg", "p.svg", "--picture-tiles", "2",
+                                  "-o", "t.txt", "demo.dat"},
+                                 run.Path(), testcommon::Capture::kMerged);
+  ASSERT_EQ(result.status, 0) << result.out;
+  EXPECT_NE(result.out.find("\n * Picture\t\tp.svg\n"), std::string::npos) << result.out;
+  EXPECT_EQ(picturereading::LegendTexts(*run.Picture("p.svg")),
+            (std::vector<std::string>{"1. area 33, support 11, items: 10 11 12",
+                                      "2. area 32, support 8, items: 10 11 12 13"}));
+}
+
 TEST(PictureRun, NoTilesStillDrawsTheData) {
   PictureRun run(kDemo, "minarea = 2\npicture = picture.svg\npictureTiles = 0\n");
   ASSERT_EQ(run.Run(), 0) << run.console;
