@@ -1,5 +1,6 @@
 # Everything a new machine needs: `make demo` and `make test` install missing packages first.
-# SANITIZE=1 builds and tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# SANITIZE=1 builds and tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# SANITIZE=thread the test programs that start threads under ThreadSanitizer.
 # BUILD=dir picks another build directory; PREFIX=dir where `make install` puts the program.
 
 ifeq ($(SANITIZE),1)
@@ -9,6 +10,13 @@ BUILD ?= build-asan
 CMAKE_ARGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILES_SANITIZE=ON \
   -DCMAKE_CXX_FLAGS=-Wno-error=maybe-uninitialized
 BENCH = OFF
+else ifeq ($(SANITIZE),thread)
+BUILD ?= build-tsan
+CMAKE_ARGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILES_TSAN=ON
+BENCH = OFF
+BUILD_TARGETS = --target support_tests --target search_tests --target croupier_tests \
+  --target isc_tests
+TEST_SELECTION = -L '^(support|search|croupier|isc)$$'
 else
 BUILD ?= build
 CMAKE_ARGS = -DCMAKE_BUILD_TYPE=Release
@@ -40,13 +48,13 @@ configure: deps
 	  -DTILES_WERROR=$(WERROR) >/dev/null
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) $(BUILD_TARGETS)
 
 tiles: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tiles
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(TEST_SELECTION)
 
 # The shell command that prints the last value examples/tiles.conf gives the key $(1) (keys
 # are case-insensitive).
@@ -68,4 +76,4 @@ install: tiles
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-asan $(BUILD)
+	rm -rf build build-asan build-tsan $(BUILD)

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "search/OrderedTileBuffer.h"
+#include "search/TileBatch.h"
+#include "search/TileSink.h"
+
+// The sink one task writes into: its tiles go to the buffer in batches of about
+// `batchBytes`, and once the buffer has halted they are dropped.
+class BatchingTileSink : public TileSink {
+ public:
+  BatchingTileSink(OrderedTileBuffer& buffer, uint32_t task, bool wantsRows, size_t batchBytes)
+      : buffer(buffer), task(task), wantsRows(wantsRows), batchBytes(batchBytes), batch(wantsRows) {}
+
+  void Take(const FoundTile& tile) override {
+    if (dropped) return;
+    batch.Take(tile);
+    if (batch.Bytes() >= batchBytes) dropped = !buffer.Publish(task, TakeBatch(), false);
+  }
+  bool WantsRows() const override { return wantsRows; }
+  // Passes on the rest once the task has ended.
+  void Finish() { buffer.Publish(task, TakeBatch(), true); }
+
+ private:
+  TileBatch TakeBatch() { return std::exchange(batch, TileBatch(wantsRows)); }
+
+  OrderedTileBuffer& buffer;
+  const uint32_t task;
+  const bool wantsRows;
+  const size_t batchBytes;
+  TileBatch batch;
+  bool dropped = false;
+};

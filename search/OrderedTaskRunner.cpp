@@ -1,0 +1,70 @@
+#include "search/OrderedTaskRunner.h"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "search/BatchingTileSink.h"
+
+namespace {
+
+// A worker's life: claim the next task in order and run it, until none is left.
+void Work(OrderedTileBuffer& buffer, const OrderedTaskRunner::Task& task, uint32_t worker,
+          bool wantsRows, size_t batchBytes) {
+  uint32_t claimed = 0;
+  while (buffer.ClaimTask(claimed)) {
+    try {
+      BatchingTileSink out(buffer, claimed, wantsRows, batchBytes);
+      task(claimed, worker, out);
+      out.Finish();
+    } catch (...) {
+      buffer.Halt(std::current_exception());
+      return;
+    }
+  }
+}
+
+// Halts the buffer when the caller leaves, normally or by an exception from the sink, so
+// that the workers return before they are joined.
+class HaltOnExit {
+ public:
+  explicit HaltOnExit(OrderedTileBuffer& buffer) : buffer(buffer) {}
+  ~HaltOnExit() { buffer.Halt(); }
+  HaltOnExit(const HaltOnExit&) = delete;
+  HaltOnExit& operator=(const HaltOnExit&) = delete;
+
+ private:
+  OrderedTileBuffer& buffer;
+};
+
+}  // namespace
+
+bool OrderedTaskRunner::RunOnCaller(uint32_t numTasks, const Task& task, TileSink& sink,
+                                    SearchControl& control) {
+  for (uint32_t t = 0; t < numTasks; ++t) {
+    if (control.stopRequested.load()) return false;
+    task(t, 0, sink);
+  }
+  return !control.stopRequested.load();
+}
+
+bool OrderedTaskRunner::Run(uint32_t numTasks, const Task& task, TileSink& sink,
+                            SearchControl& control) {
+  stats = Stats();
+  const uint32_t numWorkers = std::min(limits.threads, numTasks);
+  if (numWorkers <= 1) return RunOnCaller(numTasks, task, sink, control);
+  OrderedTileBuffer buffer(numTasks, {limits.bufferedBytes, limits.window}, control);
+  const bool wantsRows = sink.WantsRows();
+  bool completed = false;
+  {
+    std::vector<std::jthread> workers;
+    HaltOnExit halt(buffer);
+    for (uint32_t w = 0; w < numWorkers; ++w)
+      workers.emplace_back([&, w] { Work(buffer, task, w, wantsRows, limits.batchBytes); });
+    completed = buffer.Deliver(sink);
+  }
+  stats = buffer.GetStats();
+  buffer.RethrowFailure();
+  return completed;
+}

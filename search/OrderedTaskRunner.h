@@ -1,0 +1,47 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "search/OrderedTileBuffer.h"
+#include "search/SearchControl.h"
+#include "search/TileSink.h"
+
+// Runs numbered tasks on worker threads and hands their tiles to one sink in task order, each
+// task's in the order it produced them: the sequence one thread running the tasks one after
+// the other gives. The sink is called on the calling thread only, while later tasks still
+// run, so output streams and the sink needs no locking. Memory stays bounded as
+// OrderedTileBuffer describes.
+class OrderedTaskRunner {
+ public:
+  struct Limits {
+    // Worker threads; 1 runs every task on the calling thread, without buffering.
+    uint32_t threads = 1;
+    // Tiles held back for tasks ahead of the one being handed over.
+    size_t bufferedBytes = size_t{8} << 20;
+    // A task passes its tiles on in batches of about this size.
+    size_t batchBytes = size_t{64} << 10;
+    // How many tasks may start ahead of the one being handed over.
+    uint32_t window = 256;
+  };
+
+  using Stats = OrderedTileBuffer::Stats;
+
+  // Runs `task` as worker `worker` (below the thread count): a worker runs one task at a
+  // time, so scratch kept per worker needs no locking. The tiles go into `out`.
+  using Task = std::function<void(uint32_t task, uint32_t worker, TileSink& out)>;
+
+  explicit OrderedTaskRunner(Limits limits) : limits(limits) {}
+
+  // False when control.stopRequested cut the run short; the sink has then received a prefix
+  // of the ordered tiles. An exception from a task or the sink stops every worker and is
+  // rethrown here.
+  bool Run(uint32_t numTasks, const Task& task, TileSink& sink, SearchControl& control);
+  const Stats& GetStats() const { return stats; }
+
+ private:
+  bool RunOnCaller(uint32_t numTasks, const Task& task, TileSink& sink, SearchControl& control);
+
+  Limits limits;
+  Stats stats;
+};

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/ThrownText.h"
+#include "search/OrderedTaskRunner.h"
+#include "search/TileBatch.h"
+
+namespace {
+
+using Limits = OrderedTaskRunner::Limits;
+using testcommon::ThrownText;
+
+// A synthetic tile: which task made it and its place in that task; rows when asked for.
+struct Mark {
+  uint32_t task;
+  uint32_t index;
+  bool operator==(const Mark&) const = default;
+};
+
+void PrintTo(const Mark& m, std::ostream* os) { *os << m.task << '.' << m.index; }
+
+// Keeps the marks it is handed, notes any call from another thread than the one that made
+// it, and asks for a stop (or throws) after a given number of tiles.
+class MarkSink : public TileSink {
+ public:
+  explicit MarkSink(bool wantsRows = false) : wantsRows(wantsRows) {}
+
+  void Take(const FoundTile& tile) override {
+    if (std::this_thread::get_id() != owner) ++foreignCalls;
+    marks.push_back({tile.items[0], tile.items[1]});
+    if (wantsRows && (tile.rows.size() != 1 || tile.rows[0] != tile.items[0] + tile.items[1]))
+      ++badRows;
+    taken = marks.size();
+    if (stopAfter != 0 && marks.size() == stopAfter) control->stopRequested = true;
+    if (throwAfter != 0 && marks.size() == throwAfter) throw std::string("sink failed");
+  }
+  bool WantsRows() const override { return wantsRows; }
+
+  std::vector<Mark> marks;
+  std::atomic<size_t> taken{0};
+  size_t foreignCalls = 0;
+  size_t badRows = 0;
+  SearchControl* control = nullptr;
+  size_t stopAfter = 0;
+  size_t throwAfter = 0;
+
+ private:
+  bool wantsRows;
+  std::thread::id owner = std::this_thread::get_id();
+};
+
+// Tasks with seeded tile counts and short random pauses, so that they finish out of order.
+struct SyntheticTasks {
+  SyntheticTasks(uint32_t numTasks, uint32_t maxTiles, uint32_t seed) : counts(numTasks) {
+    std::mt19937 random(seed);
+    for (uint32_t& count : counts) count = random() % (maxTiles + 1);
+  }
+
+  std::vector<Mark> Expected() const {
+    std::vector<Mark> marks;
+    for (uint32_t t = 0; t < counts.size(); ++t)
+      for (uint32_t k = 0; k < counts[t]; ++k) marks.push_back({t, k});
+    return marks;
+  }
+
+  // Emits the task's tiles; a worker found running two tasks at once is counted.
+  void Run(uint32_t task, uint32_t worker, TileSink& out, const SearchControl& control) {
+    if (worker >= busy.size() || busy[worker].exchange(true)) ++workerClashes;
+    std::minstd_rand pause(task + 1);
+    for (uint32_t k = 0; k < counts[task]; ++k) {
+      if (control.stopRequested) break;
+      if (pause() % 512 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      const uint32_t items[2] = {task, k};
+      const uint32_t rows[1] = {task + k};
+      FoundTile tile;
+      tile.items = items;
+      tile.support = 1;
+      tile.area = 2;
+      if (out.WantsRows()) tile.rows = rows;
+      out.Take(tile);
+    }
+    if (worker < busy.size()) busy[worker] = false;
+  }
+
+  OrderedTaskRunner::Task AsTask(const SearchControl& control) {
+    return [this, &control](uint32_t task, uint32_t worker, TileSink& out) {
+      Run(task, worker, out, control);
+    };
+  }
+
+  std::vector<uint32_t> counts;
+  std::vector<std::atomic<bool>> busy = std::vector<std::atomic<bool>>(16);
+  std::atomic<uint32_t> workerClashes{0};
+};
+
+// What a run may hold back at most: the budget twice (tasks ahead, and the task being handed
+// over on its own), plus one batch per worker and one for that task; a batch may reach twice
+// its size as its arrays double.
+size_t BufferBound(const Limits& limits) {
+  const size_t largestBatch = 2 * limits.batchBytes + 256;
+  return 2 * limits.bufferedBytes + (limits.threads + 1) * largestBatch;
+}
+
+TEST(OrderedTaskRunner, HandsTilesOverInTaskOrderWithinTheBuffer) {
+  struct Case {
+    const char* name;
+    uint32_t threads;
+    uint32_t numTasks;
+    uint32_t maxTiles;
+    size_t bufferedBytes;
+    size_t batchBytes;
+    uint32_t window;
+    bool wantsRows;
+  };
+  const Case cases[] = {
+      {"one thread runs on the caller", 1, 30, 300, 1 << 12, 1 << 10, 4, false},
+      {"two threads", 2, 40, 500, 1 << 16, 1 << 12, 8, false},
+      {"three threads with rows", 3, 40, 500, 1 << 16, 1 << 12, 8, true},
+      {"eight threads, tight buffer", 8, 60, 2000, 1 << 12, 1 << 10, 16, false},
+      {"eight threads, window of one", 8, 20, 500, 1 << 16, 1 << 12, 1, false},
+      {"budget below one batch", 3, 20, 500, 64, 1 << 12, 8, false},
+      {"more threads than tasks", 8, 3, 500, 1 << 16, 1 << 12, 8, false},
+      {"no tasks", 4, 0, 0, 1 << 16, 1 << 12, 8, false},
+      {"tasks without tiles", 4, 50, 0, 1 << 16, 1 << 12, 8, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SyntheticTasks tasks(c.numTasks, c.maxTiles, c.threads * 1000 + c.numTasks);
+    const Limits limits{c.threads, c.bufferedBytes, c.batchBytes, c.window};
+    OrderedTaskRunner runner(limits);
+    MarkSink sink(c.wantsRows);
+    SearchControl control;
+    EXPECT_TRUE(runner.Run(c.numTasks, tasks.AsTask(control), sink, control));
+    EXPECT_EQ(sink.marks, tasks.Expected());
+    EXPECT_EQ(sink.foreignCalls, 0u) << "the sink is called on the caller's thread only";
+    EXPECT_EQ(sink.badRows, 0u);
+    EXPECT_EQ(tasks.workerClashes, 0u) << "a worker index ran two tasks at once";
+    EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits));
+    EXPECT_LE(runner.GetStats().peakTasksAhead, std::max(c.window, 1u));
+  }
+}
+
+TEST(OrderedTaskRunner, TasksFarAheadWaitWhileTheFirstIsSlow) {
+  // The first task starts late; the others could buffer megabytes in the meantime.
+  const Limits limits{4, 1 << 14, 1 << 11, 64};
+  constexpr uint32_t numTasks = 40;
+  constexpr uint32_t tilesPerTask = 20000;
+  std::atomic<uint32_t> tasksEnded{0};
+  auto task = [&](uint32_t t, uint32_t, TileSink& out) {
+    if (t == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (uint32_t k = 0; k < tilesPerTask; ++k) {
+      const uint32_t items[2] = {t, k};
+      FoundTile tile;
+      tile.items = items;
+      out.Take(tile);
+    }
+    ++tasksEnded;
+  };
+  OrderedTaskRunner runner(limits);
+  MarkSink sink;
+  SearchControl control;
+  ASSERT_TRUE(runner.Run(numTasks, task, sink, control));
+  ASSERT_EQ(sink.marks.size(), size_t{numTasks} * tilesPerTask);
+  for (size_t i = 0; i < sink.marks.size(); ++i)
+    ASSERT_EQ(sink.marks[i], (Mark{uint32_t(i / tilesPerTask), uint32_t(i % tilesPerTask)}));
+  EXPECT_EQ(tasksEnded, numTasks);
+  EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits));
+  EXPECT_GT(runner.GetStats().peakBufferedBytes, 0u);
+}
+
+TEST(OrderedTaskRunner, OutputStreamsBeforeTheTasksEnd) {
+  // Task 0 ends only once the sink has seen its first tiles, and the last task only once the
+  // sink has seen a tile: a runner that held everything back until the end would time out.
+  const Limits limits{2, 1 << 16, 1 << 10, 8};
+  MarkSink sink;
+  bool sawTaskZeroStream = false;
+  bool sawStreamBeforeLast = false;
+  auto waitForSink = [&sink] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sink.taken == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return sink.taken > 0;
+  };
+  auto task = [&](uint32_t t, uint32_t, TileSink& out) {
+    for (uint32_t k = 0; k < 1000; ++k) {
+      const uint32_t items[2] = {t, k};
+      FoundTile tile;
+      tile.items = items;
+      out.Take(tile);
+    }
+    if (t == 0) sawTaskZeroStream = waitForSink();
+    if (t == 2) sawStreamBeforeLast = waitForSink();
+  };
+  OrderedTaskRunner runner(limits);
+  SearchControl control;
+  ASSERT_TRUE(runner.Run(3, task, sink, control));
+  EXPECT_TRUE(sawTaskZeroStream);
+  EXPECT_TRUE(sawStreamBeforeLast);
+  EXPECT_EQ(sink.marks.size(), 3000u);
+}
+
+TEST(OrderedTaskRunner, StopHandsOverAPrefixOfTheOrder) {
+  for (uint32_t threads : {1u, 2u, 3u, 8u}) {
+    SCOPED_TRACE(threads);
+    SyntheticTasks tasks(50, 400, threads);
+    const std::vector<Mark> expected = tasks.Expected();
+    ASSERT_GT(expected.size(), 2000u);
+    OrderedTaskRunner runner({threads, 1 << 12, 1 << 10, 8});
+    SearchControl control;
+    MarkSink sink;
+    sink.control = &control;
+    sink.stopAfter = 1000;
+    EXPECT_FALSE(runner.Run(50, tasks.AsTask(control), sink, control));
+    ASSERT_GE(sink.marks.size(), 1000u);
+    ASSERT_LT(sink.marks.size(), expected.size());
+    EXPECT_EQ(sink.marks, std::vector<Mark>(expected.begin(), expected.begin() + sink.marks.size()));
+  }
+}
+
+TEST(OrderedTaskRunner, FailuresReachTheCaller) {
+  for (uint32_t threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    SearchControl control;
+    SyntheticTasks tasks(30, 400, 5);
+    auto failingTask = [&](uint32_t t, uint32_t worker, TileSink& out) {
+      if (t == 7) throw std::string("task 7 failed");
+      tasks.Run(t, worker, out, control);
+    };
+    OrderedTaskRunner runner({threads, 1 << 12, 1 << 10, 8});
+    MarkSink quiet;
+    EXPECT_EQ(ThrownText([&] { runner.Run(30, failingTask, quiet, control); }), "task 7 failed");
+    MarkSink failingSink;
+    failingSink.throwAfter = 500;
+    EXPECT_EQ(ThrownText([&] { runner.Run(30, tasks.AsTask(control), failingSink, control); }),
+              "sink failed");
+  }
+}
+
+TEST(TileBatch, HandsBackWhatItTookInOrder) {
+  for (bool withRows : {false, true}) {
+    TileBatch batch(withRows);
+    EXPECT_TRUE(batch.IsEmpty());
+    const std::vector<std::vector<uint32_t>> itemLists = {{4, 1, 9}, {}, {7}};
+    const std::vector<std::vector<uint32_t>> rowLists = {{0, 2}, {1}, {}};
+    for (size_t i = 0; i < itemLists.size(); ++i) {
+      FoundTile tile;
+      tile.items = itemLists[i];
+      tile.support = static_cast<uint32_t>(10 + i);
+      tile.area = 100 + i;
+      tile.rows = rowLists[i];
+      batch.Take(tile);
+    }
+    EXPECT_FALSE(batch.IsEmpty());
+    EXPECT_GE(batch.Bytes(), 4 * sizeof(uint32_t));
+
+    struct Copy : TileSink {
+      void Take(const FoundTile& t) override {
+        items.emplace_back(t.items.begin(), t.items.end());
+        rows.emplace_back(t.rows.begin(), t.rows.end());
+        supports.push_back(t.support);
+        areas.push_back(t.area);
+      }
+      std::vector<std::vector<uint32_t>> items, rows;
+      std::vector<uint32_t> supports;
+      std::vector<uint64_t> areas;
+    } copy;
+    batch.HandTo(copy);
+    EXPECT_EQ(copy.items, itemLists);
+    EXPECT_EQ(copy.rows, withRows ? rowLists : std::vector<std::vector<uint32_t>>(3));
+    EXPECT_EQ(copy.supports, (std::vector<uint32_t>{10, 11, 12}));
+    EXPECT_EQ(copy.areas, (std::vector<uint64_t>{100, 101, 102}));
+  }
+}
+
+}  // namespace
