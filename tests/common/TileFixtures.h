@@ -16,8 +16,13 @@ using Rows = std::vector<std::vector<uint32_t>>;
 // A database over the item codes 0 .. alphabetSize-1 holding `rows` as uint32 sets.
 std::unique_ptr<Database> MakeDatabase(const Rows& rows, uint32_t alphabetSize,
                                        const std::string& name = "fixture");
-// Adds a translator that maps code b to value 100 + 10 * (alphabetSize - 1 - b), so that
-// translated items sort in the reverse of their codes.
+// The same over the item codes `alphabet` lists, in that order (the search's top-level order);
+// every row's codes ascending.
+std::unique_ptr<Database> MakeDatabase(const Rows& rows, const std::vector<uint32_t>& alphabet,
+                                       const std::string& name = "fixture");
+// Adds a translator that maps the i-th code of the alphabet to value
+// 100 + 10 * (alphabetSize - 1 - i), so that translated items sort in the reverse of the
+// alphabet's order.
 void AddReversingTranslator(Database& db);
 
 // The pattern lines of a pattern file: everything after " -: patterns", or the whole file

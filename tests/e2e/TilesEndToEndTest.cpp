@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "RunDir.h"
+#include "common/EngineNames.h"
 #include "common/FileText.h"
 #include "common/TestPaths.h"
+#include "common/TextDiff.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using e2etest::RunDir;
+using testcommon::FirstDifference;
 using testcommon::Lines;
 using testcommon::ReadText;
 
@@ -47,42 +50,61 @@ struct GoldenCase {
   const char* golden;
   const char* dataset;
   const char* settings;
+  bool referenceToo;  // false where the reference engine takes minutes
+};
+
+struct GoldenRun {
+  GoldenCase c;
+  const char* engine;
 };
 
 // Named in test listings by its files rather than dumped as raw bytes.
-void PrintTo(const GoldenCase& c, std::ostream* os) {
-  *os << c.golden << " from " << c.dataset;
+void PrintTo(const GoldenRun& run, std::ostream* os) {
+  *os << run.c.golden << " from " << run.c.dataset << " by " << run.engine;
 }
 
-class Golden : public testing::TestWithParam<GoldenCase> {};
+class Golden : public testing::TestWithParam<GoldenRun> {};
 
 TEST_P(Golden, SameBytes) {
-  const GoldenCase& c = GetParam();
+  const auto& [c, engine] = GetParam();
   if (!HaveShared(c.dataset, c.golden)) GTEST_SKIP() << "shared files absent";
   RunDir dir;
   dir.Link(testpaths::SharedDataset(c.dataset), c.dataset);
   dir.Write("run.conf", std::string("dbname = ") + c.dataset + "\n" + c.settings +
-                            "\noutput = result.txt\n");
+                            "\nengine = " + engine + "\noutput = result.txt\n");
   ASSERT_EQ(dir.Run({"run.conf"}), 0) << dir.console;
-  EXPECT_TRUE(ReadText(dir.File("result.txt")) == ReadText(testpaths::SharedGolden(c.golden)))
+  EXPECT_EQ(FirstDifference(ReadText(testpaths::SharedGolden(c.golden)),
+                            ReadText(dir.File("result.txt"))),
+            "")
       << "differs from " << c.golden;
 }
 
 const GoldenCase kGoldenCases[] = {
-    {"mushroom-22000-raw.txt", "mushroom.dat", "minarea = 22000\ntranslate = no"},
-    {"mushroom-top20.txt", "mushroom.dat", "minarea = 2\ntopk = 20\ntranslate = yes"},
+    {"mushroom-22000-raw.txt", "mushroom.dat", "minarea = 22000\ntranslate = no", true},
+    {"mushroom-top20.txt", "mushroom.dat", "minarea = 2\ntopk = 20\ntranslate = yes", true},
     {"mushroom-18000-len2to4.txt", "mushroom.dat",
-     "minarea = 18000\nminTileLength = 2\nmaxTileLength = 4\ntranslate = yes"},
-    {"t10-1500.txt", "T10I4D100K.dat", "minarea = 1500\ntranslate = yes"},
-    {"retail-8000-len2.txt", "retail.dat", "minarea = 8000\nminTileLength = 2\ntranslate = no"},
+     "minarea = 18000\nminTileLength = 2\nmaxTileLength = 4\ntranslate = yes", true},
+    {"t10-1500.txt", "T10I4D100K.dat", "minarea = 1500\ntranslate = yes", true},
+    {"retail-8000-len2.txt", "retail.dat", "minarea = 8000\nminTileLength = 2\ntranslate = no",
+     true},
+    {"chess-28000.txt", "chess.dat", "minarea = 28000\ntranslate = yes", false},
+    {"chess-top10-raw.txt", "chess.dat", "minarea = 2\ntopk = 10\ntranslate = no", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Shared, Golden, testing::ValuesIn(kGoldenCases),
+std::vector<GoldenRun> GoldenRuns() {
+  std::vector<GoldenRun> runs;
+  for (const GoldenCase& c : kGoldenCases)
+    for (const char* engine : kEngineNames)
+      if (c.referenceToo || std::string(engine) != "reference") runs.push_back({c, engine});
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, Golden, testing::ValuesIn(GoldenRuns()),
                          [](const auto& info) {
-                           std::string name = info.param.golden;
+                           std::string name = info.param.c.golden;
                            name = name.substr(0, name.find('.'));
                            std::erase(name, '-');
-                           return name;
+                           return name + "_" + info.param.engine;
                          });
 
 TEST(TilesEndToEnd, CommandLineFormTranslatesAndNamesTheFile) {

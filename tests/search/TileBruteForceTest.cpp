@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include "RandomDatabases.h"
+#include "common/EngineNames.h"
 #include "common/TileFixtures.h"
 
 using namespace tilefixtures;
@@ -63,15 +65,6 @@ std::vector<Expected> AllItemSets(const Rows& rows, uint32_t alphabetSize) {
   return sets;
 }
 
-Rows RandomRows(std::mt19937& random, uint32_t numRows, uint32_t alphabetSize, double density) {
-  std::bernoulli_distribution has(density);
-  Rows rows(numRows);
-  for (auto& row : rows)
-    for (uint32_t i = 0; i < alphabetSize; ++i)
-      if (has(random)) row.push_back(i);
-  return rows;
-}
-
 using Key = std::pair<std::vector<uint32_t>, uint64_t>;
 
 Key SortedKey(const WrittenTile& tile) {
@@ -105,7 +98,9 @@ struct Shape {
   double density;
 };
 
-TEST(TileBruteForce, WritesExactlyTheTilesOfTheRequestedArea) {
+class TileBruteForce : public testing::TestWithParam<const char*> {};
+
+TEST_P(TileBruteForce, WritesExactlyTheTilesOfTheRequestedArea) {
   const Shape shapes[] = {{1, 5, 0.7}, {12, 6, 0.5}, {40, 8, 0.3}, {60, 10, 0.6},
                           {25, 9, 0.9}, {80, 7, 0.15}};
   struct Limits {
@@ -145,7 +140,8 @@ TEST(TileBruteForce, WritesExactlyTheTilesOfTheRequestedArea) {
                       {{"minarea", std::to_string(l.minArea)},
                        {"minTileLength", std::to_string(l.minLength)},
                        {"maxTileLength", std::to_string(static_cast<int32_t>(l.maxLength))},
-                       {"topk", std::to_string(l.topk)}},
+                       {"topk", std::to_string(l.topk)},
+                       {"engine", GetParam()}},
                       dir);
         std::vector<WrittenTile> tiles;
         std::set<Key> writtenKeys;
@@ -174,5 +170,8 @@ TEST(TileBruteForce, WritesExactlyTheTilesOfTheRequestedArea) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, TileBruteForce, testing::ValuesIn(kEngineNames),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

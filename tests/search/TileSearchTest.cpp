@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "common/TileFixtures.h"
+#include "common/EngineNames.h"
 #include "common/FileText.h"
+#include "common/TileFixtures.h"
 #include "croupier/TileMiner.h"
 #include "db/ItemTranslator.h"
 
@@ -21,13 +22,15 @@ struct SearchCase {
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
-class TileSearchOrder : public testing::TestWithParam<SearchCase> {};
+class TileSearchOrder : public testing::TestWithParam<std::tuple<SearchCase, const char*>> {};
 
 TEST_P(TileSearchOrder, WritesTheseLinesInThisOrder) {
-  const SearchCase& c = GetParam();
+  const auto& [c, engine] = GetParam();
   auto db = MakeDatabase(c.rows, c.alphabetSize);
+  auto settings = c.settings;
+  settings.push_back({"engine", engine});
   TempDir dir;
-  EXPECT_EQ(MineLines(*db, c.settings, dir), c.expected);
+  EXPECT_EQ(MineLines(*db, settings, dir), c.expected);
 }
 
 // Codes a = 0, b = 1, ... unless said otherwise.
@@ -67,8 +70,13 @@ const SearchCase kSearchCases[] = {
      {{"minarea", "2"}, {"topk", "10"}}, {"1: 1 (2)", "1: 0 (3)", "2: 0 1 (4)"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, TileSearchOrder, testing::ValuesIn(kSearchCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TileSearchOrder,
+                         testing::Combine(testing::ValuesIn(kSearchCases),
+                                          testing::ValuesIn(kEngineNames)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param);
+                         });
 
 TEST(TileSearch, TranslatedItemsAreInputValuesAscending) {
   auto db = MakeDatabase({{0, 1, 2}}, 3);
@@ -85,8 +93,10 @@ TEST(TileSearch, ItemCodesBeyondSixteenBitsStayApart) {
   // 70000 and 4464 share their low 16 bits.
   auto db = MakeDatabase({{4464, 70000}, {4464, 70000}}, 70001);
   TempDir dir;
-  EXPECT_EQ(MineLines(*db, {{"minarea", "4"}}, dir),
-            std::vector<std::string>{"2: 70000 4464 (4)"});
+  for (const char* engine : kEngineNames)
+    EXPECT_EQ(MineLines(*db, {{"minarea", "4"}, {"engine", engine}}, dir),
+              std::vector<std::string>{"2: 70000 4464 (4)"})
+        << engine;
 }
 
 // Two rows {0, 1} whose translator knows no value for code 1, so translating fails mid-run.

@@ -1,0 +1,246 @@
+// Runs the `tiles` program with each engine on the shared datasets, one child process per run,
+// so that wall time and peak memory belong to that run alone, and prints a table: time and
+// peak memory per engine, their ratio against its target, the general-miner time quoted as an
+// absolute target, and whether both engines wrote the same file.
+//
+//   bench_engines [--budget SECONDS] [--fast-budget SECONDS] [--only TEXT]
+//
+// A run still going after its budget (reference 60 s, fast 600 s by default) is stopped and
+// shown as skipped; the ratio is then a lower bound. --only keeps the cases whose name
+// contains TEXT.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDatasets = std::string(TILES_SOURCE_DIR) + "/../shared/datasets/";
+
+// A fresh directory for one case's runs, removed with its output files when the case is done.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "bench-engines-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
+    path = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  std::string File(const std::string& name) const { return path + "/" + name; }
+  const std::string& Path() const { return path; }
+
+ private:
+  std::string path;
+};
+
+struct BenchCase {
+  const char* name;
+  const char* dataset;
+  const char* settings;  // configuration lines besides dbname, engine and output
+  double targetRatio;    // the fast engine at least this many times faster
+  double generalMiner;   // seconds a general frequent item set miner takes; 0: none quoted
+};
+
+const BenchCase kCases[] = {
+    {"mushroom 20000", "mushroom.dat", "minarea = 20000", 10, 0},
+    {"mushroom 10000", "mushroom.dat", "minarea = 10000", 100, 0.24},
+    {"mushroom 5000", "mushroom.dat", "minarea = 5000", 10, 0.29},
+    {"mushroom 2000", "mushroom.dat", "minarea = 2000", 10, 1.6},
+    {"mushroom top-1000", "mushroom.dat", "minarea = 2\ntopk = 1000", 10, 0},
+    {"chess 28000", "chess.dat", "minarea = 28000", 1000, 2.1},
+    {"chess 25000", "chess.dat", "minarea = 25000", 10, 0},
+    {"chess top-10", "chess.dat", "minarea = 2\ntopk = 10", 10, 0},
+    {"T10I4D100K 2000", "T10I4D100K.dat", "minarea = 2000", 10, 0},
+    {"T10I4D100K 500", "T10I4D100K.dat", "minarea = 500", 10, 0.82},
+    {"retail 3000", "retail.dat", "minarea = 3000", 10, 0.45},
+    {"retail top-10", "retail.dat", "minarea = 2\ntopk = 10", 10, 0},
+};
+
+struct Options {
+  double referenceBudget = 60;
+  double fastBudget = 600;
+  std::string only;
+};
+
+struct RunResult {
+  bool finished = false;  // false: stopped at its budget
+  int status = -1;        // exit status when finished
+  double seconds = 0;
+  double peakMegabytes = 0;
+};
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--budget")
+      options.referenceBudget = std::stod(argv[i + 1]);
+    else if (flag == "--fast-budget")
+      options.fastBudget = std::stod(argv[i + 1]);
+    else if (flag == "--only")
+      options.only = argv[i + 1];
+    else
+      return std::nullopt;
+  }
+  if (argc % 2 == 0) return std::nullopt;
+  return options;
+}
+
+// SIGCHLD stays blocked in this process so that the parent can wait for it with a timeout.
+void BlockChildSignal(sigset_t& childSignal) {
+  sigemptyset(&childSignal);
+  sigaddset(&childSignal, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &childSignal, nullptr);
+}
+
+// Runs `tiles run.conf` in `dir` with its console discarded; stops it after `budget` seconds.
+RunResult RunTiles(const std::string& dir, double budget) {
+  sigset_t childSignal;
+  BlockChildSignal(childSignal);
+  std::string program = TILES_BINARY;
+  std::string conf = "run.conf";
+  char* argv[] = {program.data(), conf.data(), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    sigprocmask(SIG_UNBLOCK, &childSignal, nullptr);
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (devNull < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    dup2(devNull, 1);
+    dup2(devNull, 2);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  RunResult result;
+  if (pid < 0) return result;
+  const double seconds = std::floor(budget);
+  timespec timeout{static_cast<time_t>(seconds), static_cast<long>((budget - seconds) * 1e9)};
+  // Other signals (none expected) only end the wait early; the child is reaped either way.
+  result.finished = sigtimedwait(&childSignal, nullptr, &timeout) == SIGCHLD;
+  if (!result.finished) kill(pid, SIGKILL);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.peakMegabytes = usage.ru_maxrss / 1024.0;
+  if (result.finished && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  return result;
+}
+
+bool SameFiles(const std::string& a, const std::string& b) {
+  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+  if (!x || !y || fs::file_size(a) != fs::file_size(b)) return false;
+  std::vector<char> bufferX(1 << 20), bufferY(1 << 20);
+  while (x && y) {
+    x.read(bufferX.data(), bufferX.size());
+    y.read(bufferY.data(), bufferY.size());
+    if (x.gcount() != y.gcount() || std::memcmp(bufferX.data(), bufferY.data(), x.gcount()) != 0)
+      return false;
+  }
+  return true;
+}
+
+RunResult RunEngine(const ScratchDir& dir, const BenchCase& c, const std::string& engine,
+                    double budget) {
+  std::ofstream(dir.File("run.conf")) << "dbname = " << c.dataset << "\n"
+                                      << c.settings << "\ntranslate = yes\nengine = " << engine
+                                      << "\noutput = " << engine << ".txt\n";
+  return RunTiles(dir.Path(), budget);
+}
+
+std::string Seconds(const RunResult& run) {
+  char text[32];
+  if (!run.finished)
+    snprintf(text, sizeof text, "skipped >%.0f s", run.seconds);
+  else if (run.status != 0)
+    snprintf(text, sizeof text, "exit %d", run.status);
+  else
+    snprintf(text, sizeof text, "%.3f s", run.seconds);
+  return text;
+}
+
+std::string Megabytes(const RunResult& run) {
+  char text[32];
+  snprintf(text, sizeof text, "%s%.0f", run.finished ? "" : ">=", run.peakMegabytes);
+  return text;
+}
+
+// The ratio with its verdict: met, short by a factor, or only a lower bound.
+std::string RatioAgainstTarget(const RunResult& reference, const RunResult& fast, double target) {
+  char text[64];
+  const double ratio = reference.seconds / fast.seconds;
+  if (!reference.finished)
+    snprintf(text, sizeof text, ">%.0fx (>=%.0fx: %s)", ratio, target,
+             ratio >= target ? "met" : "unknown");
+  else if (ratio >= target)
+    snprintf(text, sizeof text, "%.1fx (>=%.0fx: met)", ratio, target);
+  else
+    snprintf(text, sizeof text, "%.1fx (>=%.0fx: short %.1fx)", ratio, target, target / ratio);
+  return text;
+}
+
+std::string AgainstGeneralMiner(const RunResult& fast, double generalMiner) {
+  if (generalMiner == 0) return "-";
+  char text[48];
+  snprintf(text, sizeof text, "%.2f s: %s", generalMiner,
+           fast.seconds < generalMiner ? "met" : "short");
+  return text;
+}
+
+void RunCase(const BenchCase& c, const Options& options) {
+  if (!fs::exists(kDatasets + c.dataset)) {
+    printf("%-18s %s absent\n", c.name, c.dataset);
+    return;
+  }
+  const ScratchDir dir;
+  fs::create_symlink(kDatasets + c.dataset, dir.File(c.dataset));
+  const RunResult fast = RunEngine(dir, c, "fast", options.fastBudget);
+  const RunResult reference = RunEngine(dir, c, "reference", options.referenceBudget);
+  const bool bothWrote =
+      fast.finished && reference.finished && fast.status == 0 && reference.status == 0;
+  const std::string same =
+      bothWrote ? (SameFiles(dir.File("fast.txt"), dir.File("reference.txt")) ? "yes" : "NO") : "-";
+  const bool fastOk = fast.finished && fast.status == 0;
+  printf("%-18s %15s %15s  %-30s %-16s %9s %9s  %s\n", c.name, Seconds(reference).c_str(),
+         Seconds(fast).c_str(),
+         fastOk ? RatioAgainstTarget(reference, fast, c.targetRatio).c_str() : "-",
+         fastOk ? AgainstGeneralMiner(fast, c.generalMiner).c_str() : "-",
+         Megabytes(reference).c_str(), Megabytes(fast).c_str(), same.c_str());
+  fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) {
+    fprintf(stderr, "usage: %s [--budget SECONDS] [--fast-budget SECONDS] [--only TEXT]\n",
+            argv[0]);
+    return 2;
+  }
+  printf("%-18s %15s %15s  %-30s %-16s %9s %9s  %s\n", "case", "reference", "fast",
+         "ratio (target)", "general miner", "ref MB", "fast MB", "same file");
+  for (const BenchCase& c : kCases)
+    if (std::string(c.name).find(options->only) != std::string::npos) RunCase(c, *options);
+  return 0;
+}
