@@ -419,7 +419,9 @@ TEST_F(ChunkMergeTest, FailedCleanUpOrMoveEndsTheMerge) {
     }
     EXPECT_EQ(error.substr(0, c.error.size()), c.error);
     EXPECT_FALSE(std::filesystem::exists(dir.File("out/m.isc")));
-    if (c.blockDelete) EXPECT_TRUE(std::filesystem::exists(first));
+    if (c.blockDelete) {
+      EXPECT_TRUE(std::filesystem::exists(first));
+    }
     std::filesystem::remove_all(dir.File("chunks"));
     std::filesystem::remove_all(dir.File("out"));
   }
