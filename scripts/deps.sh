@@ -33,6 +33,12 @@ need test libgtest-dev /usr/include/gtest/gtest.h
 need test libbenchmark-dev /usr/include/benchmark/benchmark.h
 need test librsvg2-bin rsvg-convert
 need test python3 /usr/bin/python3
+# The Python module and its tests, for the system Python /usr/bin/python3.
+need test pybind11-dev /usr/include/pybind11/pybind11.h
+need test python3-dev /usr/bin/python3-config
+need test python3-numpy /usr/lib/python3/dist-packages/numpy/__init__.py
+need test python3-pandas /usr/lib/python3/dist-packages/pandas/__init__.py
+need test python3-pytest /usr/lib/python3/dist-packages/pytest/__init__.py
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

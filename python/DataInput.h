@@ -1,0 +1,23 @@
+#pragma once
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+#include "LoadedDatabase.h"
+
+// Reads a database file (.dat or .db) as the command line does.
+// A missing file raises FileNotFoundError, another extension ValueError, a file the library
+// refuses tiles.Error.
+LoadedDatabase LoadPath(const std::string& path, bool verbose);
+
+// Builds a database from transactions in memory: an iterable of iterables of non-negative
+// ints, or a 0/1 numpy array or pandas DataFrame whose columns are the items (a DataFrame's
+// column labels become the items). The database is the one a .dat file of the same rows
+// gives. Content that is not of that form raises ValueError.
+LoadedDatabase LoadTransactions(pybind11::handle data, bool verbose);
+
+// A path given as str or os.PathLike, as text.
+std::string PathText(pybind11::handle path);
+
+// mine()'s data: a tiles.Database, a path (str or os.PathLike) or transactions.
+LoadedDatabase LoadData(pybind11::handle data, bool verbose);

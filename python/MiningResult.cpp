@@ -1,0 +1,42 @@
+#include "MiningResult.h"
+
+#include "DataInput.h"
+#include "Interruptible.h"
+#include "MineKeywords.h"
+#include "croupier/TileFileOut.h"
+#include "support/Verbosity.h"
+
+namespace py = pybind11;
+
+py::tuple MiningResult::ItemsOf(size_t i) const {
+  const std::span<const uint32_t> items = tiles.Items(i);
+  py::tuple result(items.size());
+  // Untranslated tiles hold internal codes, as their pattern file does; labels name values.
+  const bool labelledCodes = !miner->GetTranslate() && !source.labels.is_none();
+  for (size_t k = 0; k < items.size(); ++k)
+    result[k] = labelledCodes ? source.ItemOfCode(items[k]) : source.ItemOfValue(items[k]);
+  return result;
+}
+
+void MiningResult::WritePatternFile(const std::string& path) const {
+  py::gil_scoped_release release;
+  TileFileOut out(path, miner.get(), true, true);
+  tiles.WriteTo(out);
+  out.Finish();
+}
+
+std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) {
+  py::dict settings = keywords.attr("copy")();
+  const bool verbose = py::bool_(settings.attr("pop")("verbose", false));
+  auto result = std::make_shared<MiningResult>();
+  ApplyMineKeywords(settings, *result->config);
+  result->source = LoadData(data, verbose);
+  result->config->Set("dbname", result->source.dbname);
+  result->miner = std::make_unique<TileMiner>(result->config.get());
+  SearchControl control;
+  VerbosityGuard level(verbose ? 2 : 0);
+  RunInterruptibly(control, [&] {
+    return result->miner->MineInto(*result->source.database, result->tiles, control);
+  });
+  return result;
+}

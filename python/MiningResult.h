@@ -1,0 +1,28 @@
+#pragma once
+#include <pybind11/pybind11.h>
+
+#include <memory>
+#include <string>
+
+#include "LoadedDatabase.h"
+#include "MinedTiles.h"
+#include "config/Config.h"
+#include "croupier/TileMiner.h"
+
+// One mining call: the database, the settings, the miner that ran them and the tiles it found.
+// The pattern file writer reads the settings and statistics from the miner, so all of them
+// live as long as the tiles.
+struct MiningResult {
+  LoadedDatabase source;
+  std::unique_ptr<Config> config = std::make_unique<Config>();
+  std::unique_ptr<TileMiner> miner;  // refers to *config
+  MinedTiles tiles;
+
+  // The items of tile i as Python sees them.
+  pybind11::tuple ItemsOf(size_t i) const;
+  // Writes the pattern file the command line writes for the same database and settings.
+  void WritePatternFile(const std::string& path) const;
+};
+
+// mine(): reads or builds the database, mines it with the keyword arguments (and `verbose`).
+std::shared_ptr<MiningResult> Mine(pybind11::handle data, const pybind11::kwargs& keywords);

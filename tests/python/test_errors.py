@@ -1,0 +1,82 @@
+"""Bad arguments and library failures arrive as exceptions, and the module prints nothing
+unless asked to."""
+import numpy as np
+import pytest
+
+import tiles
+from conftest import DEMO
+
+ROWS = [[1, 2], [2, 3]]
+
+# (call, exception, text the message holds)
+BAD_CALLS = {
+    "unknown keyword": (lambda: tiles.mine(ROWS, min_aera=3), TypeError, "min_aera"),
+    "negative area": (lambda: tiles.mine(ROWS, min_area=-1), ValueError, "min_area"),
+    "area beyond 32 bits": (lambda: tiles.mine(ROWS, min_area=2**32), ValueError, "min_area"),
+    "area as text": (lambda: tiles.mine(ROWS, min_area="3"), TypeError, "min_area"),
+    "area as bool": (lambda: tiles.mine(ROWS, top_k=True), TypeError, "top_k"),
+    "area as float": (lambda: tiles.mine(ROWS, min_area=2.5), TypeError, "min_area"),
+    "no default None": (lambda: tiles.mine(ROWS, min_length=None), TypeError, "min_length"),
+    "translate as int": (lambda: tiles.mine(ROWS, translate=1), TypeError, "translate"),
+    "unknown engine": (lambda: tiles.mine(ROWS, engine="nope"), ValueError, "'nope'"),
+    "negative item": (lambda: tiles.mine([[1, -2]]), ValueError, "transaction 0 holds -2"),
+    "item beyond 32 bits": (lambda: tiles.mine([[1], [2**32]]), ValueError,
+                            "transaction 1 holds 4294967296"),
+    "float item": (lambda: tiles.mine([[1.0]]), ValueError, "1.0"),
+    "text row": (lambda: tiles.mine([[1], "12"]), ValueError, "transaction 1 is '12'"),
+    "int row": (lambda: tiles.mine([[1], 7]), ValueError, "transaction 1 is 7"),
+    "not transactions": (lambda: tiles.mine(42), TypeError, "int"),
+    "matrix cell 2": (lambda: tiles.mine(np.array([[0, 1], [2, 0]])), ValueError,
+                      "cell (1, 0)"),
+    "matrix cell NaN": (lambda: tiles.mine(np.array([[np.nan]])), ValueError, "cell (0, 0)"),
+    "one-dimensional array": (lambda: tiles.mine(np.array([0, 1])), ValueError,
+                              "2-dimensional"),
+    "text matrix": (lambda: tiles.mine(np.array([["a"]])), ValueError, "dtype"),
+    "missing file": (lambda: tiles.mine("no/such.dat"), FileNotFoundError, "no/such.dat"),
+    "unknown extension": (lambda: tiles.Database(__file__), ValueError, ".dat or .db"),
+}
+
+
+@pytest.mark.parametrize("name", BAD_CALLS)
+def test_bad_arguments(name):
+    call, exception, text = BAD_CALLS[name]
+    with pytest.raises(exception) as raised:
+        call()
+    assert text in str(raised.value)
+
+
+def test_library_failures_carry_its_message(tmp_path):
+    damaged = tmp_path / "damaged.dat"
+    damaged.write_text("1 2\n3 x\n")
+    with pytest.raises(tiles.Error, match="^FimiDbFile::Read - Invalid token on line 2"):
+        tiles.mine(damaged)
+    native = tmp_path / "plain.db"
+    native.write_text("qel-db-01-1.0\n"
+                      "mi: nR=1 nT=1 nI=1 aL=1 mL=1 a?=0 b?=0 c?=0 d?=0\n"
+                      "as: 0.1\n"
+                      "1: 0\n")
+    with pytest.raises(tiles.Error, match="Can not translate without an ItemTranslator"):
+        tiles.mine(native, translate=True)
+    assert issubclass(tiles.Error, RuntimeError)
+
+
+def test_tile_index_and_write_errors(tmp_path):
+    found = tiles.mine(DEMO, min_area=24)
+    assert found[-1] == found[len(found) - 1]
+    assert found[1:3] == [found[1], found[2]]
+    with pytest.raises(IndexError):
+        found[len(found)]
+    with pytest.raises(tiles.Error, match="Unable to open"):
+        found.write(tmp_path / "no" / "such" / "dir" / "out.txt")
+
+
+def test_quiet_unless_verbose(tmp_path, capfd):
+    repeated = tmp_path / "repeated.dat"
+    # An empty row and a repeated item make the reader's notices.
+    repeated.write_text("1 2 2\n\n2 3\n")
+    tiles.mine(repeated, min_area=2)
+    tiles.mine([[1, 1], []], min_area=2)
+    tiles.Database(DEMO)
+    assert capfd.readouterr().out == ""
+    tiles.mine(DEMO, min_area=24, verbose=True)
+    assert "demo.dat" in capfd.readouterr().out

@@ -1,0 +1,59 @@
+"""Mining many times does not grow memory, and Ctrl-C stops a long search promptly."""
+import gc
+import os
+import signal
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import tiles
+from conftest import DEMO
+
+
+def resident_bytes():
+    with open("/proc/self/statm") as statm:
+        return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+
+
+def mine_and_use(db):
+    found = tiles.mine(db, min_area=2)
+    frame = found.to_pandas()
+    return len(found), len(frame), found[len(found) // 2]
+
+
+@pytest.mark.skipif(not os.path.exists("/proc/self/statm"), reason="needs /proc")
+def test_mining_loop_keeps_its_memory():
+    db = tiles.Database(DEMO)
+    first = mine_and_use(db)  # over ten thousand tiles each time
+    for _ in range(5):
+        mine_and_use(db)
+    gc.collect()
+    settled = resident_bytes()
+    for _ in range(60):
+        assert mine_and_use(db) == first
+    gc.collect()
+    # Keeping one call's tiles would add about 0.5 MB a call, 30 MB in all.
+    assert resident_bytes() - settled < 8 * 2**20
+
+
+def long_search_database():
+    # Dense rows over 100 items: the search takes far longer than the test waits.
+    cells = np.random.default_rng(7).random((1000, 100)) < 0.7
+    return tiles.Database.from_transactions(cells)
+
+
+def test_interrupt_stops_a_long_search():
+    db = long_search_database()
+    timer = threading.Timer(0.5, os.kill, (os.getpid(), signal.SIGINT))
+    started = time.monotonic()
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            tiles.mine(db, min_area=8000)
+    finally:
+        timer.cancel()
+    assert time.monotonic() - started < 5
+    # The stopped search left the database fit for the next one.
+    assert list(tiles.mine(db, min_area=100000)) == []
