@@ -6,6 +6,8 @@ void MinedTiles::WritePattern(uint32_t length, const uint32_t* tileItems, uint32
   starts.push_back(items.size());
   supports.push_back(support);
   areas.push_back(area);
+  ++numPatterns;
+  Tick();
 }
 
 std::span<const uint32_t> MinedTiles::Items(size_t i) const {

@@ -10,7 +10,6 @@
 // file writes them, kept in flat arrays so that millions of tiles stay compact.
 class MinedTiles : public TileOutput {
  public:
-  // The virtual base needs no miner: nothing here reports progress.
   MinedTiles() : PatternOutput(nullptr) {}
 
   void WritePattern(uint32_t length, const uint32_t* items, uint32_t support,

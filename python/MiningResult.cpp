@@ -34,8 +34,9 @@ std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) 
   result->config->Set("dbname", result->source.dbname);
   result->miner = std::make_unique<TileMiner>(result->config.get());
   SearchControl control;
-  VerbosityGuard level(verbose ? 2 : 0);
   RunInterruptibly(control, [&] {
+    // The console level is the searching thread's own.
+    VerbosityGuard level(verbose ? 2 : 0);
     return result->miner->MineInto(*result->source.database, result->tiles, control);
   });
   return result;

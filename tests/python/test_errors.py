@@ -77,6 +77,8 @@ def test_quiet_unless_verbose(tmp_path, capfd):
     tiles.mine(repeated, min_area=2)
     tiles.mine([[1, 1], []], min_area=2)
     tiles.Database(DEMO)
+    many = tiles.mine(DEMO, min_area=2)  # enough tiles for a progress line
     assert capfd.readouterr().out == ""
-    tiles.mine(DEMO, min_area=24, verbose=True)
-    assert "demo.dat" in capfd.readouterr().out
+    assert len(tiles.mine(DEMO, min_area=2, verbose=True)) == len(many) > 10000
+    printed = capfd.readouterr().out
+    assert "demo.dat" in printed and "Mining:" in printed
