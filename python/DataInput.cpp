@@ -12,7 +12,6 @@
 #include "PythonInts.h"
 #include "db/Database.h"
 #include "db/TransactionRows.h"
-#include "support/FileUtils.h"
 #include "support/Verbosity.h"
 
 namespace py = pybind11;
@@ -21,16 +20,6 @@ namespace {
 
 // Verbosity of the library's console lines while it works for Python.
 uint8_t VerbosityLevel(bool verbose) { return verbose ? 2 : 0; }
-
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-bool HasDatabaseExtension(const std::string& name) {
-  for (const char* extension : {".dat", ".db"})
-    if (EndsWith(name, extension)) return true;
-  return false;
-}
 
 [[noreturn]] void RaiseFileNotFound(const std::string& path) {
   errno = ENOENT;
@@ -130,20 +119,14 @@ LoadedDatabase MakeLoaded(TransactionRows& rows, py::object labels, bool verbose
 
 LoadedDatabase LoadPath(const std::string& path, bool verbose) {
   if (!std::filesystem::is_regular_file(path)) RaiseFileNotFound(path);
-  std::string file = path;
-  std::string directory;
-  FileUtils::SplitPath(file, directory);
-  if (!HasDatabaseExtension(file))
-    throw py::value_error("tiles: a database file ends in .dat or .db, not '" +
-                          path + "'");
   LoadedDatabase loaded;
   {
     py::gil_scoped_release release;
     VerbosityGuard level(VerbosityLevel(verbose));
-    loaded.database.reset(Database::ReadDatabase(file, directory, ItemSetTypeUint,
-                                                 DbFileTypeUnknown, DbTranslateByFileType));
+    loaded.database.reset(Database::ReadDatabaseFile(path, ItemSetTypeUint));
   }
-  loaded.dbname = file;
+  // As the command line's option form writes a dataset path: as given.
+  loaded.dbname = path;
   return loaded;
 }
 

@@ -5,9 +5,9 @@
 
 #include "LoadedDatabase.h"
 
-// Reads a database file (.dat or .db) as the command line does.
-// A missing file raises FileNotFoundError, another extension ValueError, a file the library
-// refuses tiles.Error.
+// Reads a database file (.dat or .db, optionally gzip-compressed: .dat.gz, .db.gz) as the
+// command line does. A missing file raises FileNotFoundError, one the library refuses (by its
+// extension or its content) tiles.Error.
 LoadedDatabase LoadPath(const std::string& path, bool verbose);
 
 // Builds a database from transactions in memory: an iterable of iterables of non-negative

@@ -15,14 +15,13 @@ namespace py = pybind11;
 
 namespace {
 
-// Settings of the files the command line writes; Tiles.write writes the plain pattern file.
-constexpr std::string_view kFileSettings[] = {"output", "outFileType", "iscStoreType",
-                                              "iscChunkType"};
+// The settings of the search; the others name files, which Tiles.write takes care of.
+constexpr std::string_view kSearchSettings[] = {"minarea",       "topk",      "minTileLength",
+                                                "maxTileLength", "translate", "engine"};
 
 bool IsMineSetting(const Setting& setting) {
-  return !setting.IsPositional() &&
-         std::find(std::begin(kFileSettings), std::end(kFileSettings), setting.key) ==
-             std::end(kFileSettings);
+  return std::find(std::begin(kSearchSettings), std::end(kSearchSettings), setting.key) !=
+         std::end(kSearchSettings);
 }
 
 std::vector<const Setting*> MineSettings() {
@@ -61,7 +60,8 @@ std::string ChoiceText(const Setting& setting, const std::string& name, py::hand
   return text;
 }
 
-// The configuration text of a keyword argument's value.
+}  // namespace
+
 std::string SettingText(const Setting& setting, const std::string& name, py::handle value) {
   switch (setting.kind) {
     case SettingKind::kNumber:
@@ -79,6 +79,8 @@ std::string SettingText(const Setting& setting, const std::string& name, py::han
     throw py::type_error("tiles: " + name + " must be a str, not " + Repr(value));
   return value.cast<std::string>();
 }
+
+namespace {
 
 std::string PythonDefault(const Setting& setting) {
   const std::string_view text = setting.OptionFormDefault();

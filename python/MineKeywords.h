@@ -4,6 +4,7 @@
 #include <string>
 
 class Config;
+struct Setting;
 
 // mine()'s keyword arguments are the search's rows of the settings table, named like their
 // options ("--min-area" is min_area), so the configuration file, the command line and Python
@@ -13,6 +14,10 @@ class Config;
 // table's default for the option form. An unknown keyword raises TypeError, a value of the
 // wrong type TypeError, one out of range or not among the choices ValueError.
 void ApplyMineKeywords(const pybind11::dict& keywords, Config& config);
+
+// The configuration text of `value` given for `setting` as keyword argument `name`; raises
+// as ApplyMineKeywords does.
+std::string SettingText(const Setting& setting, const std::string& name, pybind11::handle value);
 
 // The keyword arguments with their defaults, "min_area=2, top_k=0, ...", for a signature.
 std::string MineKeywordsSignature();

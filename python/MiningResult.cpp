@@ -4,6 +4,7 @@
 #include "Interruptible.h"
 #include "MineKeywords.h"
 #include "croupier/TileFileOut.h"
+#include "croupier/TileRecordOut.h"
 #include "support/Verbosity.h"
 
 namespace py = pybind11;
@@ -18,11 +19,15 @@ py::tuple MiningResult::ItemsOf(size_t i) const {
   return result;
 }
 
-void MiningResult::WritePatternFile(const std::string& path) const {
+void MiningResult::WriteFile(const std::string& path, const std::string& format) const {
   py::gil_scoped_release release;
-  TileFileOut out(path, miner.get(), true, true);
-  tiles.WriteTo(out);
-  out.Finish();
+  std::unique_ptr<TileOutput> out;
+  if (format == "txt")
+    out = std::make_unique<TileFileOut>(path, miner.get(), true, true);
+  else
+    out = MakeTileRecordOut(format, path);
+  tiles.WriteTo(*out);
+  out->Finish();
 }
 
 std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) {

@@ -20,8 +20,9 @@ struct MiningResult {
 
   // The items of tile i as Python sees them.
   pybind11::tuple ItemsOf(size_t i) const;
-  // Writes the pattern file the command line writes for the same database and settings.
-  void WritePatternFile(const std::string& path) const;
+  // Writes the file of output format `format` (txt: the pattern file) that the command line
+  // writes for the same database and settings.
+  void WriteFile(const std::string& path, const std::string& format) const;
 };
 
 // mine(): reads or builds the database, mines it with the keyword arguments (and `verbose`).

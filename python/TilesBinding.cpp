@@ -9,6 +9,7 @@
 #include "DataInput.h"
 #include "MineKeywords.h"
 #include "MiningResult.h"
+#include "config/Settings.h"
 
 namespace py = pybind11;
 
@@ -63,9 +64,10 @@ Mines the tiles of `data`: the item sets whose area, support (rows holding all t
 items) times length, reaches min_area. The tiles are those the command line writes for
 the same database and settings, in the same order.
 
-data: a path to a database file (.dat or .db), a tiles.Database, an iterable of
-iterables of non-negative ints (one per transaction), or a 0/1 numpy array or pandas
-DataFrame whose columns are the items (a DataFrame's column labels become the items).
+data: a path to a database file (.dat or .db, optionally gzip-compressed .gz), a
+tiles.Database, an iterable of iterables of non-negative ints (one per transaction), or a
+0/1 numpy array or pandas DataFrame whose columns are the items (a DataFrame's column
+labels become the items).
 
 Keyword arguments, with their defaults:
 )";
@@ -129,12 +131,13 @@ void BindTiles(py::module_& module) {
            "length, support and area.")
       .def(
           "write",
-          [](const MiningResult& result, py::handle path) {
-            result.WritePatternFile(PathText(path));
+          [](const MiningResult& result, py::handle path, py::handle format) {
+            const Setting& formats = *FindSetting("format");
+            result.WriteFile(PathText(path), SettingText(formats, "format", format));
           },
-          py::arg("path"),
-           "Writes the pattern file the command line writes for the same database and "
-           "settings.")
+          py::arg("path"), py::kw_only(), py::arg("format") = "txt",
+          "Writes the file the command line writes for the same database and settings: "
+          "format 'txt' the pattern file, 'csv' or 'jsonl' one record per tile.")
       .def("__repr__", [](const MiningResult& result) {
         return "<tiles.Tiles of " + std::to_string(result.tiles.Count()) + " tiles>";
       });

@@ -18,18 +18,27 @@ def shared_dataset(name):
     return path
 
 
-def command_line_pattern_file(dataset, settings, workdir):
-    """The pattern file the command line writes for `dataset` with the configuration
-    `settings` (key -> value), run in `workdir`."""
+def command_line_options(keywords):
+    """mine()'s keyword arguments as the command line's options: min_area is --min-area."""
+    options = []
+    for name, value in keywords.items():
+        option = "--" + name.replace("_", "-")
+        if isinstance(value, bool):
+            options.append(option if value else "--no-" + option[2:])
+        elif value is not None:
+            options += [option, str(value)]
+    return options
+
+
+def command_line_file(dataset, keywords, workdir, output_format="txt"):
+    """The file the command line writes for `dataset` (a path, passed as given) with the
+    options that mean `keywords`, run in `workdir`."""
     binary = os.environ.get("TILES_BINARY")
     if not binary:
         pytest.skip("TILES_BINARY not set: the tests run through CTest")
-    link = pathlib.Path(workdir) / dataset.name
-    if not link.exists():
-        link.symlink_to(dataset.resolve())
-    lines = [f"dbname = {dataset.name}", "output = cli.txt"]
-    lines += [f"{key} = {value}" for key, value in settings.items()]
-    (pathlib.Path(workdir) / "run.conf").write_text("\n".join(lines) + "\n")
-    done = subprocess.run([binary, "run.conf"], cwd=workdir, capture_output=True, text=True)
+    output = pathlib.Path(workdir) / f"cli.{output_format}"
+    command = [binary, *command_line_options(keywords), "--format", output_format,
+               "-o", str(output), str(dataset)]
+    done = subprocess.run(command, cwd=workdir, capture_output=True, text=True)
     assert done.returncode == 0, done.stdout + done.stderr
-    return (pathlib.Path(workdir) / "cli.txt").read_bytes()
+    return output.read_bytes()

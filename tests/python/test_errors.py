@@ -33,7 +33,10 @@ BAD_CALLS = {
                               "2-dimensional"),
     "text matrix": (lambda: tiles.mine(np.array([["a"]])), ValueError, "dtype"),
     "missing file": (lambda: tiles.mine("no/such.dat"), FileNotFoundError, "no/such.dat"),
-    "unknown extension": (lambda: tiles.Database(__file__), ValueError, ".dat or .db"),
+    "unknown extension": (lambda: tiles.Database(__file__), tiles.Error,
+                          "Unknown database encoding"),
+    "unknown write format": (lambda: tiles.mine(ROWS).write("x.txt", format="xml"),
+                             ValueError, "'xml'"),
 }
 
 

@@ -1,5 +1,7 @@
 """Every kind of data mine() takes gives the tiles of the same rows read from a .dat file."""
+import gzip
 import pathlib
+import shutil
 
 import numpy as np
 import pandas as pd
@@ -19,10 +21,18 @@ def matrix(dtype):
     return cells
 
 
+def gzipped(tmp_path):
+    target = tmp_path / "demo.dat.gz"
+    with open(DEMO, "rb") as source, gzip.open(target, "wb") as packed:
+        shutil.copyfileobj(source, packed)
+    return str(target)
+
+
 # Each builds the data from a temporary folder; all stand for the rows of examples/demo.dat.
 INPUTS = {
     "path str": lambda tmp: str(DEMO),
     "pathlib path": lambda tmp: pathlib.Path(DEMO),
+    "gzip-compressed file": gzipped,
     "list of lists": lambda tmp: ROWS,
     "sets, shuffled, with repeats": lambda tmp: [set(reversed(row + row[:1])) for row in ROWS],
     "generator of tuples": lambda tmp: (tuple(row) for row in ROWS),

@@ -1,17 +1,15 @@
-"""mine() finds the tiles the command line writes, and Tiles.write writes its very file."""
+"""mine() finds the tiles the command line writes, and Tiles.write writes its very files."""
 import pytest
 
 import tiles
-from conftest import DEMO, command_line_pattern_file, shared_dataset
+from conftest import DEMO, command_line_file, shared_dataset
 
-# Keyword arguments and the configuration settings that mean the same.
-CASES = [
-    ({"min_area": 24}, {"minarea": 24, "translate": "yes"}),
-    ({"min_area": 20, "translate": False}, {"minarea": 20}),
-    ({"min_area": 2, "top_k": 5}, {"minarea": 2, "topk": 5, "translate": "yes"}),
-    ({"min_area": 10, "min_length": 2, "max_length": 3},
-     {"minarea": 10, "minTileLength": 2, "maxTileLength": 3, "translate": "yes"}),
-    ({"min_area": 2, "top_k": 3, "translate": False}, {"minarea": 2, "topk": 3}),
+KEYWORDS = [
+    {"min_area": 24},
+    {"min_area": 20, "translate": False},
+    {"min_area": 2, "top_k": 5},
+    {"min_area": 10, "min_length": 2, "max_length": 3},
+    {"min_area": 2, "top_k": 3, "translate": False},
 ]
 
 
@@ -24,24 +22,36 @@ def tile_lines(found):
     return [f"{t.length}: {' '.join(map(str, t.items))} ({t.area})" for t in found]
 
 
-@pytest.mark.parametrize("keywords, settings", CASES, ids=[str(c[0]) for c in CASES])
-def test_example_tiles_and_file(keywords, settings, tmp_path):
-    expected = command_line_pattern_file(DEMO, settings, tmp_path)
+@pytest.mark.parametrize("keywords", KEYWORDS, ids=str)
+def test_example_tiles_and_file(keywords, tmp_path):
+    expected = command_line_file(DEMO, keywords, tmp_path)
     found = tiles.mine(str(DEMO), **keywords)
     assert tile_lines(found) == pattern_lines(expected)
     found.write(tmp_path / "python.txt")
     assert (tmp_path / "python.txt").read_bytes() == expected
 
 
+@pytest.mark.parametrize("output_format", ["csv", "jsonl"])
+def test_record_formats(output_format, tmp_path):
+    keywords = {"min_area": 20, "translate": False}
+    expected = command_line_file(DEMO, keywords, tmp_path, output_format)
+    tiles.mine(str(DEMO), **keywords).write(tmp_path / "python", format=output_format)
+    assert (tmp_path / "python").read_bytes() == expected
+
+
 def test_mushroom_at_area_20000(tmp_path):
-    mushroom = shared_dataset("mushroom.dat")
-    expected = command_line_pattern_file(mushroom, {"minarea": 20000, "translate": "yes"},
-                                         tmp_path)
+    mushroom = str(shared_dataset("mushroom.dat"))
+    expected = command_line_file(mushroom, {"min_area": 20000}, tmp_path)
     found = tiles.mine(mushroom, min_area=20000)
     assert len(found) > 0
     assert tile_lines(found) == pattern_lines(expected)
     found.write(str(tmp_path / "python.txt"))
     assert (tmp_path / "python.txt").read_bytes() == expected
+
+
+def test_rows_from_memory_name_their_database(tmp_path):
+    tiles.mine([[1, 2], [1, 2]], min_area=2).write(tmp_path / "memory.txt")
+    assert "database: transactions\n" in (tmp_path / "memory.txt").read_text()
 
 
 def test_supports_and_lengths_agree_with_the_areas():
