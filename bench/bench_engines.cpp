@@ -56,16 +56,17 @@ class ScratchDir {
 struct BenchCase {
   const char* name;
   const char* dataset;
-  const char* settings;  // configuration lines besides dbname, engine and output
-  double targetRatio;    // the fast engine at least this many times faster
-  double generalMiner;   // seconds a general frequent item set miner takes; 0: none quoted
+  const char* settings;     // configuration lines besides dbname, engine and output
+  double targetRatio;       // the fast engine at least this many times faster
+  double generalMiner;      // seconds a general frequent item set miner takes; 0: none quoted
+  double memoryTarget = 0;  // the fast engine's peak at most this many times the reference's
 };
 
 const BenchCase kCases[] = {
     {"mushroom 20000", "mushroom.dat", "minarea = 20000", 10, 0},
     {"mushroom 10000", "mushroom.dat", "minarea = 10000", 100, 0.24},
     {"mushroom 5000", "mushroom.dat", "minarea = 5000", 10, 0.29},
-    {"mushroom 2000", "mushroom.dat", "minarea = 2000", 10, 1.6},
+    {"mushroom 2000", "mushroom.dat", "minarea = 2000", 10, 1.6, 2},
     {"mushroom top-1000", "mushroom.dat", "minarea = 2\ntopk = 1000", 10, 0},
     {"chess 28000", "chess.dat", "minarea = 28000", 1000, 2.1},
     {"chess 25000", "chess.dat", "minarea = 25000", 10, 0},
@@ -75,6 +76,8 @@ const BenchCase kCases[] = {
     {"retail 3000", "retail.dat", "minarea = 3000", 10, 0.45},
     {"retail top-10", "retail.dat", "minarea = 2\ntopk = 10", 10, 0},
 };
+
+const char* const kRowFormat = "%-18s %15s %15s  %-30s %-16s %8s %8s  %-24s %s\n";
 
 struct Options {
   double referenceBudget = 60;
@@ -207,6 +210,19 @@ std::string AgainstGeneralMiner(const RunResult& fast, double generalMiner) {
   return text;
 }
 
+// Fast peak memory over the reference's, with the verdict where there is a target.
+std::string MemoryRatio(const RunResult& reference, const RunResult& fast, double target) {
+  char text[48];
+  const double ratio = fast.peakMegabytes / reference.peakMegabytes;
+  const char* bound = reference.finished ? "" : "<=";
+  if (target == 0)
+    snprintf(text, sizeof text, "%s%.2fx", bound, ratio);
+  else
+    snprintf(text, sizeof text, "%s%.2fx (<=%.0fx: %s)", bound, ratio, target,
+             ratio <= target ? "met" : "short");
+  return text;
+}
+
 void RunCase(const BenchCase& c, const Options& options) {
   if (!fs::exists(kDatasets + c.dataset)) {
     printf("%-18s %s absent\n", c.name, c.dataset);
@@ -221,11 +237,11 @@ void RunCase(const BenchCase& c, const Options& options) {
   const std::string same =
       bothWrote ? (SameFiles(dir.File("fast.txt"), dir.File("reference.txt")) ? "yes" : "NO") : "-";
   const bool fastOk = fast.finished && fast.status == 0;
-  printf("%-18s %15s %15s  %-30s %-16s %9s %9s  %s\n", c.name, Seconds(reference).c_str(),
-         Seconds(fast).c_str(),
+  printf(kRowFormat, c.name, Seconds(reference).c_str(), Seconds(fast).c_str(),
          fastOk ? RatioAgainstTarget(reference, fast, c.targetRatio).c_str() : "-",
          fastOk ? AgainstGeneralMiner(fast, c.generalMiner).c_str() : "-",
-         Megabytes(reference).c_str(), Megabytes(fast).c_str(), same.c_str());
+         Megabytes(reference).c_str(), Megabytes(fast).c_str(),
+         fastOk ? MemoryRatio(reference, fast, c.memoryTarget).c_str() : "-", same.c_str());
   fflush(stdout);
 }
 
@@ -238,8 +254,8 @@ int main(int argc, char** argv) {
             argv[0]);
     return 2;
   }
-  printf("%-18s %15s %15s  %-30s %-16s %9s %9s  %s\n", "case", "reference", "fast",
-         "ratio (target)", "general miner", "ref MB", "fast MB", "same file");
+  printf(kRowFormat, "case", "reference", "fast", "ratio (target)", "general miner", "ref MB",
+         "fast MB", "fast/ref memory", "same file");
   for (const BenchCase& c : kCases)
     if (std::string(c.name).find(options->only) != std::string::npos) RunCase(c, *options);
   return 0;
