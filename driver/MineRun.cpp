@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -9,7 +10,9 @@
 #include "config/Config.h"
 #include "croupier/TileMiner.h"
 #include "db/Database.h"
+#include "driver/ConsoleWatch.h"
 #include "driver/ProgressReporter.h"
+#include "driver/StopSignals.h"
 #include "picture/TilePicture.h"
 #include "support/Clock.h"
 #include "support/Memory.h"
@@ -30,7 +33,7 @@ void PrintSummary(double readingSeconds, double miningSeconds) {
 
 }  // namespace
 
-void MineWithSettings(Config& config, const RunStyle& style) {
+int MineWithSettings(Config& config, const RunStyle& style) {
   verbosity = 2;
   const double start = WallClockSeconds();
   const std::string dbname = config.Get("dbname");
@@ -47,20 +50,27 @@ void MineWithSettings(Config& config, const RunStyle& style) {
 
   printf(":: Tile Miner\n");
   printf(" * Mining...");
+  int stoppedBy = 0;
   {
+    StopSignals signals(miner->GetSearchControl());
+    ConsoleWatch console(miner->GetSearchControl());
     std::optional<ProgressReporter> progress;
     if (style.progress) progress.emplace(miner->GetSearchControl(), stderr, isatty(STDERR_FILENO));
     miner->MinePatternsToFile("", output, database.get());
+    if (miner->GetLastOutcome() == SearchOutcome::Stopped)
+      stoppedBy = console.ConsoleClosed() ? SIGPIPE : signals.Received();
   }
   const double end = WallClockSeconds();
-  printf("\r * Mined\t\t%lld tiles of area >= %d\n * Time\t\t\tTook %.3f seconds.\n",
-         (long long)miner->GetNumTilesFound(), (int32_t)miner->GetMinArea(), end - start);
+  printf("\r * Mined\t\t%lld tiles of area >= %d%s\n * Time\t\t\tTook %.3f seconds.\n",
+         (long long)miner->GetNumTilesFound(), (int32_t)miner->GetMinArea(),
+         stoppedBy != 0 ? " (interrupted)" : "", end - start);
   // An interrupted search's best tiles are not the result's; its picture would mislead.
   if (picture.IsWanted() && miner->GetLastOutcome() != SearchOutcome::Stopped) {
     picture.Write(*database, miner->GetTranslate(), dbname);
     printf(" * Picture\t\t%s\n", picture.GetPath().c_str());
   }
   if (style.summary) PrintSummary(loaded - start, end - loaded);
+  return stoppedBy != 0 ? 128 + stoppedBy : 0;
 }
 
 void ConvertDataset(Config& config, const RunStyle& style, const std::string& path) {

@@ -11,8 +11,10 @@ struct RunStyle {
 };
 
 // Loads the dataset the settings name, mines it into the output they name and prints the
-// console lines. Errors are thrown to the caller, which reports them.
-void MineWithSettings(Config& config, const RunStyle& style);
+// console lines. Errors are thrown to the caller, which reports them. Returns the exit
+// status: 0, or for a search stopped early 128 + the signal (SIGINT, SIGTERM, or SIGPIPE
+// for a console that closed).
+int MineWithSettings(Config& config, const RunStyle& style);
 
 // Loads the dataset the settings name and writes it as a native database file at `path`.
 void ConvertDataset(Config& config, const RunStyle& style, const std::string& path);

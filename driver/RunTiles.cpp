@@ -70,6 +70,14 @@ int Reported(FILE* out, const char* lead, Work&& work) {
 // Errors of a run come after " * Mining..." and its like, so they start a line of their own.
 const char* const kAfterConsoleLine = "\n";
 
+// Mines and reports on `out`; an error's status wins over that of a run stopped early.
+int MineReported(FILE* out, Config& config, const RunStyle& style) {
+  int status = kExitOk;
+  const int reported =
+      Reported(out, kAfterConsoleLine, [&] { status = MineWithSettings(config, style); });
+  return reported != kExitOk ? reported : status;
+}
+
 int RunConfigurationForm(const std::string& program, const std::vector<std::string>& args) {
   Config config;
   if (!LoadSettings(args, config)) {
@@ -77,7 +85,7 @@ int RunConfigurationForm(const std::string& program, const std::vector<std::stri
     return kExitUsage;
   }
   ConsoleStream console(config.Get("output", "") == "-");
-  return Reported(stdout, kAfterConsoleLine, [&] { MineWithSettings(config, RunStyle{}); });
+  return MineReported(stdout, config, RunStyle{});
 }
 
 int RunOptionForm(const std::string& program, const std::vector<std::string>& args) {
@@ -103,7 +111,7 @@ int RunOptionForm(const std::string& program, const std::vector<std::string>& ar
   }
   style.progress = !request.quiet;
   style.summary = true;
-  return Reported(stderr, kAfterConsoleLine, [&] { MineWithSettings(config, style); });
+  return MineReported(stderr, config, style);
 }
 
 int Run(int argc, char** argv) {
