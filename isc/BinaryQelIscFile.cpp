@@ -134,18 +134,19 @@ void BinaryQelIscFile::ReadFileHeader() {
 
 ItemSetCollection* BinaryQelIscFile::Open(const std::string& name) {
   if (IsOpen()) throw Error("Open", "BinaryLomIscFile already opened a file...");
-  return OpenAndAttach(name, false);
+  return OpenInNewObject(name, false);
 }
 
 ItemSetCollection* BinaryQelIscFile::Read(const std::string& name) {
-  return OpenAndAttach(name, true);
+  return OpenInNewObject(name, true);
 }
 
-ItemSetCollection* BinaryQelIscFile::OpenAndAttach(const std::string& name, bool loadAll) {
+std::unique_ptr<ItemSetCollection> BinaryQelIscFile::OpenCollection(const std::string& name,
+                                                                    bool loadAll) {
   OpenFile(name, FileReadText);
   ReadFileHeader();
   AllocateRecordItems(header.maxLen);
-  return AttachCollection(header, loadAll, "BinaryQelIscFile");
+  return CollectionOf(header, loadAll, "BinaryQelIscFile");
 }
 
 void BinaryQelIscFile::ReadBuf(char* destination, uint32_t byteCount) {

@@ -41,7 +41,8 @@ class BinaryQelIscFile : public IscFile {
   IscFileHeader header;
   // Records hold at most a uint16 count of items.
   void AllocateRecordItems(uint32_t maxLength);
-  ItemSetCollection* OpenAndAttach(const std::string& name, bool loadAll);
+  std::unique_ptr<ItemSetCollection> OpenCollection(const std::string& name,
+                                                    bool loadAll) override;
   // Words of bitmap for a bai32 record over an alphabet of `alphabetLength` items.
   void SetBitmapSize(ItemSetType type, uint32_t alphabetLength);
   // Refuses a record whose item count exceeds the header's maximum set length.

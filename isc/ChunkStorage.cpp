@@ -62,6 +62,5 @@ ItemSetCollection* ItemSetCollection::OpenItemSetCollection(const std::string& n
         "ItemSetCollection::OpenItemSetCollection - Could not read input item set "
         "collection: ") +
         path;
-  file.release();  // the collection owns it now
   return collection;
 }

@@ -162,7 +162,6 @@ void FimiIscFile::AttachScanned(ItemSetCollection* collection) {
   collection->SetDataType(dataType);
   collection->SetPatternType(patternType);
   collection->SetDatabaseName(dbName);
-  collection->SetIscFile(this);
 }
 
 void FimiIscFile::AllocateItemsForHeader() {
@@ -174,26 +173,27 @@ void FimiIscFile::AllocateItemsForHeader() {
 
 ItemSetCollection* FimiIscFile::Open(const std::string& name) {
   if (IsOpen()) throw Error("Open", "FimiIscFile already opened a file...");
-  OpenFile(name, FileReadText);
-  ReadFileHeader();
-  auto collection = std::make_unique<ItemSetCollection>(database, dataType);
-  AllocateItemsForHeader();
-  AttachScanned(collection.get());
-  return collection.release();
+  return OpenInNewObject(name, false);
 }
 
 ItemSetCollection* FimiIscFile::Read(const std::string& name) {
   if (IsOpen()) throw Error("Read", "File already open.");
+  return OpenInNewObject(name, true);
+}
+
+std::unique_ptr<ItemSetCollection> FimiIscFile::OpenCollection(const std::string& name,
+                                                               bool loadAll) {
   OpenFile(name, FileReadText);
   ReadFileHeader();
   auto collection = std::make_unique<ItemSetCollection>(database, dataType);
   AllocateItemsForHeader();
-  ItemSet** itemSets = ReadItemSets(numFound, "FimiIscFile");
-  const uint32_t count = static_cast<uint32_t>(numFound);
-  collection->SetLoadedItemSets(itemSets, count);
-  if (headerFormat != 2) maxSetLength = collection->CalcMaxSetLength();
+  if (loadAll) {
+    ItemSet** itemSets = ReadItemSets(numFound, "FimiIscFile");
+    collection->SetLoadedItemSets(itemSets, static_cast<uint32_t>(numFound));
+    if (headerFormat != 2) maxSetLength = collection->CalcMaxSetLength();
+  }
   AttachScanned(collection.get());
-  return collection.release();
+  return collection;
 }
 
 bool FimiIscFile::WriteLoadedItemSetCollection(ItemSetCollection*, const std::string&) {

@@ -22,6 +22,8 @@ class FimiIscFile : public IscFile {
  private:
   static constexpr uint32_t Unset = 0xFFFFFFFF;
 
+  std::unique_ptr<ItemSetCollection> OpenCollection(const std::string& name,
+                                                    bool loadAll) override;
   // Sized by the header's maximum set length, else by the database's alphabet.
   void AllocateItemsForHeader();
   // Scans the item sets for the longest when the header gave no maximum, then hands the

@@ -119,12 +119,20 @@ ItemSet** IscFile::ReadItemSets(uint64_t count, const char* className) {
   return itemSets;
 }
 
-ItemSetCollection* IscFile::AttachCollection(const IscFileHeader& header, bool loadAll,
-                                             const char* className) {
+ItemSetCollection* IscFile::OpenInNewObject(const std::string& name, bool loadAll) const {
+  std::unique_ptr<IscFile> reader(Create(GetType()));
+  reader->SetDataType(dataType);
+  reader->SetDatabase(database);
+  std::unique_ptr<ItemSetCollection> collection = reader->OpenCollection(name, loadAll);
+  collection->SetIscFile(std::move(reader));
+  return collection.release();
+}
+
+std::unique_ptr<ItemSetCollection> IscFile::CollectionOf(const IscFileHeader& header,
+                                                         bool loadAll, const char* className) {
   ItemSet** itemSets = loadAll ? ReadItemSets(header.numSets, className) : nullptr;
-  ItemSetCollection* collection = header.CreateCollection(database, dataType);
+  std::unique_ptr<ItemSetCollection> collection(header.CreateCollection(database, dataType));
   if (loadAll) collection->SetLoadedItemSets(itemSets, static_cast<uint32_t>(header.numSets));
-  collection->SetIscFile(this);
   return collection;
 }
 

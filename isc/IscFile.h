@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "isc/IscFileHeader.h"
@@ -29,7 +30,8 @@ class IscFile : public PatternCollectionFile {
   void WritePatternCollection(PatternCollection* collection, const std::string& name) override;
 
   virtual void ReadFileHeader() = 0;
-  // The returned collection owns this file and reads its item sets as it hands them out.
+  // A new collection that reads its item sets as it hands them out, through a file object
+  // of its own: this one is left as it was and stays the caller's (on the stack or not).
   virtual ItemSetCollection* Open(const std::string& name) = 0;
   // Like Open, with every item set loaded.
   virtual ItemSetCollection* Read(const std::string& name) = 0;
@@ -52,7 +54,7 @@ class IscFile : public PatternCollectionFile {
   // that ended up holding fewer; the item sets after it stay as written.
   void RewriteHeader(ItemSetCollection* collection, uint64_t claimedSets, uint64_t numSets);
 
-  // A new, unopened file object of the class for `type`.
+  // A new, unopened file object of the class for `type`; the caller owns it.
   static IscFile* Create(IscFileType type);
   static std::string TypeToExt(IscFileType type) { return IscFileTypeToExt(type); }
   static IscFileType StringToType(const std::string& text) { return IscFileTypeFromString(text); }
@@ -69,10 +71,16 @@ class IscFile : public PatternCollectionFile {
   // `count` item sets read with ReadNextItemSet, in a new[]-allocated array; nothing is
   // left behind when a read fails. `className` names the refusal of a count beyond 32 bits.
   ItemSet** ReadItemSets(uint64_t count, const char* className);
-  // A collection carrying `header`, holding all its item sets when `loadAll`, attached to
-  // this file.
-  ItemSetCollection* AttachCollection(const IscFileHeader& header, bool loadAll,
-                                      const char* className);
+  // Opens `name` in a new object of this class, with this one's data type and database,
+  // and gives that object to the collection it reads, so no collection owns `this`.
+  ItemSetCollection* OpenInNewObject(const std::string& name, bool loadAll) const;
+  // Opens `name` in this object and reads its header into a collection, with every item
+  // set when `loadAll`.
+  virtual std::unique_ptr<ItemSetCollection> OpenCollection(const std::string& name,
+                                                            bool loadAll) = 0;
+  // A collection carrying `header`, holding all its item sets when `loadAll`.
+  std::unique_ptr<ItemSetCollection> CollectionOf(const IscFileHeader& header, bool loadAll,
+                                                  const char* className);
   // The header WriteHeader writes for `collection` and `numSets`.
   std::string HeaderText(ItemSetCollection* collection, uint64_t numSets);
   // Items a line of the buffer can hold: every item takes at least two characters.

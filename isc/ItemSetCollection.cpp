@@ -30,7 +30,7 @@ ItemSetCollection::ItemSetCollection(const ItemSetCollection& other)
       dataType(other.dataType),
       iscOrder(other.iscOrder) {}
 
-ItemSetCollection::~ItemSetCollection() { delete iscFile; }
+ItemSetCollection::~ItemSetCollection() = default;
 
 ItemSetCollection* ItemSetCollection::Clone() const { return new ItemSetCollection(*this); }
 
@@ -56,10 +56,7 @@ ItemSet* ItemSetCollection::GetLoadedItemSetAt(uint32_t slot) const {
   return static_cast<ItemSet*>(loadedPatterns[slot]);
 }
 
-void ItemSetCollection::SetIscFile(IscFile* file) {
-  if (file != iscFile) delete iscFile;
-  iscFile = file;
-}
+void ItemSetCollection::SetIscFile(std::unique_ptr<IscFile> file) { iscFile = std::move(file); }
 
 void ItemSetCollection::SetMinSup(uint32_t value) {
   minSup = value;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "isc/IscFileType.h"
@@ -53,9 +54,9 @@ class ItemSetCollection : public PatternCollection {
   Database* GetDatabase() const { return database; }
   IscOrderType GetIscOrder() const { return iscOrder; }
   void SetIscOrder(IscOrderType order) { iscOrder = order; }
-  IscFile* GetIscFile() const { return iscFile; }
-  // The collection takes ownership of `file`.
-  void SetIscFile(IscFile* file);
+  // The file the collection pages its item sets from, if any; the collection's own.
+  IscFile* GetIscFile() const { return iscFile.get(); }
+  void SetIscFile(std::unique_ptr<IscFile> file);
 
   void Sort(IscOrderType order);
   // Fills the buffer with up to `count` item sets from the attached file.
@@ -89,6 +90,6 @@ class ItemSetCollection : public PatternCollection {
   bool hasMaxSetLength = false;
   uint32_t maxSetLength = 0;
   ItemSetType dataType;
-  IscFile* iscFile = nullptr;
+  std::unique_ptr<IscFile> iscFile;
   IscOrderType iscOrder = UnknownOrder;
 };

@@ -80,18 +80,17 @@ void QelIscFile::ReadFileHeader() {
 
 ItemSetCollection* QelIscFile::Open(const std::string& name) {
   if (IsOpen()) throw Error("Open", "LomIscFile already opened a file...");
-  return OpenAndAttach(name, false);
+  return OpenInNewObject(name, false);
 }
 
-ItemSetCollection* QelIscFile::Read(const std::string& name) {
-  return OpenAndAttach(name, true);
-}
+ItemSetCollection* QelIscFile::Read(const std::string& name) { return OpenInNewObject(name, true); }
 
-ItemSetCollection* QelIscFile::OpenAndAttach(const std::string& name, bool loadAll) {
+std::unique_ptr<ItemSetCollection> QelIscFile::OpenCollection(const std::string& name,
+                                                              bool loadAll) {
   OpenFile(name, FileReadText);
   ReadFileHeader();
   AllocateItems(LineItemCapacity(header.maxLen));
-  return AttachCollection(header, loadAll, "QelIscFile");
+  return CollectionOf(header, loadAll, "QelIscFile");
 }
 
 ItemSet* QelIscFile::ReadNextItemSet() {

@@ -24,8 +24,10 @@ class QelIscFile : public IscFile {
   void WriteItemSet(const ItemSet* itemSet) override;
 
  private:
+  std::unique_ptr<ItemSetCollection> OpenCollection(const std::string& name,
+                                                    bool loadAll) override;
+
   IscFileHeader header;
-  ItemSetCollection* OpenAndAttach(const std::string& name, bool loadAll);
 
   int itemFormat = 0;
 };

@@ -43,9 +43,7 @@ ItemSetCollection* OpenWith(const std::string& path, ItemSetType type, bool load
   auto file = std::make_unique<File>();
   file->SetDataType(type);
   file->SetDatabase(database);
-  ItemSetCollection* collection = loadAll ? file->Read(path) : file->Open(path);
-  file.release();
-  return collection;
+  return loadAll ? file->Read(path) : file->Open(path);
 }
 
 // A new[]-allocated array of pointers, as the collections adopt them.

@@ -55,13 +55,12 @@ TEST(ItemSetCollectionMetadata, DeterminedFromLoadedItemSets) {
 
 TEST(ItemSetCollectionMetadata, CloneCopiesEverythingButTheFile) {
   testcommon::TempDir dir;
-  auto* file = new QelIscFile();
   auto* collection = new ItemSetCollection(nullptr, ItemSetTypeUint8);
   collection->SetLoadedItemSets(NewArray({MakeSet(ItemSetTypeUint8, {1, 2}, 4, 0)}), 1);
   collection->SetMinSup(4);
   collection->SetDatabaseName("db");
   collection->SetIscOrder(AreaDescSquareness);
-  collection->SetIscFile(file);
+  collection->SetIscFile(std::make_unique<QelIscFile>());
   std::unique_ptr<ItemSetCollection> copy(collection->Clone());
   delete collection;  // frees the file; the copy must not share it
   EXPECT_EQ(copy->GetIscFile(), nullptr);
@@ -76,9 +75,9 @@ class PagedCollection : public ::testing::Test {
                        "patType=tiles dbName=x\n";
     for (int i = 0; i < 10; ++i) text += "1: " + std::to_string(i) + " (" + std::to_string(i + 1) + ")\n";
     testcommon::WriteText(dir.File("ten.isc"), text);
-    auto* file = new QelIscFile();
-    file->SetDataType(ItemSetTypeUint16);
-    collection.reset(file->Open(dir.File("ten.isc")));
+    QelIscFile file;
+    file.SetDataType(ItemSetTypeUint16);
+    collection.reset(file.Open(dir.File("ten.isc")));
   }
 
   testcommon::TempDir dir;

@@ -9,6 +9,7 @@
 #include "isc/FimiIscFile.h"
 #include "isc/ItemSetCollection.h"
 #include "isc/QelIscFile.h"
+#include "support/Verbosity.h"
 
 using namespace isctest;
 using testcommon::ThrownText;
@@ -310,6 +311,37 @@ TEST_F(QelIscFileTest, FileObjectBasics) {
     std::unique_ptr<IscFile> created(IscFile::Create(type));
     EXPECT_EQ(created->GetType(), type);
   }
+}
+
+// Reading used to hand the file object itself to the collection, which deleted it: a double
+// free for an object on the stack. Now each collection reads through an object of its own.
+template <class File>
+void ExpectStackObjectReadsTwice(const std::string& path) {
+  SCOPED_TRACE(path);
+  VerbosityGuard quiet(0);
+  File file;
+  file.SetDataType(ItemSetTypeUint16);
+  std::unique_ptr<ItemSetCollection> loaded(file.Read(path));
+  std::unique_ptr<ItemSetCollection> opened(file.Open(path));
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_NE(loaded->GetIscFile(), &file);
+  EXPECT_NE(opened->GetIscFile(), &file);
+  EXPECT_NE(loaded->GetIscFile(), opened->GetIscFile());
+  ASSERT_EQ(loaded->GetNumLoadedPatterns(), 2u);
+  std::unique_ptr<ItemSet> first(opened->GetNextItemSet());
+  EXPECT_EQ(KeyOf(first.get()), KeyOf(loaded->GetLoadedItemSetAt(0)));
+}
+
+TEST_F(QelIscFileTest, ReadingLeavesTheFileObjectTheCallers) {
+  testcommon::WriteText(dir.File("chess.isc"), kChessFile);
+  testcommon::WriteText(dir.File("chess.fi"), "1 5 9 (12)\n2 (3)\n");
+  {
+    BinaryQelIscFile out;
+    ASSERT_TRUE(out.WriteItemSetCollection(ChessCollection(false).get(), dir.File("chess.bisc")));
+  }
+  ExpectStackObjectReadsTwice<QelIscFile>(dir.File("chess.isc"));
+  ExpectStackObjectReadsTwice<FimiIscFile>(dir.File("chess.fi"));
+  ExpectStackObjectReadsTwice<BinaryQelIscFile>(dir.File("chess.bisc"));
 }
 
 }  // namespace
