@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,71 +52,79 @@ Recount CountFile(const std::string& path) {
   return count;
 }
 
-TEST(SharedDatasets, ReadAsTheRecountSays) {
-  struct Case {
-    const char* file;
-    uint32_t rows;
-    uint32_t items;
-    uint32_t maxLength;
-    ItemSetType type;
-  };
-  const Case cases[] = {
-      {"chess.dat", 3196, 75, 37, ItemSetTypeUint8},
-      {"mushroom.dat", 8124, 119, 23, ItemSetTypeUint8},
-      {"retail.dat", 88162, 16470, 76, ItemSetTypeUint16},
-      {"T10I4D100K.dat", 100000, 870, 29, ItemSetTypeUint16},
-  };
-  VerbosityGuard quiet(0);
-  int found = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const std::string path = testpaths::SharedDataset(c.file);
-    if (!std::filesystem::exists(path)) continue;
-    ++found;
-    Recount count = CountFile(path);
-    std::unique_ptr<Database> db;
-    {
-      testcommon::WorkingDir cwd(std::filesystem::path(path).parent_path().string());
-      db.reset(Database::RetrieveDatabase(c.file, ItemSetTypeUint, DbFileTypeUnknown));
-    }
-    ASSERT_EQ(db->GetNumRows(), c.rows);
-    EXPECT_EQ(count.rows.size(), c.rows);
-    EXPECT_EQ(db->GetAlphabetSize(), c.items);
-    EXPECT_EQ(count.support.size(), c.items);
-    EXPECT_EQ(db->GetMaxSetLength(), c.maxLength);
-    EXPECT_EQ(db->GetItemSetType(), c.type);
-    EXPECT_EQ(db->GetNumItems(), count.numItems);
-    EXPECT_EQ(db->GetNumTransactions(), c.rows);
-    EXPECT_EQ(db->HasColumnDefinition(), count.sameLength && count.disjointColumns);
-    if (db->HasColumnDefinition()) {
-      EXPECT_EQ(db->GetNumColumns(), c.maxLength);
-    }
+struct DatasetCase {
+  const char* file;
+  uint32_t rows;
+  uint32_t items;
+  uint32_t maxLength;
+  ItemSetType type;
+};
 
-    // Codes by descending support, the larger value first among equals.
-    const ItemTranslator* translator = db->GetItemTranslator();
-    ASSERT_NE(translator, nullptr);
-    const uint32_t* supports = db->GetAlphabetSupport();
-    for (uint32_t k = 0; k < c.items; ++k) {
-      const uint32_t value = translator->TranslateBtoA(k);
-      ASSERT_EQ(supports[k], count.support[value]) << "code " << k;
-      EXPECT_EQ(db->GetAlphabetNumRows()[k], supports[k]);
-      if (k > 0) {
-        const uint32_t previous = translator->TranslateBtoA(k - 1);
-        ASSERT_TRUE(supports[k - 1] > supports[k] || previous > value) << "code " << k;
-      }
-    }
-    for (uint32_t r = 0; r < c.rows; ++r) {
-      Items values;
-      for (uint32_t code : testcommon::ItemsOf(db->GetRow(r)))
-        values.push_back(translator->TranslateBtoA(code));
-      std::sort(values.begin(), values.end());
-      Items expected = count.rows[r];
-      std::sort(expected.begin(), expected.end());
-      ASSERT_EQ(values, expected) << "row " << r;
+void PrintTo(const DatasetCase& c, std::ostream* os) { *os << c.file; }
+
+// One test per dataset, so that an absent file shows as skipped rather than passed.
+class SharedDatasetRead : public testing::TestWithParam<DatasetCase> {};
+
+TEST_P(SharedDatasetRead, ReadAsTheRecountSays) {
+  const DatasetCase& c = GetParam();
+  const std::string path = testpaths::SharedDataset(c.file);
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent";
+  VerbosityGuard quiet(0);
+  Recount count = CountFile(path);
+  std::unique_ptr<Database> db;
+  {
+    testcommon::WorkingDir cwd(std::filesystem::path(path).parent_path().string());
+    db.reset(Database::RetrieveDatabase(c.file, ItemSetTypeUint, DbFileTypeUnknown));
+  }
+  ASSERT_EQ(db->GetNumRows(), c.rows);
+  EXPECT_EQ(count.rows.size(), c.rows);
+  EXPECT_EQ(db->GetAlphabetSize(), c.items);
+  EXPECT_EQ(count.support.size(), c.items);
+  EXPECT_EQ(db->GetMaxSetLength(), c.maxLength);
+  EXPECT_EQ(db->GetItemSetType(), c.type);
+  EXPECT_EQ(db->GetNumItems(), count.numItems);
+  EXPECT_EQ(db->GetNumTransactions(), c.rows);
+  EXPECT_EQ(db->HasColumnDefinition(), count.sameLength && count.disjointColumns);
+  if (db->HasColumnDefinition()) {
+    EXPECT_EQ(db->GetNumColumns(), c.maxLength);
+  }
+
+  // Codes by descending support, the larger value first among equals.
+  const ItemTranslator* translator = db->GetItemTranslator();
+  ASSERT_NE(translator, nullptr);
+  const uint32_t* supports = db->GetAlphabetSupport();
+  for (uint32_t k = 0; k < c.items; ++k) {
+    const uint32_t value = translator->TranslateBtoA(k);
+    ASSERT_EQ(supports[k], count.support[value]) << "code " << k;
+    EXPECT_EQ(db->GetAlphabetNumRows()[k], supports[k]);
+    if (k > 0) {
+      const uint32_t previous = translator->TranslateBtoA(k - 1);
+      ASSERT_TRUE(supports[k - 1] > supports[k] || previous > value) << "code " << k;
     }
   }
-  if (found == 0) GTEST_SKIP() << "the shared datasets are absent";
+  for (uint32_t r = 0; r < c.rows; ++r) {
+    Items values;
+    for (uint32_t code : testcommon::ItemsOf(db->GetRow(r)))
+      values.push_back(translator->TranslateBtoA(code));
+    std::sort(values.begin(), values.end());
+    Items expected = count.rows[r];
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(values, expected) << "row " << r;
+  }
 }
+
+const DatasetCase kDatasetCases[] = {
+    {"chess.dat", 3196, 75, 37, ItemSetTypeUint8},
+    {"mushroom.dat", 8124, 119, 23, ItemSetTypeUint8},
+    {"retail.dat", 88162, 16470, 76, ItemSetTypeUint16},
+    {"T10I4D100K.dat", 100000, 870, 29, ItemSetTypeUint16},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shared, SharedDatasetRead, testing::ValuesIn(kDatasetCases),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           return name.substr(0, name.find('.'));
+                         });
 
 TEST(SharedDatasets, MushroomConsoleLines) {
   const std::string path = testpaths::SharedDataset("mushroom.dat");
