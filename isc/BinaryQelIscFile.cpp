@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/Database.h"
+#include "isc/HeaderNumbers.h"
 #include "isc/ItemSetCollection.h"
 #include "itemstructs/BAI32ItemSet.h"
 #include "itemstructs/BMItemSet.h"
@@ -93,6 +94,8 @@ void BinaryQelIscFile::ReadFileHeader() {
   // All ones is what an out-of-range number scans as, and to a collection it means unknown.
   if (longest == ItemSetCollection::Unset)
     throw Error("ReadFileHeader", "Maximum set length out of range.");
+  if (!HeaderNumbersFit(buffer, kMetadataNumbers))
+    throw Error("ReadFileHeader", "Header number out of range.");
   header.numSets = sets;
   header.maxLen = longest;
   header.abLen = alphabet;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/Database.h"
+#include "isc/HeaderNumbers.h"
 #include "isc/ItemSetCollection.h"
 #include "isc/LineCursor.h"
 #include "itemstructs/ItemSet.h"
@@ -58,11 +59,18 @@ void FimiIscFile::ReadFileHeader() {
     nextLine();
     if (strncmp(buffer, "unfinished", 10) == 0)
       throw Error("ReadFileHeader", "Cannot read unfinished Fimi ItemSetCollection File");
+    auto checkNumbers = [this]() {
+      if (!HeaderNumbersFit(buffer, kFimiHeaderNumbers))
+        throw Error("ReadFileHeader", "Header number out of range.");
+    };
     sscanf(buffer, "numFound: %" SCNu64, &numFound);
+    checkNumbers();
     nextLine();
     sscanf(buffer, "maxSetLength: %u", &maxSetLength);
+    checkNumbers();
     nextLine();
     sscanf(buffer, "alphabetLength: %u", &alphabetLength);
+    checkNumbers();
     nextLine();
     int sepRowsNumber = 0;
     sscanf(buffer, "hasSepNumRows: %d", &sepRowsNumber);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/Database.h"
+#include "isc/HeaderNumbers.h"
 #include "isc/ItemSetCollection.h"
 #include "isc/LineCursor.h"
 #include "itemstructs/ItemSet.h"
@@ -58,6 +59,8 @@ void QelIscFile::ReadFileHeader() {
   // All ones is what an out-of-range number scans as, and to a collection it means unknown.
   if (longest == ItemSetCollection::Unset)
     throw Error("ReadFileHeader", "Maximum set length out of range.");
+  if (!HeaderNumbersFit(buffer, kMetadataNumbers))
+    throw Error("ReadFileHeader", "Header number out of range.");
   header.numSets = sets;
   header.maxLen = longest;
   header.abLen = alphabet;

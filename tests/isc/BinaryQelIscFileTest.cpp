@@ -155,6 +155,15 @@ TEST_F(BinaryQelIscFileTest, RefusesBrokenFiles) {
        "binlomfis-1.2\nmi: numSets=0 maxLen=-1 abLen=4 sepRows=0 iscOrder=d patType=t dbName=x "
        "dType=uint16\n",
        ItemSetTypeUint16, "BinaryQelIscFile::ReadFileHeader - Maximum set length out of range."},
+      // sscanf would wrap these to 4 and 2: the checked reading refuses them.
+      {"alphabet length beyond 32 bits",
+       "binlomfis-1.2\nmi: numSets=0 maxLen=2 abLen=4294967300 sepRows=0 iscOrder=d patType=t "
+       "dbName=x dType=uint16\n",
+       ItemSetTypeUint16, "BinaryQelIscFile::ReadFileHeader - Header number out of range."},
+      {"minimum support beyond 32 bits",
+       "binlomfis-1.2\nmi: numSets=0 minSup=4294967298 maxLen=2 abLen=4 sepRows=0 iscOrder=d "
+       "patType=t dbName=x dType=uint16\n",
+       ItemSetTypeUint16, "BinaryQelIscFile::ReadFileHeader - Header number out of range."},
       {"two values", "binlomfis-1.2\nmi: numSets=2 maxLen=2\n", ItemSetTypeUint16,
        "BinaryQelIscFile::ReadFileHeader - Incorrect header."},
       {"other type", header + good + good, ItemSetTypeBM128,

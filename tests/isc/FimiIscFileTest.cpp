@@ -107,6 +107,18 @@ TEST_F(FimiIscFileTest, Refusals) {
        "the header."},
       {"rows promised, none given", "qel-pc-fis-1.0\n1\n1: 4 (2)\n", nullptr,
        "FimiIscFile::ReadNextItemSet - Item set line cut short."},
+      {"set count beyond 64 bits",
+       "qel-pc-fis-1.1\ndbFilename: a\npatternType: t\nnumFound: 18446744073709551617\n"
+       "maxSetLength: 1\nalphabetLength: 9\nhasSepNumRows: 0\n1: 3 (8)\n",
+       nullptr, "FimiIscFile::ReadFileHeader - Header number out of range."},
+      {"maximum length wrapping to a small one",
+       "qel-pc-fis-1.1\ndbFilename: a\npatternType: t\nnumFound: 1\nmaxSetLength: 4294967297\n"
+       "alphabetLength: 9\nhasSepNumRows: 0\n1: 3 (8)\n",
+       nullptr, "FimiIscFile::ReadFileHeader - Header number out of range."},
+      {"alphabet length beyond 32 bits",
+       "qel-pc-fis-1.1\ndbFilename: a\npatternType: t\nnumFound: 1\nmaxSetLength: 1\n"
+       "alphabetLength: 4294967305\nhasSepNumRows: 0\n1: 3 (8)\n",
+       nullptr, "FimiIscFile::ReadFileHeader - Header number out of range."},
       {"item beyond 32 bits", "1 4294967299 (5)\n", nullptr,
        "FimiIscFile::ReadNextItemSet - Number out of range in item set line."},
       {"support beyond 32 bits", "1 2 (4294967296)\n", nullptr,
