@@ -15,13 +15,18 @@
 #include "driver/StopSignals.h"
 #include "picture/TilePicture.h"
 #include "support/Clock.h"
+#include "support/FileUtils.h"
 #include "support/Memory.h"
 #include "support/Verbosity.h"
 
 namespace {
 
 Database* LoadDatabase(const std::string& dbname, const RunStyle& style) {
-  if (style.datasetIsPath) return Database::ReadDatabaseFile(dbname, ItemSetTypeUint);
+  // A bare name that is no file here is looked up as the configuration forms do, so that
+  // their configuration files serve the option form's --config as well.
+  const bool path = dbname.find_first_of("/\\") != std::string::npos ||
+                    FileUtils::FileExists(dbname);
+  if (style.datasetIsPath && path) return Database::ReadDatabaseFile(dbname, ItemSetTypeUint);
   return Database::RetrieveDatabase(dbname, ItemSetTypeUint, DbFileTypeUnknown);
 }
 

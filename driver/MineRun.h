@@ -5,7 +5,7 @@ class Config;
 
 // What a run shows besides the console lines every form prints.
 struct RunStyle {
-  bool datasetIsPath = false;  // `dbname` is a file path, not a name looked up
+  bool datasetIsPath = false;  // `dbname` is a file path, unless a bare name of no file here
   bool progress = false;       // a status line on standard error while mining
   bool summary = false;        // reading and mining times and the peak memory, after the run
 };

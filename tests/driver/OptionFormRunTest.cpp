@@ -28,6 +28,7 @@ class OptionFormRun : public ::testing::Test {
   OptionFormRun() {
     work.Write("tiny.dat", "1 2\n1 2\n");
     work.Write("sub/tiny.dat", "1 2\n1 2\n");
+    work.Write("sub/tiny.txt", "1 2\n1 2\n");
   }
   RunResult Run(const std::vector<std::string>& args) {
     return testcommon::RunProgram(testpaths::TilesBinary(), args, work.Path());
@@ -53,8 +54,11 @@ TEST_F(OptionFormRun, StatusAndStreams) {
       {"no dataset", {"--min-area", "4"}, 1, "", "!! No dataset given.\n"},
       {"missing dataset", {"--min-area", "4", "sub/none.dat"}, 1, "",
        "\n!! Database::ReadDatabaseFile - Unable to open 'sub/none.dat'.\n"},
-      {"unknown dataset type", {"--min-area", "4", "tiny.txt"}, 1, "",
-       "Unknown database encoding of 'tiny.txt'"},
+      {"unknown dataset type", {"--min-area", "4", "sub/tiny.txt"}, 1, "",
+       "Unknown database encoding of 'sub/tiny.txt'"},
+      {"a bare name is looked up when it is no file", {"--min-area", "4", "absent.dat"}, 1, "",
+       "\n!! Database::RetrieveDatabase - Unable to retrieve absent.dat from repository "
+       "directories.\n"},
       {"a run", {"-q", "--min-area", "4", "tiny.dat"}, 0,
        "\r * Mined\t\t1 tiles of area >= 4\n", ""},
   };
@@ -94,6 +98,15 @@ std::string WithoutDatabaseLine(std::string patterns) {
   const size_t at = patterns.find("\ndatabase: ");
   if (at != std::string::npos) patterns.erase(at + 1, patterns.find('\n', at + 1) - at);
   return patterns;
+}
+
+// A configuration written for the configuration forms, whose dataset is found by name.
+TEST_F(OptionFormRun, ConfigurationDatasetIsLookedUpByName) {
+  work.Write("lookup/lookup.dat", "1 2\n1 2\n");
+  work.Write("my.conf", "dbname = lookup.dat\nminarea = 4\noutput = found.txt\n");
+  const RunResult r = Run({"-q", "--config", "my.conf"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(Contains(ReadText(work.File("found.txt")), "\ndatabase: lookup.dat\n"));
 }
 
 TEST_F(OptionFormRun, GzipDatasetMinesToTheFileOfItsPlainSource) {
