@@ -17,6 +17,7 @@ class ColumnOfCode {
     std::sort(codes.begin(), codes.end());
   }
   uint32_t Count() const { return static_cast<uint32_t>(codes.size()); }
+  const std::vector<uint32_t>& Codes() const { return codes; }
   uint32_t operator()(uint32_t code) const {
     return static_cast<uint32_t>(std::lower_bound(codes.begin(), codes.end(), code) - codes.begin());
   }
@@ -50,6 +51,8 @@ PictureData MakePictureData(const Database& database, const std::vector<Tile>& t
     for (uint32_t& item : items) item = columnOf(item);
   }
   const ItemTranslator* translator = translate ? database.GetItemTranslator() : nullptr;
+  for (uint32_t code : columnOf.Codes())
+    data.itemLabels.push_back(translator != nullptr ? translator->TranslateBtoA(code) : code);
   for (const Tile& tile : tiles) {
     PictureTile shown;
     for (uint32_t code : tile.items) shown.items.push_back(columnOf(code));

@@ -16,6 +16,9 @@ struct PictureTile {
 struct PictureData {
   std::string title;
   uint32_t numItems = 0;
+  // Per item, what to call it above its column (as the pattern file writes items); empty
+  // for no column labels.
+  std::vector<uint32_t> itemLabels;
   std::vector<std::vector<uint32_t>> rows;  // the items of each row
   std::vector<PictureTile> tiles;           // best first; the legend numbers them from 1
 };

@@ -13,7 +13,12 @@
 namespace {
 
 constexpr double kMargin = 16;
-constexpr double kMatrixTop = 44;
+constexpr double kCaptionBottom = 44;
+constexpr double kLabelFontSize = 11;
+constexpr double kLabelCharWidth = 0.6 * kLabelFontSize;
+constexpr double kLabelGap = 4;
+// Column labels only where each item has a column of its own wide enough for a line of text.
+constexpr double kNarrowestLabelledColumn = 12;
 constexpr double kMatrixPixels = 1000;  // the longer side of the matrix at most
 constexpr double kLargestCell = 24;
 constexpr double kFontSize = 13;
@@ -114,7 +119,10 @@ class SvgPictureWriter {
     cellWidth = std::min(kLargestCell, kMatrixPixels / cols);
     cellHeight = std::min(kLargestCell, kMatrixPixels / rows);
     width = std::max(kMinimumWidth, 2 * kMargin + cellWidth * grid.items.cells);
-    legendTop = kMatrixTop + cellHeight * grid.rows.cells + 2 * kLineHeight;
+    labelled = !data.itemLabels.empty() && grid.items.perCell == 1 &&
+               cellWidth >= kNarrowestLabelledColumn;
+    matrixTop = kCaptionBottom + (labelled ? LongestLabel() * kLabelCharWidth + kLabelGap : 0);
+    legendTop = matrixTop + cellHeight * grid.rows.cells + 2 * kLineHeight;
     const auto legendChars = static_cast<size_t>((width - 2 * kMargin - kLegendIndent) / kCharWidth);
     for (size_t t = 0; t < data.tiles.size(); ++t)
       legendLines.push_back(Wrapped(LegendText(data.tiles[t], t), legendChars));
@@ -131,6 +139,7 @@ class SvgPictureWriter {
            Number(kFontSize), "\">\n<title>", Escaped(data.title), "</title>\n",
            "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n");
     WriteCaption();
+    WriteItemLabels();
     WriteCells();
     WriteTiles();
     WriteLegend();
@@ -141,7 +150,7 @@ class SvgPictureWriter {
  private:
   std::string MatrixTransform() const {
     std::string text;
-    Append(text, "translate(", Number(kMargin), ",", Number(kMatrixTop), ") scale(",
+    Append(text, "translate(", Number(kMargin), ",", Number(matrixTop), ") scale(",
            Number(cellWidth), ",", Number(cellHeight), ")");
     return text;
   }
@@ -156,8 +165,27 @@ class SvgPictureWriter {
     out += "</text>\n";
   }
 
+  size_t LongestLabel() const {
+    size_t longest = 0;
+    for (uint32_t label : data.itemLabels) longest = std::max(longest, std::to_string(label).size());
+    return longest;
+  }
+
+  // Each label reads upwards from just above its column.
+  void WriteItemLabels() {
+    if (!labelled) return;
+    Append(out, "<g id=\"item-labels\" font-size=\"", Number(kLabelFontSize), "\">\n");
+    for (uint32_t position = 0; position < grid.items.count; ++position) {
+      const std::string x = Number(kMargin + (position + 0.5) * cellWidth + kLabelFontSize / 3);
+      const std::string y = Number(matrixTop - kLabelGap);
+      Append(out, "<text x=\"", x, "\" y=\"", y, "\" transform=\"rotate(-90 ", x, " ", y, ")\">",
+             std::to_string(data.itemLabels[layout.itemAt[position]]), "</text>\n");
+    }
+    out += "</g>\n";
+  }
+
   void WriteCells() {
-    Append(out, "<rect x=\"", Number(kMargin), "\" y=\"", Number(kMatrixTop), "\" width=\"",
+    Append(out, "<rect x=\"", Number(kMargin), "\" y=\"", Number(matrixTop), "\" width=\"",
            Number(cellWidth * grid.items.cells), "\" height=\"",
            Number(cellHeight * grid.rows.cells), "\" fill=\"none\" stroke=\"#999999\"/>\n",
            "<g id=\"cells\" transform=\"", MatrixTransform(),
@@ -183,7 +211,7 @@ class SvgPictureWriter {
       out += "</g>\n";
     }
     Append(out, "</g>\n<g id=\"outlines\" transform=\"translate(", Number(kMargin), ",",
-           Number(kMatrixTop), ")\" fill=\"none\" stroke-width=\"1.5\">\n");
+           Number(matrixTop), ")\" fill=\"none\" stroke-width=\"1.5\">\n");
     for (size_t t = 0; t < rects.size(); ++t) {
       Append(out, "<g class=\"outline\" stroke=\"", TileColour(t), "\">\n");
       for (const CellRect& rect : rects[t])
@@ -220,6 +248,8 @@ class SvgPictureWriter {
   double cellWidth = 1;
   double cellHeight = 1;
   double width = kMinimumWidth;
+  bool labelled = false;
+  double matrixTop = kCaptionBottom;
   double legendTop = 0;
   std::vector<std::vector<std::string>> legendLines;
   std::string out;

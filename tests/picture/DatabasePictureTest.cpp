@@ -27,6 +27,7 @@ TEST(DatabasePicture, LegendItemsAsThePatternFileWritesThem) {
   EXPECT_EQ(raw.numItems, 3u);
   EXPECT_EQ(raw.rows, (std::vector<std::vector<uint32_t>>{{0, 1, 2}, {0, 2}, {1}}));
   ASSERT_EQ(raw.tiles.size(), 1u);
+  EXPECT_EQ(raw.itemLabels, (std::vector<uint32_t>{0, 1, 2}));
   EXPECT_EQ(raw.tiles[0].labels, (std::vector<uint32_t>{2, 0}));  // search order
   EXPECT_EQ(raw.tiles[0].items, (std::vector<uint32_t>{2, 0}));
   EXPECT_EQ(raw.tiles[0].rows, (std::vector<uint32_t>{0, 1}));
@@ -34,6 +35,7 @@ TEST(DatabasePicture, LegendItemsAsThePatternFileWritesThem) {
   EXPECT_EQ(raw.tiles[0].area, 4u);
 
   const PictureData translated = MakePictureData(*db, tiles, true, "translated");
+  EXPECT_EQ(translated.itemLabels, (std::vector<uint32_t>{120, 110, 100}));
   EXPECT_EQ(translated.tiles[0].labels, (std::vector<uint32_t>{100, 120}));  // values, ascending
   EXPECT_EQ(translated.tiles[0].items, (std::vector<uint32_t>{2, 0}));
 }
@@ -49,6 +51,7 @@ TEST(DatabasePicture, SparseItemCodesBecomeColumnsInCodeOrder) {
   EXPECT_EQ(data.numItems, 2u);
   EXPECT_EQ(data.rows, (std::vector<std::vector<uint32_t>>{{0, 1}, {1}}));
   EXPECT_EQ(data.tiles[0].items, (std::vector<uint32_t>{1}));
+  EXPECT_EQ(data.itemLabels, (std::vector<uint32_t>{7, 30}));
   EXPECT_EQ(data.tiles[0].labels, (std::vector<uint32_t>{30}));
 }
 

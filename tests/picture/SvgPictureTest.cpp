@@ -106,6 +106,23 @@ TEST(SvgPicture, TitleKeepsItsMarkupCharacters) {
   EXPECT_EQ(svg->children.front()->text, data.title);
 }
 
+std::vector<std::string> ColumnLabels(const Element& svg) {
+  std::vector<std::string> labels;
+  for (const auto& group : svg.children)
+    if (group->Attribute("id") == "item-labels")
+      for (const auto& text : group->children) labels.push_back(text->text);
+  return labels;
+}
+
+TEST(SvgPicture, ColumnsAreLabelledInTheirNewOrderUnlessBinned) {
+  PictureData data = ThreeTiles();
+  data.itemLabels = {10, 11, 12, 13, 14, 15};
+  EXPECT_EQ(ColumnLabels(*minixml::Parse(RenderSvgPicture(data))),
+            (std::vector<std::string>{"10", "11", "12", "14", "13", "15"}));
+  EXPECT_TRUE(ColumnLabels(*minixml::Parse(RenderSvgPicture(data, 2))).empty());
+  EXPECT_TRUE(ColumnLabels(*minixml::Parse(RenderSvgPicture(ThreeTiles()))).empty());
+}
+
 TEST(SvgPicture, LongItemListsWrapWithoutLosingItems) {
   PictureData data;
   data.numItems = 400;
