@@ -1,4 +1,4 @@
-#include "search/ReferenceEngine.h"
+#include "search/LiteralSearch.h"
 
 #include <algorithm>
 #include <numeric>
@@ -10,8 +10,8 @@
 #include "itemstructs/ItemSet.h"
 #include "support/ArrayUtils.h"
 
-SearchOutcome ReferenceEngine::Run(const Database& database, const SearchSettings& runSettings,
-                                   TileSink& runSink, SearchControl& runControl) {
+SearchOutcome LiteralSearch::Run(const Database& database, const SearchSettings& runSettings,
+                                 TileSink& runSink, SearchControl& runControl) {
   settings = runSettings;
   sink = &runSink;
   control = &runControl;
@@ -32,7 +32,7 @@ SearchOutcome ReferenceEngine::Run(const Database& database, const SearchSetting
   return completed ? SearchOutcome::Completed : SearchOutcome::Stopped;
 }
 
-void ReferenceEngine::LoadTopLevel(const Database& database) {
+void LiteralSearch::LoadTopLevel(const Database& database) {
   const uint32_t alphabetSize = database.GetAlphabetSize();
   const uint32_t numRows = database.GetNumRows();
   const uint32_t* alphabet = database.GetAlphabet();
@@ -70,7 +70,7 @@ void ReferenceEngine::LoadTopLevel(const Database& database) {
     top.supports[p] = static_cast<uint32_t>(top.rowLists[p].size());
 }
 
-void ReferenceEngine::PruneCandidates(TileCandidates& candidates, uint64_t threshold,
+void LiteralSearch::PruneCandidates(TileCandidates& candidates, uint64_t threshold,
                                       uint32_t depth) {
   bool removedAny = true;
   while (removedAny) {
@@ -93,7 +93,7 @@ void ReferenceEngine::PruneCandidates(TileCandidates& candidates, uint64_t thres
   }
 }
 
-void ReferenceEngine::BuildChildren(const TileCandidates& candidates, uint32_t idx,
+void LiteralSearch::BuildChildren(const TileCandidates& candidates, uint32_t idx,
                                     TileCandidates& children) {
   children.Clear();
   children.Reserve(candidates.count - idx - 1);
@@ -126,13 +126,13 @@ void ReferenceEngine::BuildChildren(const TileCandidates& candidates, uint32_t i
   }
 }
 
-void ReferenceEngine::SortChildren(TileCandidates& children) {
+void LiteralSearch::SortChildren(TileCandidates& children) {
   std::copy(identityIndex.begin(), identityIndex.begin() + children.count, sortIndex.begin());
   sorter.SortDesc(children.supports.data(), children.count, sortIndex.data());
   children.PermuteItemsAndRows(sortIndex.data());
 }
 
-bool ReferenceEngine::MineLevel(uint64_t threshold, uint32_t depth) {
+bool LiteralSearch::MineLevel(uint64_t threshold, uint32_t depth) {
   if (control->stopRequested.load(std::memory_order_relaxed)) return false;
   TileCandidates& candidates = levels[depth];
   if (candidates.count == 0) return true;
@@ -165,7 +165,8 @@ bool ReferenceEngine::MineLevel(uint64_t threshold, uint32_t depth) {
     for (uint32_t i = 0; i < children.count; ++i)
       childBound = std::max(childBound,
                             static_cast<uint64_t>(children.supports[i]) * (depth + 2 + i));
-    if (childBound < threshold) {
+    if (childBound < threshold ||
+        !SubtreeMayRecord(candidates, idx, children, depth, deeperThreshold)) {
       for (uint32_t i = 0; i < children.count; ++i)
         for (uint32_t r : children.Rows(i)) rowCounts[r] = 0;
       continue;
@@ -177,7 +178,7 @@ bool ReferenceEngine::MineLevel(uint64_t threshold, uint32_t depth) {
   return true;
 }
 
-void ReferenceEngine::RecordTile(std::span<const uint32_t> rows, uint32_t length,
+void LiteralSearch::RecordTile(std::span<const uint32_t> rows, uint32_t length,
                                  uint32_t support, uint64_t area, uint64_t& deeperThreshold) {
   control->tilesFound.fetch_add(1, std::memory_order_relaxed);
   if (settings.topk == 0) {
@@ -195,10 +196,20 @@ void ReferenceEngine::RecordTile(std::span<const uint32_t> rows, uint32_t length
   if (heap.Add(std::move(tile), settings.topk)) deeperThreshold = heap.Lowest().area;
 }
 
-void ReferenceEngine::DrainHeap() {
+void LiteralSearch::DrainHeap() {
   while (!heap.IsEmpty()) {
     const Tile& lowest = heap.Lowest();
     sink->Take({lowest.items, lowest.support, lowest.area, lowest.rows});
     heap.TakeLowest();
   }
+}
+
+bool LiteralSearch::SubtreeMayRecord(const TileCandidates&, uint32_t, const TileCandidates&,
+                                     uint32_t, uint64_t) {
+  return true;
+}
+
+uint64_t LiteralSearch::EffectiveThreshold(uint64_t threshold) const {
+  if (settings.topk == 0 || heap.GetSize() < settings.topk) return threshold;
+  return std::max(threshold, heap.Lowest().area);
 }

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+// Row sets as bit words. The counting loops are compiled twice, with and without the
+// processor's popcount instruction, and the right one is picked when the program starts.
+namespace bitrows {
+
+constexpr uint32_t WordsFor(uint32_t numRows) { return (numRows + 63) / 64; }
+
+// out = a & b; returns the number of bits set in out.
+uint32_t AndCount(const uint64_t* a, const uint64_t* b, uint64_t* out, uint32_t words);
+// The number of bits set in a & b.
+uint32_t CountAnd(const uint64_t* a, const uint64_t* b, uint32_t words);
+
+}  // namespace bitrows

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "search/SearchEngine.h"
+#include "search/TileCandidates.h"
+#include "search/TileHeap.h"
+#include "support/ArrayUtils.h"
+
+// The literal depth-first search: at each node the candidates are pruned by
+// (depth + most candidates in one row) x support, the survivors are extended in turn, and
+// each extension's children are sorted by descending support (ties reversed). Its output
+// order is the one every engine reproduces. Engines built on it may skip child subtrees that
+// hold no tile they would record.
+class LiteralSearch : public SearchEngine {
+ public:
+  SearchOutcome Run(const Database& database, const SearchSettings& settings, TileSink& sink,
+                    SearchControl& control) override;
+
+ protected:
+  // Whether the subtree below candidate `idx` of `parent` (the prefix of length depth + 1),
+  // whose sorted candidates are `children`, may hold a tile recorded at `threshold`.
+  virtual bool SubtreeMayRecord(const TileCandidates& parent, uint32_t idx,
+                                const TileCandidates& children, uint32_t depth,
+                                uint64_t threshold);
+  // The area a tile must reach to change the search's result: the level's threshold, or the
+  // heap's lowest area once the heap is full.
+  uint64_t EffectiveThreshold(uint64_t threshold) const;
+
+  SearchSettings settings;
+
+ private:
+  void LoadTopLevel(const Database& database);
+  // One level of the search over levels[depth]; expects rowCounts to hold, per row, how many
+  // of the level's candidates contain it, and leaves rowCounts all zero. False when stopped.
+  bool MineLevel(uint64_t threshold, uint32_t depth);
+  void PruneCandidates(TileCandidates& candidates, uint64_t threshold, uint32_t depth);
+  void BuildChildren(const TileCandidates& candidates, uint32_t idx, TileCandidates& children);
+  void SortChildren(TileCandidates& children);
+  void RecordTile(std::span<const uint32_t> rows, uint32_t length, uint32_t support,
+                  uint64_t area, uint64_t& deeperThreshold);
+  void DrainHeap();
+  TileSink* sink = nullptr;
+  SearchControl* control = nullptr;
+  bool wantsRows = false;
+  TileHeap heap;
+  // Candidates per search depth; a deque so that deeper levels never move shallower ones.
+  std::deque<TileCandidates> levels;
+  // Per row: the number of the current level's candidates that contain it.
+  std::vector<uint32_t> rowCounts;
+  std::vector<uint32_t> identityIndex;
+  std::vector<uint32_t> sortIndex;
+  ArrayUtils::MergeSorter sorter;
+  std::vector<uint32_t> prefix;
+};
