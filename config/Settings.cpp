@@ -44,10 +44,10 @@ const std::array kSettings = {
             "also write an SVG picture of the best tiles over the data to PATH; empty: none"},
     Setting{"pictureTiles", "picture-tiles", 0, SettingKind::kNumber, "10", "", "N",
             "how many of the tiles of largest area the picture shows", 0, kNoLimit},
-    Setting{"engine", "engine", 0, SettingKind::kChoice, "reference", "", "NAME",
-            "the search engine; reference is the literal depth-first search whose output "
-            "every engine reproduces byte for byte",
-            0, 0, "reference"},
+    Setting{"engine", "engine", 0, SettingKind::kChoice, "fast", "", "NAME",
+            "the search engine: fast, or reference, the literal depth-first search; both "
+            "write the same bytes",
+            0, 0, "fast|reference"},
     Setting{"iscStoreType", "isc-store-type", 0, SettingKind::kChoice, "bisc", "", "TYPE",
             "collection file type when mining into memory", 0, 0, "bisc|isc|fi"},
     Setting{"iscChunkType", "isc-chunk-type", 0, SettingKind::kChoice, "", "", "TYPE",

@@ -13,7 +13,7 @@ TileMiner::TileMiner(Config* config) : Croupier(config) {
   topk = config->Get("topk", 0u);
   minTileLength = config->Get("minTileLength", 1u);
   maxTileLength = config->Get("maxTileLength", NoMaxTileLength);
-  engineName = config->Get("engine", std::string("reference"));
+  engineName = GetChoice(*config, "engine");
   format = GetChoice(*config, "format");
   engine = MakeSearchEngine(engineName);
 }

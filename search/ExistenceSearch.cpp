@@ -1,96 +1,205 @@
 #include "search/ExistenceSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
+#include <numeric>
 
 #include "search/BitRows.h"
+#include "search/RowItems.h"
 #include "search/TileCandidates.h"
 
-namespace {
-
-bool LengthRecorded(uint32_t length, uint32_t minLength, uint32_t maxLength) {
-  return length >= minLength && length <= maxLength;
+void ExistenceSearch::Reset(uint32_t alphabetSize) {
+  slots.Reset(alphabetSize);
+  tallies.assign(alphabetSize, 0);
+  itemIndex.assign(alphabetSize, 0);
+  itemStamps.assign(alphabetSize, 0);
+  itemStamp = 0;
 }
-
-}  // namespace
 
 bool ExistenceSearch::Exists(const Query& query) {
   threshold = query.threshold;
   minLength = query.minLength;
   maxLength = query.maxLength;
-  const TileCandidates& candidates = *query.candidates;
-  if (candidates.count == 0 || query.prefixLength >= maxLength) return false;
-  // The most frequent candidate alone often answers.
-  const uint32_t oneMore = query.prefixLength + 1;
-  if (LengthRecorded(oneMore, minLength, maxLength) &&
-      static_cast<uint64_t>(candidates.supports[0]) * oneMore >= threshold)
-    return true;
-  LoadBits(query);
-  // One level per candidate taken at most, and one for the rows they leave.
-  if (levels.size() < candidates.count + 1) levels.resize(candidates.count + 1);
-  Level& root = levels[0];
-  root.bits.assign(words, ~uint64_t{0});
-  return Search(0, rootItems, query.prefixLength);
+  const TileCandidates& candidates = *query.level;
+  const uint32_t following = candidates.count - query.idx - 1;
+  const uint32_t longest = std::min<uint64_t>(maxLength, uint64_t{query.length} + following);
+  if (following == 0 || longest <= query.length || longest < minLength ||
+      static_cast<uint64_t>(candidates.supports[query.idx]) * longest < threshold)
+    return false;
+  if (slots.Map(candidates)) PrepareLevel(query);
+  if (nodes.size() < following + 1) nodes.resize(following + 1);
+  if (!StartRoot(query, nodes[0])) return false;
+  return Search(0, rootItems, query.length);
 }
 
-void ExistenceSearch::LoadBits(const Query& query) {
-  const TileCandidates& candidates = *query.candidates;
-  const uint32_t numPrefixRows = static_cast<uint32_t>(query.prefixRows.size());
-  words = bitrows::WordsFor(numPrefixRows);
-  const uint32_t highestRow = query.prefixRows.empty() ? 0 : query.prefixRows.back();
+void ExistenceSearch::PrepareLevel(const Query& query) {
+  const TileCandidates& candidates = *query.level;
+  level = &candidates;
+  levelRows = query.levelRows;
+  levelItems = 0;
+  for (uint32_t r : levelRows) levelItems += rowItems.Length(r);
+  ranked.resize(candidates.count);
+  std::iota(ranked.begin(), ranked.end(), 0u);
+  std::stable_sort(ranked.begin(), ranked.end(), [&](uint32_t a, uint32_t b) {
+    return candidates.supports[a] < candidates.supports[b];
+  });
+  bitsBuilt = false;
+}
+
+void ExistenceSearch::BuildBits() {
+  bitsBuilt = true;
+  const uint32_t numLevelRows = static_cast<uint32_t>(levelRows.size());
+  words = bitrows::WordsFor(numLevelRows);
+  const uint32_t highestRow = levelRows.empty() ? 0 : levelRows.back();
   if (localRow.size() <= highestRow) localRow.resize(highestRow + 1);
-  for (uint32_t i = 0; i < numPrefixRows; ++i) localRow[query.prefixRows[i]] = i;
-  itemBits.assign(static_cast<size_t>(candidates.count) * words, 0);
-  rootItems.resize(candidates.count);
-  for (uint32_t k = 0; k < candidates.count; ++k) {
-    // Rarest first: the candidates come sorted by descending support.
-    const uint32_t source = candidates.count - 1 - k;
-    rootItems[k] = k;
-    uint64_t* bits = &itemBits[static_cast<size_t>(k) * words];
-    for (uint32_t r : candidates.Rows(source)) {
+  for (uint32_t i = 0; i < numLevelRows; ++i) localRow[levelRows[i]] = i;
+  itemBits.assign(static_cast<size_t>(level->count) * words, 0);
+  for (uint32_t j = 0; j < level->count; ++j) {
+    uint64_t* bits = &itemBits[static_cast<size_t>(j) * words];
+    for (uint32_t r : level->Rows(j)) {
       const uint32_t local = localRow[r];
       bits[local / 64] |= uint64_t{1} << (local % 64);
     }
   }
 }
 
-bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length) {
-  Level& level = levels[depth];
-  level.items.clear();
-  level.counts.clear();
-  for (uint32_t item : items) {
-    const uint32_t count =
-        bitrows::CountAnd(level.bits.data(), &itemBits[static_cast<size_t>(item) * words], words);
-    if (count == 0) continue;
-    level.items.push_back(item);
-    level.counts.push_back(count);
+bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
+  rootItems.clear();
+  for (uint32_t j : ranked)
+    if (j > query.idx) rootItems.push_back(j);
+  const std::span<const uint32_t> rows = level->Rows(query.idx);
+  uint64_t rowCost = 0;
+  for (uint32_t r : rows) rowCost += rowItems.Length(r);
+  const uint64_t bitCost =
+      static_cast<uint64_t>(rootItems.size()) * bitrows::WordsFor(levelRows.size());
+  rowMode = rowCost <= bitCost;
+  root.support = static_cast<uint32_t>(rows.size());
+  if (rowMode) {
+    root.rows = rows;
+    return true;
   }
-  const Reach reach = CountsReach(level, length);
+  if (!bitsBuilt) BuildBits();
+  root.bits.assign(ItemBits(query.idx), ItemBits(query.idx) + words);
+  return true;
+}
+
+bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length) {
+  Node& node = nodes[depth];
+  Count(node, items);
+  const Reach reach = CountsReach(node, length);
   if (reach != Reach::Maybe) return reach == Reach::Tile;
-  const uint32_t n = static_cast<uint32_t>(level.items.size());
-  Level& next = levels[depth + 1];
-  next.bits.resize(words);
+  const uint32_t n = static_cast<uint32_t>(node.items.size());
+  Node& next = nodes[depth + 1];
   for (uint32_t i = 0; i + 1 < n; ++i) {
     // Below item i only the candidates after it: at most length + 1 + (n - i - 1) items.
     const uint32_t longest = std::min(maxLength, length + n - i);
-    if (longest < minLength || static_cast<uint64_t>(level.counts[i]) * longest < threshold)
+    if (longest < minLength || static_cast<uint64_t>(node.counts[i]) * longest < threshold)
       continue;
-    bitrows::AndCount(level.bits.data(), &itemBits[static_cast<size_t>(level.items[i]) * words],
-                      next.bits.data(), words);
-    if (Search(depth + 1, {level.items.data() + i + 1, n - i - 1}, length + 1)) return true;
+    MakeChild(node, i, next);
+    if (Search(depth + 1, {node.items.data() + i + 1, n - i - 1}, length + 1)) return true;
   }
   return false;
 }
 
-ExistenceSearch::Reach ExistenceSearch::CountsReach(Level& level, uint32_t length) const {
+void ExistenceSearch::Count(Node& node, std::span<const uint32_t> items) {
+  node.items.clear();
+  node.counts.clear();
+  if (rowMode) return CountRowList(node, items);
+  // Reading the rows costs about their items; AND-ing costs the words of every extension.
+  const uint64_t rowCost = node.support * levelItems / std::max<size_t>(1, levelRows.size());
+  if (2 * rowCost + words < static_cast<uint64_t>(items.size()) * words)
+    CountBitRows(node, items);
+  else
+    CountByBits(node, items);
+}
+
+void ExistenceSearch::CountByBits(Node& node, std::span<const uint32_t> items) {
+  for (uint32_t item : items) {
+    const uint32_t count = bitrows::CountAnd(node.bits.data(), ItemBits(item), words);
+    if (count == 0) continue;
+    node.items.push_back(item);
+    node.counts.push_back(count);
+  }
+}
+
+void ExistenceSearch::TallyRow(uint32_t r) {
+  // Candidates outside the node's items collect counts too; each is reset before it is read.
+  uint32_t slot = 0;
+  for (uint32_t p : rowItems.Row(r))
+    if (slots.SlotOf(p, slot)) ++tallies[slot];
+}
+
+void ExistenceSearch::KeepCounted(Node& node, std::span<const uint32_t> items) {
+  for (uint32_t item : items) {
+    if (tallies[item] == 0) continue;
+    node.items.push_back(item);
+    node.counts.push_back(tallies[item]);
+  }
+}
+
+void ExistenceSearch::CountBitRows(Node& node, std::span<const uint32_t> items) {
+  for (uint32_t item : items) tallies[item] = 0;
+  for (uint32_t w = 0; w < words; ++w)
+    for (uint64_t word = node.bits[w]; word != 0; word &= word - 1)
+      TallyRow(levelRows[w * 64 + static_cast<uint32_t>(std::countr_zero(word))]);
+  KeepCounted(node, items);
+}
+
+void ExistenceSearch::CountRowList(Node& node, std::span<const uint32_t> items) {
+  for (uint32_t item : items) tallies[item] = 0;
+  for (uint32_t r : node.rows) TallyRow(r);
+  KeepCounted(node, items);
+  SplitRowList(node);
+}
+
+void ExistenceSearch::SplitRowList(Node& node) {
+  // One more pass hands every row to the items it holds, so that each extension's rows are
+  // ready without a search per row.
+  ++itemStamp;
+  const uint32_t n = static_cast<uint32_t>(node.items.size());
+  node.itemStarts.resize(n + 1);
+  uint32_t start = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    itemIndex[node.items[i]] = i;
+    itemStamps[node.items[i]] = itemStamp;
+    node.itemStarts[i] = start;
+    start += node.counts[i];
+  }
+  node.itemStarts[n] = start;
+  node.itemRows.resize(start);
+  uint32_t slot = 0;
+  for (uint32_t r : node.rows)
+    for (uint32_t p : rowItems.Row(r)) {
+      if (!slots.SlotOf(p, slot) || itemStamps[slot] != itemStamp) continue;
+      node.itemRows[node.itemStarts[itemIndex[slot]]++] = r;
+    }
+  // The starts moved to the ends; shift them back.
+  for (uint32_t i = n; i > 0; --i) node.itemStarts[i] = node.itemStarts[i - 1];
+  node.itemStarts[0] = 0;
+}
+
+void ExistenceSearch::MakeChild(const Node& node, uint32_t i, Node& child) const {
+  if (!rowMode) {
+    child.bits.resize(words);
+    child.support = bitrows::AndCount(node.bits.data(), ItemBits(node.items[i]),
+                                      child.bits.data(), words);
+    return;
+  }
+  const uint32_t start = node.itemStarts[i];
+  child.rows = {node.itemRows.data() + start, node.itemStarts[i + 1] - start};
+  child.support = static_cast<uint32_t>(child.rows.size());
+}
+
+ExistenceSearch::Reach ExistenceSearch::CountsReach(Node& node, uint32_t length) const {
   // A set of k more items has at most the k-th largest count as its support; for k = 1 the
   // bound is a tile itself.
-  level.sorted = level.counts;
-  std::sort(level.sorted.begin(), level.sorted.end(), std::greater<>());
-  for (uint32_t k = 1; k <= level.sorted.size(); ++k) {
-    const uint32_t extended = length + k;
+  node.sorted = node.counts;
+  std::sort(node.sorted.begin(), node.sorted.end(), std::greater<>());
+  for (uint32_t k = 1; k <= node.sorted.size(); ++k) {
+    const uint64_t extended = uint64_t{length} + k;
     if (extended > maxLength) break;
-    if (extended >= minLength && static_cast<uint64_t>(level.sorted[k - 1]) * extended >= threshold)
+    if (extended >= minLength && node.sorted[k - 1] * extended >= threshold)
       return k == 1 ? Reach::Tile : Reach::Maybe;
   }
   return Reach::None;

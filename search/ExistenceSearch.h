@@ -3,49 +3,88 @@
 #include <span>
 #include <vector>
 
+#include "search/LevelSlots.h"
+
+class RowItems;
 struct TileCandidates;
 
-// Answers whether the rows of a prefix hold an extension that would be recorded, by a
-// rare-first search over bit sets of the prefix's rows: each set is extended only by more
-// frequent candidates, so supports fall quickly and the bounds cut near the start.
+// Answers whether the subtree below one candidate of a search level holds a set that would
+// be recorded, by a rare-first search: each set is extended only by more frequent
+// candidates, so supports fall quickly and the bounds cut near the start. Dense levels count
+// extensions by AND-ing bit sets over the level's rows, sparse ones by reading the rows'
+// items.
 class ExistenceSearch {
  public:
   struct Query {
-    std::span<const uint32_t> prefixRows;  // ascending; every candidate's rows lie within
-    const TileCandidates* candidates;      // sorted by descending support
-    uint32_t prefixLength;
+    const TileCandidates* level;
+    std::span<const uint32_t> levelRows;  // the level prefix's rows, ascending
+    uint32_t idx;                         // the candidate whose subtree is asked about
+    uint32_t length;                      // of the prefix extended by candidate idx
     uint64_t threshold;
     uint32_t minLength;
     uint32_t maxLength;
   };
 
-  // Whether some non-empty set S of the candidates has prefixLength + |S| within the length
-  // limits and support(S) x (prefixLength + |S|) >= threshold.
+  explicit ExistenceSearch(const RowItems& rowItems) : rowItems(rowItems) {}
+  void Reset(uint32_t alphabetSize);
+  // To be called whenever `level`'s candidates are about to change.
+  void Changing(const TileCandidates& level) { slots.Changing(level); }
+  // Whether some non-empty set S of the candidates after idx gives length + |S| within the
+  // length limits and support(idx + S) x (length + |S|) >= threshold.
   bool Exists(const Query& query);
 
  private:
-  struct Level {
+  struct Node {
+    uint32_t support = 0;
     std::vector<uint32_t> items;   // extension candidates left, rarest first
-    std::vector<uint32_t> counts;  // their supports within the level's rows
+    std::vector<uint32_t> counts;  // their supports within the node's rows
     std::vector<uint32_t> sorted;  // the counts, descending
-    std::vector<uint64_t> bits;    // the rows of the level's set
+    std::vector<uint64_t> bits;    // the node's rows, where the query works on bit sets
+    // Where it works on row lists: the node's rows, and those of each item extending it.
+    std::span<const uint32_t> rows;
+    std::vector<uint32_t> itemRows;
+    std::vector<uint32_t> itemStarts;
   };
-
-  void LoadBits(const Query& query);
-  // The set whose rows are levels[depth].bits, of `length` items with the prefix, extended
-  // by the candidates in `items`.
-  bool Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length);
   enum class Reach { None, Tile, Maybe };
-  // What the counts of a level allow: no recorded set, a recorded set of one more item, or
-  // perhaps a longer one.
-  Reach CountsReach(Level& level, uint32_t length) const;
 
+  void PrepareLevel(const Query& query);
+  void BuildBits();
+  bool StartRoot(const Query& query, Node& root);
+  bool Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length);
+  void Count(Node& node, std::span<const uint32_t> items);
+  void CountByBits(Node& node, std::span<const uint32_t> items);
+  void CountBitRows(Node& node, std::span<const uint32_t> items);
+  void CountRowList(Node& node, std::span<const uint32_t> items);
+  void SplitRowList(Node& node);
+  void TallyRow(uint32_t r);
+  void KeepCounted(Node& node, std::span<const uint32_t> items);
+  // The node of node's set extended by its i-th item.
+  void MakeChild(const Node& node, uint32_t i, Node& child) const;
+  // What the counts of a node allow: no recorded set, a recorded set of one more item, or
+  // perhaps a longer one.
+  Reach CountsReach(Node& node, uint32_t length) const;
+  const uint64_t* ItemBits(uint32_t item) const {
+    return &itemBits[static_cast<size_t>(item) * words];
+  }
+
+  const RowItems& rowItems;
+  LevelSlots slots;
+  const TileCandidates* level = nullptr;
+  std::span<const uint32_t> levelRows;
+  uint64_t levelItems = 0;        // the level rows' lengths summed
+  std::vector<uint32_t> ranked;   // the level's candidates by ascending support
+  bool bitsBuilt = false;
+  bool rowMode = false;           // the current query works on row lists
   uint32_t words = 0;
+  std::vector<uint32_t> localRow;  // per database row: its position among the level rows
+  std::vector<uint64_t> itemBits;  // per candidate its rows, `words` each
+  std::vector<uint32_t> tallies;   // per candidate
+  std::vector<uint32_t> itemIndex;  // per candidate: its index among a node's items
+  std::vector<uint32_t> itemStamps;
+  uint32_t itemStamp = 0;
+  std::vector<uint32_t> rootItems;
+  std::vector<Node> nodes;
   uint64_t threshold = 0;
   uint32_t minLength = 0;
   uint32_t maxLength = 0;
-  std::vector<uint32_t> localRow;    // per database row: its position among the prefix rows
-  std::vector<uint64_t> itemBits;    // per candidate (rarest first) its rows, `words` each
-  std::vector<uint32_t> rootItems;
-  std::vector<Level> levels;
 };

@@ -18,11 +18,13 @@ SearchOutcome LiteralSearch::Run(const Database& database, const SearchSettings&
   wantsRows = runSink.WantsRows();
   heap.Clear();
   LoadTopLevel(database);
+  Loaded(levels[0]);
   const uint32_t alphabetSize = database.GetAlphabetSize();
   identityIndex.resize(alphabetSize);
   std::iota(identityIndex.begin(), identityIndex.end(), 0u);
   sortIndex.resize(alphabetSize);
   prefix.assign(alphabetSize, 0);
+  levelRows.assign(alphabetSize + 1, {});
   sorter = ArrayUtils::MergeSorter(alphabetSize);
   const bool completed = MineLevel(settings.minArea, 0);
   sorter = ArrayUtils::MergeSorter();
@@ -36,6 +38,7 @@ void LiteralSearch::LoadTopLevel(const Database& database) {
   const uint32_t alphabetSize = database.GetAlphabetSize();
   const uint32_t numRows = database.GetNumRows();
   const uint32_t* alphabet = database.GetAlphabet();
+  codes.assign(alphabet, alphabet + alphabetSize);
   levels.clear();
   TileCandidates& top = levels.emplace_back();
   top.Reserve(alphabetSize);
@@ -45,7 +48,7 @@ void LiteralSearch::LoadTopLevel(const Database& database) {
   std::unordered_map<uint32_t, uint32_t> positionOf;
   positionOf.reserve(alphabetSize);
   for (uint32_t p = 0; p < alphabetSize; ++p) {
-    top.items[p] = alphabet[p];
+    top.items[p] = p;
     positionOf.emplace(alphabet[p], p);
     if (numRowsPerItem != nullptr) top.rowLists[p].reserve(numRowsPerItem[p]);
   }
@@ -94,7 +97,12 @@ void LiteralSearch::PruneCandidates(TileCandidates& candidates, uint64_t thresho
 }
 
 void LiteralSearch::BuildChildren(const TileCandidates& candidates, uint32_t idx,
-                                    TileCandidates& children) {
+                                  TileCandidates& children) {
+  MergeChildren(candidates, idx, children);
+}
+
+void LiteralSearch::MergeChildren(const TileCandidates& candidates, uint32_t idx,
+                                  TileCandidates& children) {
   children.Clear();
   children.Reserve(candidates.count - idx - 1);
   const std::span<const uint32_t> base = candidates.Rows(idx);
@@ -151,10 +159,11 @@ bool LiteralSearch::MineLevel(uint64_t threshold, uint32_t depth) {
     if (depth == 0) control->topLevelDone.store(idx, std::memory_order_relaxed);
     const uint32_t support = candidates.supports[idx];
     const uint64_t area = static_cast<uint64_t>(support) * length;
-    prefix[depth] = candidates.items[idx];
+    prefix[depth] = codes[candidates.items[idx]];
     if (area >= threshold && length >= settings.minLength && length <= settings.maxLength)
       RecordTile(candidates.Rows(idx), length, support, area, deeperThreshold);
     if (idx + 1 == candidates.count) break;
+    if (!SubtreeMayRecord(candidates, idx, depth, deeperThreshold)) continue;
 
     BuildChildren(candidates, idx, children);
     if (children.count == 0) continue;
@@ -165,12 +174,12 @@ bool LiteralSearch::MineLevel(uint64_t threshold, uint32_t depth) {
     for (uint32_t i = 0; i < children.count; ++i)
       childBound = std::max(childBound,
                             static_cast<uint64_t>(children.supports[i]) * (depth + 2 + i));
-    if (childBound < threshold ||
-        !SubtreeMayRecord(candidates, idx, children, depth, deeperThreshold)) {
+    if (childBound < threshold) {
       for (uint32_t i = 0; i < children.count; ++i)
         for (uint32_t r : children.Rows(i)) rowCounts[r] = 0;
       continue;
     }
+    levelRows[depth + 1] = candidates.Rows(idx);
     if (!MineLevel(deeperThreshold, depth + 1)) return false;
   }
   if (depth == 0) control->topLevelDone.store(candidates.count, std::memory_order_relaxed);
@@ -204,8 +213,9 @@ void LiteralSearch::DrainHeap() {
   }
 }
 
-bool LiteralSearch::SubtreeMayRecord(const TileCandidates&, uint32_t, const TileCandidates&,
-                                     uint32_t, uint64_t) {
+void LiteralSearch::Loaded(const TileCandidates&) {}
+
+bool LiteralSearch::SubtreeMayRecord(const TileCandidates&, uint32_t, uint32_t, uint64_t) {
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "search/SearchEngine.h"
@@ -19,16 +20,27 @@ class LiteralSearch : public SearchEngine {
                     SearchControl& control) override;
 
  protected:
-  // Whether the subtree below candidate `idx` of `parent` (the prefix of length depth + 1),
-  // whose sorted candidates are `children`, may hold a tile recorded at `threshold`.
-  virtual bool SubtreeMayRecord(const TileCandidates& parent, uint32_t idx,
-                                const TileCandidates& children, uint32_t depth,
+  // Called once the top level holds every item's rows, before any pruning.
+  virtual void Loaded(const TileCandidates& top);
+  // Fills `children` with the non-empty intersections of candidate idx with each later
+  // candidate, in candidate order, and counts their rows into rowCounts.
+  virtual void BuildChildren(const TileCandidates& candidates, uint32_t idx,
+                             TileCandidates& children);
+  // BuildChildren by merging row lists pairwise.
+  void MergeChildren(const TileCandidates& candidates, uint32_t idx, TileCandidates& children);
+  // Whether the subtree below candidate `idx` of `level` (the prefix of length depth + 1)
+  // may hold a tile recorded at `threshold`; asked before its children are built.
+  virtual bool SubtreeMayRecord(const TileCandidates& level, uint32_t idx, uint32_t depth,
                                 uint64_t threshold);
+  // The rows of the prefix of the level at `depth`; empty for the top level, which has all.
+  std::span<const uint32_t> LevelRows(uint32_t depth) const { return levelRows[depth]; }
   // The area a tile must reach to change the search's result: the level's threshold, or the
   // heap's lowest area once the heap is full.
   uint64_t EffectiveThreshold(uint64_t threshold) const;
 
   SearchSettings settings;
+  // Per row: the number of the current level's candidates that contain it.
+  std::vector<uint32_t> rowCounts;
 
  private:
   void LoadTopLevel(const Database& database);
@@ -36,7 +48,6 @@ class LiteralSearch : public SearchEngine {
   // of the level's candidates contain it, and leaves rowCounts all zero. False when stopped.
   bool MineLevel(uint64_t threshold, uint32_t depth);
   void PruneCandidates(TileCandidates& candidates, uint64_t threshold, uint32_t depth);
-  void BuildChildren(const TileCandidates& candidates, uint32_t idx, TileCandidates& children);
   void SortChildren(TileCandidates& children);
   void RecordTile(std::span<const uint32_t> rows, uint32_t length, uint32_t support,
                   uint64_t area, uint64_t& deeperThreshold);
@@ -47,10 +58,11 @@ class LiteralSearch : public SearchEngine {
   TileHeap heap;
   // Candidates per search depth; a deque so that deeper levels never move shallower ones.
   std::deque<TileCandidates> levels;
-  // Per row: the number of the current level's candidates that contain it.
-  std::vector<uint32_t> rowCounts;
   std::vector<uint32_t> identityIndex;
   std::vector<uint32_t> sortIndex;
   ArrayUtils::MergeSorter sorter;
-  std::vector<uint32_t> prefix;
+  // The item code of each top-level position; candidates name items by position.
+  std::vector<uint32_t> codes;
+  std::vector<uint32_t> prefix;  // item codes
+  std::vector<std::span<const uint32_t>> levelRows;  // per depth, the rows of its prefix
 };

@@ -21,5 +21,5 @@ class SearchEngine {
                             TileSink& sink, SearchControl& control) = 0;
 };
 
-// The engine called `name`: "reference". Throws a message naming the value otherwise.
+// The engine called `name`: "fast" or "reference". Throws a message naming the value otherwise.
 std::unique_ptr<SearchEngine> MakeSearchEngine(const std::string& name);

@@ -3,9 +3,10 @@
 #include <span>
 #include <vector>
 
-// The candidate extensions of one search level: per candidate its item, its support and the
-// ascending rows that contain the prefix extended by it. A row list holds `support` valid
-// entries at its front; lists only grow, so that one level's storage serves all its uses.
+// The candidate extensions of one search level: per candidate its item (its position in the
+// alphabet), its support and the ascending rows that contain the prefix extended by it. A row
+// list holds `support` valid entries at its front; lists only grow, so that one level's
+// storage serves all its uses.
 struct TileCandidates {
   uint32_t count = 0;
   std::vector<uint32_t> items;

@@ -15,7 +15,7 @@ TEST(TemplateConfig, ReadsCleanlyWithTheDefaults) {
       {"dbname", "mushroom.dat"}, {"minarea", "2"},     {"topk", "0"},
       {"mintilelength", "1"},     {"maxtilelength", "-1"}, {"translate", "no"},
       {"output", ""},             {"outfiletype", "txt"}, {"iscstoretype", "bisc"},
-      {"iscchunktype", "bisc"},   {"engine", "reference"}, {"format", "txt"},
+      {"iscchunktype", "bisc"},   {"engine", "fast"}, {"format", "txt"},
       {"picture", ""},            {"picturetiles", "10"},
   };
   for (const auto& [key, value] : values) EXPECT_EQ(config.Get(key), value) << key;

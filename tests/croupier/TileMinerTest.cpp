@@ -146,7 +146,7 @@ TEST(TileMiner, SettingsAndDefaults) {
   EXPECT_EQ(defaults.GetMinTileLength(), 1u);
   EXPECT_EQ(defaults.GetMaxTileLength(), 4294967295u);
   EXPECT_EQ(defaults.GetPatternType(), "tiles");
-  EXPECT_EQ(defaults.GetEngineName(), "reference");
+  EXPECT_EQ(defaults.GetEngineName(), "fast");
 
   Config config;
   Apply(config, {{"minarea", "100"}, {"topk", "7"}, {"minTileLength", "3"},
@@ -162,7 +162,7 @@ TEST(TileMiner, UnknownEngineIsRefusedByName) {
   Config config;
   config.Set("engine", "quick");
   EXPECT_EQ(ThrownText([&] { TileMiner miner(&config); }),
-            "Unknown search engine 'quick'; known: reference");
+            "Config - Invalid value 'quick' for setting 'engine': not one of fast, reference.");
 }
 
 struct NameCase {

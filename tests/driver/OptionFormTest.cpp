@@ -85,7 +85,7 @@ TEST(OptionForm, BadCommandLinesAreErrorsNamingTheOption) {
        "Invalid value '4294967296' for --max-length: out of range"},
       {"empty", {"d.dat", "--min-length", ""}, "Invalid value '' for --min-length:"},
       {"unknown engine", {"--engine", "quick", "d.dat"},
-       "Invalid value 'quick' for --engine: not one of reference"},
+       "Invalid value 'quick' for --engine: not one of fast, reference"},
       {"unknown option", {"--bogus", "d.dat"}, "The following argument was not expected: --bogus"},
       {"missing value", {"d.dat", "--min-area"}, "--min-area"},
       {"two datasets", {"-q", "a.dat", "b.dat"}, "The following argument was not expected: b.dat"},

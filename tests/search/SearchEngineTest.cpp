@@ -62,14 +62,19 @@ SearchSettings Settings(uint64_t minArea, uint32_t topk = 0) {
 
 TEST(SearchEngine, UnknownNameIsRefusedByName) {
   EXPECT_EQ(ThrownText([] { MakeSearchEngine("fastest"); }),
-            "Unknown search engine 'fastest'; known: reference");
+            "Unknown search engine 'fastest'; known: fast, reference");
 }
 
-TEST(ReferenceEngine, RowsOnlyWhenTheSinkWantsThem) {
+class EachEngine : public testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, EachEngine, testing::Values("fast", "reference"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(EachEngine, RowsOnlyWhenTheSinkWantsThem) {
   auto db = MakeDatabase(kRows, 2);
   for (uint32_t topk : {0u, 5u}) {
     SCOPED_TRACE(testing::Message() << "topk " << topk);
-    auto engine = MakeSearchEngine("reference");
+    auto engine = MakeSearchEngine(GetParam());
     SearchControl control;
     RecordingSink withRows(true);
     EXPECT_EQ(engine->Run(*db, Settings(3, topk), withRows, control), SearchOutcome::Completed);
@@ -87,10 +92,10 @@ TEST(ReferenceEngine, RowsOnlyWhenTheSinkWantsThem) {
   }
 }
 
-TEST(ReferenceEngine, CountsTheTopLevel) {
+TEST_P(EachEngine, CountsTheTopLevel) {
   // With minarea 4 the single rows of c = 2 cannot reach the area: c is pruned at the top.
   auto db = MakeDatabase({{0, 1}, {0, 1}, {0}, {1}, {2}}, 3);
-  auto engine = MakeSearchEngine("reference");
+  auto engine = MakeSearchEngine(GetParam());
   SearchControl control;
   RecordingSink sink(false);
   engine->Run(*db, Settings(4), sink, control);
@@ -99,9 +104,9 @@ TEST(ReferenceEngine, CountsTheTopLevel) {
   EXPECT_EQ(control.tilesFound, 1u);
 }
 
-TEST(ReferenceEngine, StopsWhenAsked) {
+TEST_P(EachEngine, StopsWhenAsked) {
   auto db = MakeDatabase(kRows, 2);
-  auto engine = MakeSearchEngine("reference");
+  auto engine = MakeSearchEngine(GetParam());
   {
     SearchControl control;
     control.stopRequested = true;

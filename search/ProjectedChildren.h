@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "search/LevelSlots.h"
+#include "search/RowItems.h"
+
+struct TileCandidates;
+
+// Builds a node's children by one pass over the rows of the extended prefix, counting every
+// later candidate the row holds, instead of one merge per candidate pair; cheaper where rows
+// are short next to the number of candidates, as in sparse data.
+class ProjectedChildren {
+ public:
+  explicit ProjectedChildren(const RowItems& rows) : rows(rows) {}
+  void Load(uint32_t alphabetSize);
+  // Whether projecting candidate idx's rows costs less than merging it with each later one.
+  bool Cheaper(const TileCandidates& candidates, uint32_t idx) const;
+  // The same children, in the same order, as merging: candidate j > idx with the rows it
+  // shares with idx, non-empty ones only; adds each child row to rowCounts.
+  void Build(const TileCandidates& candidates, uint32_t idx, TileCandidates& children,
+             std::vector<uint32_t>& rowCounts);
+  // To be called whenever `level`'s candidates are about to change, however they are built.
+  void Changing(const TileCandidates& level) { slots.Changing(level); }
+
+ private:
+  const RowItems& rows;
+  LevelSlots slots;
+  std::vector<uint32_t> tally;
+  std::vector<uint32_t> childOf;
+};
