@@ -19,6 +19,7 @@ void ExistenceSearch::Reset(uint32_t alphabetSize) {
 
 bool ExistenceSearch::Exists(const Query& query) {
   threshold = query.threshold;
+  stopRequested = query.stopRequested;
   minLength = query.minLength;
   maxLength = query.maxLength;
   const TileCandidates& candidates = *query.level;
@@ -85,6 +86,7 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
 }
 
 bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length) {
+  if (stopRequested->load(std::memory_order_relaxed)) return true;
   Node& node = nodes[depth];
   Count(node, items);
   const Reach reach = CountsReach(node, length);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,6 +24,9 @@ class ExistenceSearch {
     uint64_t threshold;
     uint32_t minLength;
     uint32_t maxLength;
+    // Checked at every node; once set the answer is "may hold", so that the caller descends
+    // and stops there.
+    const std::atomic<bool>* stopRequested;
   };
 
   explicit ExistenceSearch(const RowItems& rowItems) : rowItems(rowItems) {}
@@ -85,6 +89,7 @@ class ExistenceSearch {
   std::vector<uint32_t> rootItems;
   std::vector<Node> nodes;
   uint64_t threshold = 0;
+  const std::atomic<bool>* stopRequested = nullptr;
   uint32_t minLength = 0;
   uint32_t maxLength = 0;
 };

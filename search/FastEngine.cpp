@@ -24,5 +24,5 @@ bool FastEngine::SubtreeMayRecord(const TileCandidates& level, uint32_t idx, uin
                                   uint64_t threshold) {
   const std::span<const uint32_t> rows = depth == 0 ? allRows : LevelRows(depth);
   return existence.Exists({&level, rows, idx, depth + 1, EffectiveThreshold(threshold),
-                           settings.minLength, settings.maxLength});
+                           settings.minLength, settings.maxLength, &Control().stopRequested});
 }

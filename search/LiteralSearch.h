@@ -38,6 +38,8 @@ class LiteralSearch : public SearchEngine {
   // heap's lowest area once the heap is full.
   uint64_t EffectiveThreshold(uint64_t threshold) const;
 
+  SearchControl& Control() const { return *control; }
+
   SearchSettings settings;
   // Per row: the number of the current level's candidates that contain it.
   std::vector<uint32_t> rowCounts;
