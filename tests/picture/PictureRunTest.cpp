@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -236,6 +237,21 @@ INSTANTIATE_TEST_SUITE_P(Shared, PictureOfALargeDataset, testing::ValuesIn(kLarg
                          [](const auto& info) {
                            return fs::path(info.param.dataset).stem().string();
                          });
+
+// A search stopped by SIGINT writes no picture: its best tiles so far are not the result's.
+TEST(PictureRun, InterruptedSearchWritesNoPicture) {
+  if (!HaveShared("chess.dat")) GTEST_SKIP() << "chess.dat is not in ../shared";
+  PictureRun run(testpaths::SharedDataset("chess.dat"), "minarea = 2\npicture = picture.svg\n");
+  testcommon::StartedProgram started(testpaths::TilesBinary(), {"run.conf"}, run.Path(),
+                                     testcommon::Capture::kPipe);
+  ASSERT_TRUE(started.WaitForOutput("in progress... (10k)", 60));
+  started.Signal(SIGINT);
+  const auto result = started.Wait();
+  EXPECT_EQ(result.status, 130) << result.out;
+  EXPECT_EQ(result.out.find("Picture"), std::string::npos) << result.out;
+  EXPECT_FALSE(fs::exists(run.File("picture.svg")));
+  EXPECT_NE(ReadText(run.File("tiles.txt")).find("(interrupted)"), std::string::npos);
+}
 
 // rsvg-convert draws the picture: a PNG of the asked width, the SVG's proportions, and more
 // than a blank page on it. python3 parses it as XML and reads the PNG's pixels.
