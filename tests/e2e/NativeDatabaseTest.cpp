@@ -81,4 +81,33 @@ TEST(NativeDatabase, WithoutTranslatorTranslationIsRefused) {
   EXPECT_FALSE(fs::exists(dir.File("tiles-plain-minArea1.txt")));
 }
 
+// A 1.8 MB file whose supports claim 400,000 rows for each of 20,000 items once made the
+// miner reserve 32 GB of row lists. Under a 1 GB address-space limit it must still mine.
+TEST(NativeDatabase, MemoryFollowsTheRowsNotTheClaims) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit allows";
+#else
+  const uint32_t numRows = 400000, alphabetSize = 20000;
+  std::string text = "qel-db-01-1.0\nmi: nR=" + std::to_string(numRows) + " nT=" +
+                     std::to_string(numRows) + " nI=1 aL=" + std::to_string(alphabetSize) +
+                     " mL=1 a?=0 b?=0 c?=0 d?=0\nas:";
+  for (uint32_t i = 0; i < alphabetSize; ++i) {
+    text += ' ';
+    text += std::to_string(i);
+    text += '.';
+    text += std::to_string(numRows);
+  }
+  text += "\n1: 0\n";
+  for (uint32_t r = 1; r < numRows; ++r) text += "0: \n";
+  RunDir dir;
+  dir.Write("claims.db", text);
+  dir.Write("run.conf", "dbname = claims.db\nminarea = 1\noutput = out.txt\n");
+  const testcommon::RunResult r = testcommon::RunProgram(
+      "/bin/sh", {"-c", "ulimit -v 1000000 && exec \"$0\" run.conf", testpaths::TilesBinary()},
+      dir.Path(), testcommon::Capture::kMerged);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Mined\t\t1 tiles of area >= 1\n"), std::string::npos) << r.out;
+#endif
+}
+
 }  // namespace
