@@ -25,7 +25,8 @@ void AppendExtension(std::string& name, const std::string& extension) {
 DbFileType TypeOfName(const std::string& name) {
   const std::string plain = WithoutGzipSuffix(name);
   const size_t dot = plain.rfind('.');
-  return dot == std::string::npos ? DbFileTypeUnknown : DbFile::ExtensionToType(plain.substr(dot + 1));
+  if (dot == std::string::npos) return DbFileTypeUnknown;
+  return DbFile::ExtensionToType(plain.substr(dot + 1));
 }
 
 void StripLeadingDot(std::string& extension) {

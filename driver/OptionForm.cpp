@@ -47,7 +47,8 @@ class Options {
                     const std::string& defaultValue = "") {
     helpText.Add(HelpNames(names) + " " + valueName, help, defaultValue);
     // As with the usual tools, an option given twice takes its last value.
-    return app.add_option(names, target, help)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    return app.add_option(names, target, help)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   }
   CLI::Option* Flag(const std::string& names, bool& target, const std::string& help) {
     helpText.Add(HelpNames(names), help, "");

@@ -27,7 +27,8 @@ std::vector<std::string> Wrap(const std::string& text, size_t column) {
 
 void OptionHelp::Add(const std::string& names, const std::string& help,
                      const std::string& defaultValue) {
-  entries.push_back({names, defaultValue.empty() ? help : help + " (default " + defaultValue + ")"});
+  const std::string shown = defaultValue.empty() ? "" : " (default " + defaultValue + ")";
+  entries.push_back({names, help + shown});
 }
 
 std::string OptionHelp::Text(const std::string& program) const {

@@ -60,9 +60,12 @@ TEST(TileRecordOut, InterruptedOrFailedRunLeavesTheTargetAsItWas) {
 }
 
 TEST(TileRecordOut, UnopenableTargetOrUnknownFormatThrows) {
-  EXPECT_EQ(testcommon::ThrownText([] { MakeTileRecordOut("csv", "/nonexistent/dir/t.csv"); })
-                .rfind("TileRecordOut::TileRecordOut - Unable to open file '/nonexistent/dir/t.csv'", 0),
-            0u);
+  const std::string unopenable =
+      testcommon::ThrownText([] { MakeTileRecordOut("csv", "/nonexistent/dir/t.csv"); });
+  EXPECT_EQ(unopenable.rfind(
+                "TileRecordOut::TileRecordOut - Unable to open file '/nonexistent/dir/t.csv'", 0),
+            0u)
+      << unopenable;
   EXPECT_EQ(testcommon::ThrownText([] { MakeTileRecordOut("xml", "t.xml"); }),
             "MakeTileRecordOut - Unknown output format 'xml'.");
 }

@@ -38,7 +38,8 @@ with open(csv_path, newline='') as f:
     header = f.readline().rstrip('\r\n')
 if header != 'length,support,area,items':
     sys.exit('csv header: ' + header)
-from_csv = [(int(r['length']), [int(i) for i in r['items'].split(' ')], int(r['area']), int(r['support'])) for r in rows]
+from_csv = [(int(r['length']), [int(i) for i in r['items'].split(' ')], int(r['area']),
+             int(r['support'])) for r in rows]
 objects = [json.loads(line) for line in open(jsonl_path)]
 from_jsonl = [(o['length'], o['items'], o['area'], o['support']) for o in objects]
 if any(list(o.keys()) != ['items', 'length', 'support', 'area'] for o in objects):
@@ -96,7 +97,8 @@ TEST_F(OutputFormats, FormatNamesTheDefaultFileAndWorksFromAConfiguration) {
   EXPECT_EQ(ReadText(work.File("tiles-demo-minArea24.jsonl")).rfind("{\"items\":[", 0), 0u);
 
   work.Write("bad.conf", "dbname = demo.dat\nformat = xml\n");
-  const RunResult bad = testcommon::RunProgram(testpaths::TilesBinary(), {"bad.conf"}, work.Path());
+  const RunResult bad =
+      testcommon::RunProgram(testpaths::TilesBinary(), {"bad.conf"}, work.Path());
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out,
             "\n!! Config - Invalid value 'xml' for setting 'format': not one of txt, csv, jsonl.\n");

@@ -24,7 +24,8 @@ TEST(ProgressReporter, StatusTextShowsTimeTilesAndTopLevel) {
     const char* expected;
   };
   const Case cases[] = {
-      {6, 12, 75, 207.4, " * Mining: 0:03:27 elapsed, 6 tiles found, top level 12/75 items (16.0%)"},
+      {6, 12, 75, 207.4,
+       " * Mining: 0:03:27 elapsed, 6 tiles found, top level 12/75 items (16.0%)"},
       {0, 0, 0, 0.2, " * Mining: 0:00:00 elapsed, 0 tiles found"},
       {123456789, 75, 75, 3725.0,
        " * Mining: 1:02:05 elapsed, 123456789 tiles found, top level 75/75 items (100.0%)"},
