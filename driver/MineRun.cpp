@@ -31,8 +31,8 @@ Database* LoadDatabase(const std::string& dbname, const RunStyle& style) {
 }
 
 void PrintSummary(double readingSeconds, double miningSeconds) {
-  printf(" * Reading\t\t%.3f seconds\n", readingSeconds);
-  printf(" * Searching\t\t%.3f seconds\n", miningSeconds);
+  printf(" * Reading time\t\t%.3f seconds\n", readingSeconds);
+  printf(" * Mining time\t\t%.3f seconds\n", miningSeconds);
   printf(" * Peak memory\t\t%.1f MiB\n", GetPeakMemoryUsage() / (1024.0 * 1024.0));
 }
 

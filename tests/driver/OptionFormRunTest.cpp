@@ -87,7 +87,8 @@ TEST_F(OptionFormRun, DatasetPathIsWrittenAsGivenAndTheRunIsSummed) {
     const std::string patterns = ReadText(work.File("tiles-tiny-minArea4.txt"));
     EXPECT_TRUE(Contains(patterns, "\ndatabase: " + path + "\n")) << patterns;
     EXPECT_TRUE(Contains(patterns, "\n2: 1 2 (4)\n")) << patterns;
-    for (const char* line : {"\n * Reading\t\t", "\n * Searching\t\t", "\n * Peak memory\t\t"}) {
+    for (const char* line :
+         {"\n * Reading time\t\t", "\n * Mining time\t\t", "\n * Peak memory\t\t"}) {
       EXPECT_TRUE(Contains(r.out, line)) << line << "\n" << r.out;
     }
   }
