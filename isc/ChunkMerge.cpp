@@ -220,18 +220,11 @@ void MergeFinal(const std::string& chunkDir, const std::string& outDir,
   out->WriteHeader(chunks[0].get(), total);
   const IscOrderType order = chunks[0]->GetIscOrder();
 
-  // Exhausted chunk files are deleted only once their item sets have left the buffer.
-  std::vector<std::string> spent;
-  auto deleteSpent = [&spent]() {
-    for (const std::string& path : spent) DeleteChunk(path);
-    spent.clear();
-  };
   std::vector<ItemSetPtr> buffered;
   buffered.reserve(std::min<uint64_t>(s, total));
   auto flush = [&]() {
     for (ItemSetPtr& itemSet : buffered) out->WriteItemSet(itemSet.get());
     buffered.clear();
-    deleteSpent();
   };
   uint64_t taken = 0;
   auto add = [&](ItemSetPtr itemSet) {
@@ -260,7 +253,6 @@ void MergeFinal(const std::string& chunkDir, const std::string& outDir,
       } else if (!held[j]) {
         active.erase(active.begin() + static_cast<std::ptrdiff_t>(pos));
         chunks[j].reset();
-        spent.push_back(paths[j]);
       } else {
         ++pos;
       }
@@ -284,11 +276,9 @@ void MergeFinal(const std::string& chunkDir, const std::string& outDir,
   flush();
   out->CloseFile();
   out.reset();
-  for (uint32_t j = 0; j < numChunks; ++j) {
-    if (!chunks[j]) continue;
-    chunks[j].reset();
-    DeleteChunk(paths[j]);
-  }
+  // Only a complete result lets the chunks go: until then an error or a kill leaves them all.
+  chunks.clear();
+  for (const std::string& path : paths) DeleteChunk(path);
   printf(" * Merging:\t\tMerged %d chunks into one LomIscFile.\t\t", static_cast<int>(numChunks));
 }
 

@@ -1,11 +1,12 @@
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "IscTestSupport.h"
 #include "common/FileText.h"
 #include "common/TempDir.h"
 #include "common/ThrownText.h"
-#include "common/Undeletable.h"
+#include "common/LockedFolder.h"
 #include "db/Database.h"
 #include "isc/BinaryQelIscFile.h"
 #include "isc/ItemSetCollection.h"
@@ -383,20 +384,22 @@ TEST_F(ChunkMergeTest, UnreadableItemSetInAPairLeavesATrueCount) {
 }
 
 // A chunk file that cannot be deleted or an intermediate that cannot take its next name would
-// let a later pass merge the wrong files: the merge stops with one error and writes no result.
+// let a later pass merge the wrong files: the merge stops with one error. The final pass
+// deletes its chunks only once the result is complete, so there the result stays.
 TEST_F(ChunkMergeTest, FailedCleanUpOrMoveEndsTheMerge) {
   struct Case {
     const char* name;
     uint32_t numChunks;
     bool blockDelete;
+    bool resultWritten;
     std::string error;
   };
   const Case cases[] = {
-      {"final pass, undeletable chunk", 3, true,
+      {"final pass, undeletable chunk", 3, true, true,
        "ItemSetCollection::MergeChunks - Unable to clean up temporary chunk file."},
-      {"pairwise pass, undeletable chunk", 21, true,
+      {"pairwise pass, undeletable chunk", 21, true, false,
        "ItemSetCollection::MergeChunks - Unable to clean up temporary chunk file."},
-      {"pairwise pass, a stray file where a chunk moves to", 21, false,
+      {"pairwise pass, a stray file where a chunk moves to", 21, false, false,
        "ItemSetCollection::MergeChunks - Unable to move temporary chunk file "},
   };
   for (const Case& c : cases) {
@@ -404,21 +407,29 @@ TEST_F(ChunkMergeTest, FailedCleanUpOrMoveEndsTheMerge) {
     MemoryBudget::FixedScope budget(20 * kMergeCost);
     std::filesystem::create_directories(dir.File("chunks"));
     std::filesystem::create_directories(dir.File("out"));
-    for (uint32_t k = 0; k < c.numChunks; ++k) SaveChunk("chunks/m.isc", k, RandomSets(2));
+    std::vector<SetKey> all;
+    for (uint32_t k = 0; k < c.numChunks; ++k) {
+      std::vector<SetKey> stored = SaveChunk("chunks/m.isc", k, RandomSets(2));
+      all.insert(all.end(), stored.begin(), stored.end());
+    }
     const std::string first = dir.File("chunks/" + ItemSetCollection::ChunkFileName("m.isc", 0));
     if (!c.blockDelete)
       testcommon::WriteText(dir.File("out/" + ItemSetCollection::ChunkFileName("m.isc", 0)),
                             "a stray file\n");
     std::string error;
     {
-      testcommon::Undeletable blocked(c.blockDelete ? first : dir.File("out/none"));
-      if (c.blockDelete && !blocked.Active()) GTEST_SKIP() << "no file can be made undeletable";
+      std::optional<testcommon::LockedFolder> locked;
+      if (c.blockDelete) locked.emplace(dir.File("chunks"));
+      if (locked && !locked->Active()) GTEST_SKIP() << "no folder can be locked here";
       testing::internal::CaptureStdout();
       error = ThrownText([&] { MergeIn(dir.File("chunks"), dir.File("out"), "m.isc", c.numChunks); });
       testing::internal::GetCapturedStdout();
     }
     EXPECT_EQ(error.substr(0, c.error.size()), c.error);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("out/m.isc")));
+    if (c.resultWritten)
+      EXPECT_EQ(ReadMerged("m.isc", nullptr, dir.File("out")).size(), all.size());
+    else
+      EXPECT_FALSE(std::filesystem::exists(dir.File("out/m.isc")));
     if (c.blockDelete) {
       EXPECT_TRUE(std::filesystem::exists(first));
     }

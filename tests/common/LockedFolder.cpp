@@ -1,4 +1,4 @@
-#include "Undeletable.h"
+#include "LockedFolder.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -6,26 +6,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-
 namespace testcommon {
 
-Undeletable::Undeletable(const std::string& path)
-    : path(path), folder(std::filesystem::path(path).parent_path().string()) {
+LockedFolder::LockedFolder(const std::string& folder) : folder(folder) {
   if (geteuid() == 0) {
     if (SetImmutable(true)) how = How::kImmutable;
   } else if (chmod(folder.c_str(), 0500) == 0) {
-    how = How::kFolder;
+    how = How::kPermissions;
   }
 }
 
-Undeletable::~Undeletable() {
+LockedFolder::~LockedFolder() {
   if (how == How::kImmutable) SetImmutable(false);
-  if (how == How::kFolder) chmod(folder.c_str(), 0700);
+  if (how == How::kPermissions) chmod(folder.c_str(), 0700);
 }
 
-bool Undeletable::SetImmutable(bool on) const {
-  const int fd = open(path.c_str(), O_RDONLY);
+bool LockedFolder::SetImmutable(bool on) const {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return false;
   int flags = 0;
   bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
