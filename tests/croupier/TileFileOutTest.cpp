@@ -6,7 +6,7 @@
 
 #include "common/TileFixtures.h"
 #include "common/FileText.h"
-#include "common/ScratchDevice.h"
+#include "common/FaultTargets.h"
 #include "config/Config.h"
 #include "croupier/TileMiner.h"
 #include "support/Verbosity.h"

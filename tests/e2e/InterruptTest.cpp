@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RunDir.h"
+#include "common/DenseRows.h"
 #include "common/FileText.h"
 #include "common/RunProgram.h"
 
@@ -20,20 +21,9 @@ const char* const kEarlier = "an earlier result\n";
 // The first progress line: the search is well under way.
 const char* const kMining = "in progress... (10k)";
 
-// A dense database (300 rows, 40 items, each item in about three rows of four) whose tiles of area
-// 2 no engine lists in a test's lifetime, so every run here ends by being stopped.
-std::string DenseRows() {
-  std::string rows;
-  uint32_t state = 12345;
-  for (int r = 0; r < 300; ++r) {
-    for (int item = 0; item < 40; ++item) {
-      state = state * 1103515245u + 12345u;
-      if ((state >> 16) % 4 != 0) rows += std::to_string(item) + " ";
-    }
-    rows += "\n";
-  }
-  return rows;
-}
+// A dense database (300 rows, 40 items, each item in about three rows of four) whose tiles of
+// area 2 no engine lists in a test's lifetime, so every run here ends by being stopped.
+std::string DenseRows() { return testcommon::DenseRows(300, 0, 40, 4, 12345); }
 
 class InterruptTest : public testing::Test {
  protected:

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/FileText.h"
-#include "common/ScratchDevice.h"
+#include "common/FaultTargets.h"
 #include "common/TempDir.h"
 
 namespace {
@@ -189,16 +189,8 @@ TEST(AtomicOutputFileStandardOutput, DashWritesStandardOutputAndReportsAClosedCo
   EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
-// Only a file system with anonymous files can leave nothing behind a killed writer.
-bool HoldsAnonymousFiles(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
-
 TEST_F(AtomicOutputFileTest, KilledWriterLeavesTheOldTargetAndNoTemporary) {
-  if (!HoldsAnonymousFiles(dir.Path()))
+  if (!testcommon::HoldsAnonymousFiles(dir.Path()))
     GTEST_SKIP() << "the file system keeps a named temporary, which a kill leaves behind";
   const std::string path = dir.Write("out.txt", "old\n");
   const pid_t child = fork();

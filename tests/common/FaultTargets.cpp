@@ -1,4 +1,4 @@
-#include "ScratchDevice.h"
+#include "FaultTargets.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +17,13 @@ bool MakeFullDevice(const std::string& path) {
   }
   unlink(path.c_str());
   return false;
+}
+
+bool HoldsAnonymousFiles(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 }  // namespace testcommon
