@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr std::chrono::seconds kTerminalInterval{1};
-constexpr std::chrono::seconds kLogInterval{10};
+constexpr std::chrono::milliseconds kTerminalInterval{1000};
+constexpr std::chrono::milliseconds kLogInterval{10000};
 // Back to the line's start, and erase what an earlier, longer line left there.
 const char* const kRedraw = "\r\033[K";
 
@@ -23,10 +23,12 @@ std::string Clock(double seconds) {
 
 }  // namespace
 
-ProgressReporter::ProgressReporter(const SearchControl& control, FILE* out, bool terminal)
+ProgressReporter::ProgressReporter(const SearchControl& control, FILE* out, bool terminal,
+                                   std::chrono::milliseconds interval)
     : control(control),
       out(out),
       terminal(terminal),
+      interval(interval.count() > 0 ? interval : terminal ? kTerminalInterval : kLogInterval),
       start(WallClockSeconds()),
       thread([this](std::stop_token stop) { Report(stop); }) {}
 
@@ -53,7 +55,6 @@ std::string ProgressReporter::StatusText(const SearchControl& control, double el
 }
 
 void ProgressReporter::Report(std::stop_token stop) {
-  const auto interval = terminal ? kTerminalInterval : kLogInterval;
   if (terminal) Draw(0.0);
   std::unique_lock lock(mutex);
   for (;;) {

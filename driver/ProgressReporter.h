@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -14,7 +15,9 @@ struct SearchControl;
 // as a plain line every ten seconds, so a log of a short run stays empty.
 class ProgressReporter {
  public:
-  ProgressReporter(const SearchControl& control, FILE* out, bool terminal);
+  // `interval` 0 takes the pace of the kind of output.
+  ProgressReporter(const SearchControl& control, FILE* out, bool terminal,
+                   std::chrono::milliseconds interval = std::chrono::milliseconds(0));
   ~ProgressReporter();
   ProgressReporter(const ProgressReporter&) = delete;
   ProgressReporter& operator=(const ProgressReporter&) = delete;
@@ -29,6 +32,7 @@ class ProgressReporter {
   const SearchControl& control;
   FILE* out;
   const bool terminal;
+  const std::chrono::milliseconds interval;
   const double start;
   std::mutex mutex;
   std::condition_variable_any wake;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/FileText.h"
@@ -37,6 +40,51 @@ TEST(ProgressReporter, StatusTextShowsTimeTilesAndTopLevel) {
     control.topLevelTotal = c.total;
     EXPECT_EQ(ProgressReporter::StatusText(control, c.elapsed), c.expected);
   }
+}
+
+// What a reporter writes while a search with the given counts runs for `runFor`, at a pace of
+// 20 ms instead of seconds.
+std::string Reported(bool terminal, std::chrono::milliseconds runFor) {
+  SearchControl control;
+  control.tilesFound = 7;
+  control.topLevelDone = 1;
+  control.topLevelTotal = 4;
+  FILE* file = tmpfile();
+  {
+    ProgressReporter reporter(control, file, terminal, std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(runFor);
+  }
+  std::string text(static_cast<size_t>(ftell(file)), '\0');
+  rewind(file);
+  text.resize(fread(text.data(), 1, text.size(), file));
+  fclose(file);
+  return text;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;
+  return count;
+}
+
+TEST(ProgressReporter, TerminalRedrawsInPlaceAndClearsTheLineAtTheEnd) {
+  const std::string line = "top level 1/4 items (25.0%)";
+  const std::string text = Reported(true, std::chrono::milliseconds(200));
+  EXPECT_EQ(text.rfind("\r\033[K * Mining: 0:00:00 elapsed, 7 tiles found, " + line, 0), 0u)
+      << text;
+  EXPECT_GE(Count(text, line), 2u) << text;
+  EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.size() - 4), "\r\033[K") << text;
+  // A search shorter than the pace still shows its line once.
+  EXPECT_EQ(Count(Reported(true, std::chrono::milliseconds(0)), line), 1u);
+}
+
+TEST(ProgressReporter, LogGetsPlainLinesAtItsPaceOnly) {
+  const std::string text = Reported(false, std::chrono::milliseconds(200));
+  EXPECT_GE(Count(text, " tiles found, top level 1/4 items (25.0%)\n"), 2u) << text;
+  EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+  EXPECT_EQ(text.find('\033'), std::string::npos) << text;
+  EXPECT_EQ(Reported(false, std::chrono::milliseconds(0)), "");
 }
 
 // The status line is told apart from the console's own " * Mining..." by this word.
