@@ -49,6 +49,8 @@ TEST(OptionForm, CommandLinesGiveTheirSettings) {
       {"--name=value, -1 for no maximum, standard output",
        {"--max-length=-1", "--output=-", "d.dat"},
        {{"maxtilelength", "-1"}, {"output", "-"}}},
+      {"-1 as a value of its own, not an option", {"--max-length", "-1", "d.dat"},
+       {{"maxtilelength", "-1"}, {"dbname", "d.dat"}}},
       {"an option given twice takes the last value",
        {"--min-area", "1", "--min-area", "9", "--translate", "--no-translate", "d.dat"},
        {{"minarea", "9"}, {"translate", "no"}}},
