@@ -15,13 +15,15 @@ namespace py = pybind11;
 
 namespace {
 
-// The settings of the search; the others name files, which Tiles.write takes care of.
-constexpr std::string_view kSearchSettings[] = {"minarea",       "topk",      "minTileLength",
-                                                "maxTileLength", "translate", "engine"};
+// The settings of the search, and how many tiles Tiles.to_svg shows; the others name files,
+// which Tiles.write and Tiles.to_svg are given instead.
+constexpr std::string_view kMineSettings[] = {"minarea",       "topk",      "minTileLength",
+                                              "maxTileLength", "translate", "engine",
+                                              "pictureTiles"};
 
 bool IsMineSetting(const Setting& setting) {
-  return std::find(std::begin(kSearchSettings), std::end(kSearchSettings), setting.key) !=
-         std::end(kSearchSettings);
+  return std::find(std::begin(kMineSettings), std::end(kMineSettings), setting.key) !=
+         std::end(kMineSettings);
 }
 
 std::vector<const Setting*> MineSettings() {

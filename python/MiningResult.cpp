@@ -5,6 +5,9 @@
 #include "MineKeywords.h"
 #include "croupier/TileFileOut.h"
 #include "croupier/TileRecordOut.h"
+#include "picture/DatabasePicture.h"
+#include "picture/SvgPicture.h"
+#include "picture/TilePicture.h"
 #include "support/Verbosity.h"
 
 namespace py = pybind11;
@@ -30,6 +33,13 @@ void MiningResult::WriteFile(const std::string& path, const std::string& format)
   out->Finish();
 }
 
+void MiningResult::WritePicture(const std::string& path) const {
+  py::gil_scoped_release release;
+  const PictureData data = MakePictureData(*source.database, pictureTiles->BestFirst(),
+                                           miner->GetTranslate(), source.dbname);
+  WritePictureFile(path, RenderSvgPicture(data));
+}
+
 std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) {
   py::dict settings = keywords.attr("copy")();
   const bool verbose = py::bool_(settings.attr("pop")("verbose", false));
@@ -38,6 +48,9 @@ std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) 
   result->source = LoadData(data, verbose);
   result->config->Set("dbname", result->source.dbname);
   result->miner = std::make_unique<TileMiner>(result->config.get());
+  result->pictureTiles = std::make_unique<BestTiles>(
+      result->config->Get("pictureTiles", TilePicture::kDefaultTiles));
+  result->miner->SetTileWatcher(result->pictureTiles.get());
   SearchControl control;
   RunInterruptibly(control, [&] {
     // The console level is the searching thread's own.

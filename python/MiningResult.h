@@ -8,6 +8,7 @@
 #include "MinedTiles.h"
 #include "config/Config.h"
 #include "croupier/TileMiner.h"
+#include "picture/BestTiles.h"
 
 // One mining call: the database, the settings, the miner that ran them and the tiles it found.
 // The pattern file writer reads the settings and statistics from the miner, so all of them
@@ -17,12 +18,16 @@ struct MiningResult {
   std::unique_ptr<Config> config = std::make_unique<Config>();
   std::unique_ptr<TileMiner> miner;  // refers to *config
   MinedTiles tiles;
+  // The best tiles with their rows, for the picture; sized by the pictureTiles setting.
+  std::unique_ptr<BestTiles> pictureTiles;
 
   // The items of tile i as Python sees them.
   pybind11::tuple ItemsOf(size_t i) const;
   // Writes the file of output format `format` (txt: the pattern file) that the command line
   // writes for the same database and settings.
   void WriteFile(const std::string& path, const std::string& format) const;
+  // Writes the SVG picture of the best tiles over the database, as the command line's --svg.
+  void WritePicture(const std::string& path) const;
 };
 
 // mine(): reads or builds the database, mines it with the keyword arguments (and `verbose`).

@@ -138,6 +138,14 @@ void BindTiles(py::module_& module) {
           py::arg("path"), py::kw_only(), py::arg("format") = "txt",
           "Writes the file the command line writes for the same database and settings: "
           "format 'txt' the pattern file, 'csv' or 'jsonl' one record per tile.")
+      .def(
+          "to_svg",
+          [](const MiningResult& result, py::handle path) {
+            result.WritePicture(PathText(path));
+          },
+          py::arg("path"),
+          "Writes an SVG picture of the best picture_tiles tiles (see mine) over the "
+          "database, the one the command line's --svg writes.")
       .def("__repr__", [](const MiningResult& result) {
         return "<tiles.Tiles of " + std::to_string(result.tiles.Count()) + " tiles>";
       });

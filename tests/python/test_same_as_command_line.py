@@ -39,6 +39,14 @@ def test_record_formats(output_format, tmp_path):
     assert (tmp_path / "python").read_bytes() == expected
 
 
+@pytest.mark.parametrize("keywords", [{"min_area": 20, "picture_tiles": 3},
+                                      {"min_area": 12, "translate": False}], ids=str)
+def test_picture(keywords, tmp_path):
+    command_line_file(DEMO, {**keywords, "svg": tmp_path / "cli.svg"}, tmp_path)
+    tiles.mine(str(DEMO), **keywords).to_svg(tmp_path / "python.svg")
+    assert (tmp_path / "python.svg").read_bytes() == (tmp_path / "cli.svg").read_bytes()
+
+
 def test_mushroom_at_area_20000(tmp_path):
     mushroom = str(shared_dataset("mushroom.dat"))
     expected = command_line_file(mushroom, {"min_area": 20000}, tmp_path)
