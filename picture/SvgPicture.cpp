@@ -257,6 +257,12 @@ class SvgPictureWriter {
 
 }  // namespace
 
-std::string RenderSvgPicture(const PictureData& data, uint32_t maxCells) {
-  return SvgPictureWriter(data, maxCells).Render();
+std::string RenderSvgPicture(const PictureData& data, const PictureLimits& limits) {
+  uint32_t maxCells = limits.maxCells;
+  std::string svg = SvgPictureWriter(data, maxCells).Render();
+  while (svg.size() > limits.maxBytes && maxCells > 1) {
+    maxCells = maxCells * 3 / 4;
+    svg = SvgPictureWriter(data, maxCells).Render();
+  }
+  return svg;
 }

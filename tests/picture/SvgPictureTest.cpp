@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "MiniXml.h"
 #include "PathCells.h"
@@ -77,7 +78,7 @@ TEST(SvgPicture, GreyCellsAreTheReorderedMatrix) {
 
 TEST(SvgPicture, BinnedCellsShadeTheirDensity) {
   // Two cells each way: 3 rows x 3 items per cell (see ThreeTiles for the order).
-  const auto svg = minixml::Parse(RenderSvgPicture(ThreeTiles(), 2));
+  const auto svg = minixml::Parse(RenderSvgPicture(ThreeTiles(), {.maxCells = 2}));
   const std::map<uint32_t, std::vector<Cell>> expected = {
       {GreyOfLevel(ShadeLevel(1.0)), {{0, 0}}},
       {GreyOfLevel(ShadeLevel(1.0 / 9)), {{0, 1}}},
@@ -119,7 +120,7 @@ TEST(SvgPicture, ColumnsAreLabelledInTheirNewOrderUnlessBinned) {
   data.itemLabels = {10, 11, 12, 13, 14, 15};
   EXPECT_EQ(ColumnLabels(*minixml::Parse(RenderSvgPicture(data))),
             (std::vector<std::string>{"10", "11", "12", "14", "13", "15"}));
-  EXPECT_TRUE(ColumnLabels(*minixml::Parse(RenderSvgPicture(data, 2))).empty());
+  EXPECT_TRUE(ColumnLabels(*minixml::Parse(RenderSvgPicture(data, {.maxCells = 2}))).empty());
   EXPECT_TRUE(ColumnLabels(*minixml::Parse(RenderSvgPicture(ThreeTiles()))).empty());
 }
 
@@ -146,6 +147,27 @@ TEST(SvgPicture, LongItemListsWrapWithoutLosingItems) {
   const double width = std::stod(svg->Attribute("width"));
   for (const Element* line : lines)
     EXPECT_LT(16 + 20 + line->text.size() * 0.6 * 13, width) << line->text;
+}
+
+// Half the entries set at random: the shades change from cell to cell, so the cells are
+// what makes the document large.
+TEST(SvgPicture, TooLargeADocumentIsBinnedCoarserUntilItFits) {
+  PictureData data;
+  data.numItems = 300;
+  data.rows.resize(300);
+  std::mt19937 random(7);
+  for (auto& row : data.rows)
+    for (uint32_t item = 0; item < data.numItems; ++item)
+      if (random() % 2 == 0) row.push_back(item);
+  const std::string full = RenderSvgPicture(data);
+  const auto unbinned = minixml::Parse(full);
+  EXPECT_EQ(unbinned->Descendants("text").front()->text.find("a cell holds"), std::string::npos);
+
+  const PictureLimits limits{.maxCells = 1000, .maxBytes = full.size() / 4};
+  const std::string small = RenderSvgPicture(data, limits);
+  EXPECT_LE(small.size(), limits.maxBytes);
+  const auto binned = minixml::Parse(small);
+  EXPECT_NE(binned->Descendants("text").front()->text.find("a cell holds"), std::string::npos);
 }
 
 TEST(SvgPicture, EmptyDatabaseStillMakesADocument) {
