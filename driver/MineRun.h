@@ -7,6 +7,7 @@ class Config;
 struct RunStyle {
   bool datasetIsPath = false;  // `dbname` is a file path, unless a bare name of no file here
   bool progress = false;       // a status line on standard error while mining
+  bool writerProgress = true;  // the pattern writers' line every 10000 tiles
   bool summary = false;        // reading and mining times and the peak memory, after the run
 };
 

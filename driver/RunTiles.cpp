@@ -110,6 +110,7 @@ int RunOptionForm(const std::string& program, const std::vector<std::string>& ar
                     [&] { ConvertDataset(config, style, request.convertTo); });
   }
   style.progress = !request.quiet;
+  style.writerProgress = false;
   style.summary = true;
   return MineReported(stderr, config, style);
 }

@@ -101,6 +101,25 @@ std::string WithoutDatabaseLine(std::string patterns) {
   return patterns;
 }
 
+// The writers' line every 10000 tiles belongs to the configuration forms; in the option form
+// it would write over the status line.
+TEST_F(OptionFormRun, WriterProgressLinesOnlyInTheConfigurationForms) {
+  // Five equal rows of 14 items: every one of the 16383 item sets is a tile.
+  std::string rows;
+  for (int r = 0; r < 5; ++r) rows += "1 2 3 4 5 6 7 8 9 10 11 12 13 14\n";
+  work.Write("full.dat", rows);
+  const std::string tick = " Mining:\t\tin progress... (10k)\r";
+  const RunResult configured = Run({"full.dat", "1"});
+  ASSERT_EQ(configured.status, 0) << configured.err;
+  EXPECT_TRUE(Contains(configured.out, tick)) << configured.out;
+  for (const char* quiet : {"-q", "--no-translate"}) {
+    const RunResult options = Run({quiet, "--min-area", "1", "full.dat"});
+    ASSERT_EQ(options.status, 0) << options.err;
+    EXPECT_TRUE(Contains(options.out, "\r * Mined\t\t16383 tiles")) << options.out;
+    EXPECT_FALSE(Contains(options.out + options.err, "in progress... (")) << quiet;
+  }
+}
+
 // A configuration written for the configuration forms, whose dataset is found by name.
 TEST_F(OptionFormRun, ConfigurationDatasetIsLookedUpByName) {
   work.Write("lookup/lookup.dat", "1 2\n1 2\n");
