@@ -284,8 +284,9 @@ TEST_P(WriterFaults, KilledMidWriteLeavesTheTarget) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "not killed mid-write";
   EXPECT_EQ(ReadText(target), kOld);
-  if (testcommon::HoldsAnonymousFiles(out))
+  if (testcommon::HoldsAnonymousFiles(out)) {
     EXPECT_EQ(OutEntries(), std::vector<std::string>{"target"});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriterFaults, testing::ValuesIn(kWriters),
