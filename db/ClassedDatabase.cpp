@@ -1,6 +1,7 @@
 #include "db/ClassedDatabase.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -129,7 +130,8 @@ Database** ClassedDatabase::SplitOnItemSet(const ItemSet* itemSet) {
     plain[side]->SetNumRows(0);
     delete plain[side];
     part->CopyAlphabet(this);
-    if (itemTranslator != nullptr) part->SetItemTranslator(new ItemTranslator(*itemTranslator));
+    if (itemTranslator != nullptr)
+      part->SetItemTranslator(std::make_unique<ItemTranslator>(*itemTranslator));
     uint32_t* classes = new uint32_t[numClasses];
     std::copy(classDefinition, classDefinition + numClasses, classes);
     part->SetClassDefinition(numClasses, classes);

@@ -161,10 +161,9 @@ void Database::DeleteAlphabetOccurences() {
   alphabetOccurences = nullptr;
 }
 
-void Database::SetItemTranslator(ItemTranslator* value) {
-  if (value == itemTranslator) return;
+void Database::SetItemTranslator(std::unique_ptr<ItemTranslator> value) {
   delete itemTranslator;
-  itemTranslator = value;
+  itemTranslator = value.release();
 }
 
 void Database::SetAlphabet(uint32_t size, const uint32_t* numRowsPerItem,

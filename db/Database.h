@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "itemstructs/ItemSet.h"
@@ -97,8 +98,8 @@ class Database {
   void SetHasBinSizes(bool value) { hasBinSizes = value; }
   void SetItemSetType(ItemSetType value) { itemSetType = value; }
   void SetAlphabetSize(uint32_t value) { alphabetSize = value; }
-  // Takes ownership; deletes an earlier translator.
-  void SetItemTranslator(ItemTranslator* value);
+  // Replaces (and deletes) an earlier translator.
+  void SetItemTranslator(std::unique_ptr<ItemTranslator> value);
   void SetName(const std::string& value) { name = value; }
 
   void SetAlphabet(uint32_t size, const uint32_t* numRowsPerItem, const uint32_t* supports);

@@ -315,7 +315,8 @@ Database* QelDbFile::Read(const std::string& path) {
       if (!IsOneToOne(first, second)) throw LineError("Translator not one-to-one", lineNumber);
       translatorLine = lineNumber;
       translatorCodes = first;
-      database->SetItemTranslator(new ItemTranslator(second.data(), first.data(), alphabetSize));
+      database->SetItemTranslator(
+          std::make_unique<ItemTranslator>(second.data(), first.data(), alphabetSize));
     } else if (tag == "il") {
       throw ReadError("We drop this shizzle like it's hot.");
     } else if (tag == "cd") {

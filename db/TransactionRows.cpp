@@ -224,7 +224,7 @@ Database* MakeFimiDatabase(TransactionRows& rows, bool translate, ItemSetType it
   // Also without rows, which would tell it.
   database->SetItemSetType(type);
   database->SetAlphabet(alphabetSize, counts.rowCounts.data(), counts.supports.data());
-  if (translator) database->SetItemTranslator(translator.release());
+  if (translator) database->SetItemTranslator(std::move(translator));
   AddColumnDefinition(*database, rows, shape, itemOf, type);
   return database.release();
 }

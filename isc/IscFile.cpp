@@ -120,7 +120,7 @@ ItemSet** IscFile::ReadItemSets(uint64_t count, const char* className) {
 }
 
 ItemSetCollection* IscFile::OpenInNewObject(const std::string& name, bool loadAll) const {
-  std::unique_ptr<IscFile> reader(Create(GetType()));
+  std::unique_ptr<IscFile> reader = Create(GetType());
   reader->SetDataType(dataType);
   reader->SetDatabase(database);
   std::unique_ptr<ItemSetCollection> collection = reader->OpenCollection(name, loadAll);
@@ -147,14 +147,14 @@ void IscFile::AllocateItems(uint32_t capacity) {
   items = new uint32_t[capacity > 0 ? capacity : 1];
 }
 
-IscFile* IscFile::Create(IscFileType type) {
+std::unique_ptr<IscFile> IscFile::Create(IscFileType type) {
   switch (type) {
     case IscFileType::Fimi:
-      return new FimiIscFile();
+      return std::make_unique<FimiIscFile>();
     case IscFileType::Qel:
-      return new QelIscFile();
+      return std::make_unique<QelIscFile>();
     case IscFileType::BinaryQel:
-      return new BinaryQelIscFile();
+      return std::make_unique<BinaryQelIscFile>();
     default:
       throw std::string(
           "IscFile::Create - That's a pretty weird ISC file type you got there, dude...");

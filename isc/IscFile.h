@@ -54,8 +54,8 @@ class IscFile : public PatternCollectionFile {
   // that ended up holding fewer; the item sets after it stay as written.
   void RewriteHeader(ItemSetCollection* collection, uint64_t claimedSets, uint64_t numSets);
 
-  // A new, unopened file object of the class for `type`; the caller owns it.
-  static IscFile* Create(IscFileType type);
+  // A new, unopened file object of the class for `type`.
+  static std::unique_ptr<IscFile> Create(IscFileType type);
   static std::string TypeToExt(IscFileType type) { return IscFileTypeToExt(type); }
   static IscFileType StringToType(const std::string& text) { return IscFileTypeFromString(text); }
   static IscFileType ExtToType(const std::string& ext) { return IscFileTypeFromExt(ext); }

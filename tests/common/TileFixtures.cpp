@@ -1,5 +1,6 @@
 #include "common/TileFixtures.h"
 
+#include <memory>
 #include <numeric>
 #include <unordered_map>
 
@@ -41,7 +42,7 @@ void AddReversingTranslator(Database& db) {
   const uint32_t n = db.GetAlphabetSize();
   std::vector<uint32_t> a(n), b(db.GetAlphabet(), db.GetAlphabet() + n);
   for (uint32_t i = 0; i < n; ++i) a[i] = 100 + 10 * (n - 1 - i);
-  db.SetItemTranslator(new ItemTranslator(a.data(), b.data(), n));
+  db.SetItemTranslator(std::make_unique<ItemTranslator>(a.data(), b.data(), n));
 }
 
 std::vector<std::string> PatternLines(const std::string& path) {

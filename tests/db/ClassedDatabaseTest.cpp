@@ -126,7 +126,7 @@ TEST_F(ClassedDatabaseTest, SplitOnItemSetKeepsLabelsWithTheirRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto db = MakeClassed(PlainRows({{0}, {1}, {0, 2}, {1, 2}}), {7, 9, 7, 9}, 3);
-    db->SetItemTranslator(new ItemTranslator(std::vector<uint32_t>{10, 20, 30}.data(),
+    db->SetItemTranslator(std::make_unique<ItemTranslator>(std::vector<uint32_t>{10, 20, 30}.data(),
                                              std::vector<uint32_t>{0, 1, 2}.data(), 3));
     std::unique_ptr<ItemSet> itemSet(MakeRow(c.itemSet));
     Database** parts = db->SplitOnItemSet(itemSet.get());

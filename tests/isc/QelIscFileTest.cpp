@@ -313,7 +313,7 @@ TEST_F(QelIscFileTest, FileObjectBasics) {
       {[&] { binary.WritePatternCollection(nullptr, ""); },
        "IscFile::WritePatternCollection - Not implemented."},
       {[&] { binary.GetNumPatterns(); }, "PatternCollectionFile::GetNumPatterns - Not implemented."},
-      {[&] { delete IscFile::Create(IscFileType::Unknown); },
+      {[&] { IscFile::Create(IscFileType::Unknown); },
        "IscFile::Create - That's a pretty weird ISC file type you got there, dude..."},
   };
   for (const Case& c : cases) EXPECT_EQ(ThrownText(c.action), c.error);

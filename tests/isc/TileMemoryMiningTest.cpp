@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "IscTestSupport.h"
@@ -199,7 +200,7 @@ TEST(TileMemoryMining, Translation) {
     b[i] = i;
     a[i] = 7 - i;
   }
-  db->SetItemTranslator(new ItemTranslator(a.data(), b.data(), 8));
+  db->SetItemTranslator(std::make_unique<ItemTranslator>(a.data(), b.data(), 8));
   const std::vector<TileKey> plain = TilesFromFile(*db, *Settings({{"minarea", "6"}}), dir);
   std::vector<TileKey> translated;
   for (TileKey tile : plain) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "common/EngineNames.h"
 #include "common/FileText.h"
 #include "common/TileFixtures.h"
@@ -103,7 +105,7 @@ TEST(TileSearch, ItemCodesBeyondSixteenBitsStayApart) {
 std::unique_ptr<Database> DatabaseWithIncompleteTranslator() {
   auto db = MakeDatabase({{0, 1}, {0, 1}}, 2);
   const uint32_t a[] = {7}, b[] = {0};
-  db->SetItemTranslator(new ItemTranslator(a, b, 1));
+  db->SetItemTranslator(std::make_unique<ItemTranslator>(a, b, 1));
   return db;
 }
 
