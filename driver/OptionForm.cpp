@@ -44,8 +44,8 @@ class Options {
 
   CLI::Option* Text(const std::string& names, const std::string& valueName,
                     std::string& target, const std::string& help,
-                    const std::string& defaultValue = "") {
-    helpText.Add(HelpNames(names) + " " + valueName, help, defaultValue);
+                    const std::string& defaultValue = "", const std::string& choices = "") {
+    helpText.Add(HelpNames(names) + " " + valueName, help, defaultValue, choices);
     // As with the usual tools, an option given twice takes its last value.
     return app.add_option(names, target, help)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -103,8 +103,7 @@ class SettingOptions {
 
   void Add(Options& options, const Setting& s) {
     Entry& entry = entries[&s];
-    std::string help(s.help);
-    if (s.kind == SettingKind::kChoice) help += " (" + std::string(s.choices) + ")";
+    const std::string help(s.help);
     const std::string defaultValue(s.OptionFormDefault());
     if (s.kind == SettingKind::kFlag) {
       entry.option = options.Switch(std::string(s.option), entry.flag, help, defaultValue);
@@ -112,7 +111,8 @@ class SettingOptions {
     }
     std::string names = "--" + std::string(s.option);
     if (s.shortOption != 0) names = "-" + std::string(1, s.shortOption) + "," + names;
-    entry.option = options.Text(names, std::string(s.valueName), entry.text, help, defaultValue);
+    entry.option = options.Text(names, std::string(s.valueName), entry.text, help, defaultValue,
+                                std::string(s.choices));
   }
 
   std::map<const Setting*, Entry> entries;

@@ -26,9 +26,10 @@ std::vector<std::string> Wrap(const std::string& text, size_t column) {
 }  // namespace
 
 void OptionHelp::Add(const std::string& names, const std::string& help,
-                     const std::string& defaultValue) {
-  const std::string shown = defaultValue.empty() ? "" : " (default " + defaultValue + ")";
-  entries.push_back({names, help + shown});
+                     const std::string& defaultValue, const std::string& choices) {
+  std::string note = choices;
+  if (!defaultValue.empty()) note += (note.empty() ? "" : "; ") + ("default " + defaultValue);
+  entries.push_back({names, note.empty() ? help : help + " (" + note + ")"});
 }
 
 std::string OptionHelp::Text(const std::string& program) const {

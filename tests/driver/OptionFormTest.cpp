@@ -143,10 +143,14 @@ TEST(OptionForm, HelpListsEveryOptionWithItsDefault) {
     if (s.IsPositional()) continue;
     const std::string* entry = EntryOf(entries, s);
     ASSERT_NE(entry, nullptr) << s.option << " is not in the help:\n" << request.text;
-    if (s.OptionFormDefault().empty()) continue;
-    EXPECT_NE(entry->find("(default " + std::string(s.OptionFormDefault()) + ")"),
-              std::string::npos)
-        << *entry;
+    // "(default 2)", "(a|b)" or "(a|b; default a)"
+    std::string note;
+    if (s.kind == SettingKind::kChoice) note = std::string(s.choices);
+    if (!s.OptionFormDefault().empty()) {
+      note += (note.empty() ? "" : "; ") + ("default " + std::string(s.OptionFormDefault()));
+    }
+    if (note.empty()) continue;
+    EXPECT_NE(entry->find("(" + note + ")"), std::string::npos) << *entry;
   }
   for (const char* other : {"--config FILE", "-q, --quiet", "--convert OUT.db", "--version"}) {
     EXPECT_NE(request.text.find(other), std::string::npos) << other;
