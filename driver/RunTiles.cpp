@@ -78,13 +78,18 @@ int MineReported(FILE* out, Config& config, const RunStyle& style) {
   return reported != kExitOk ? reported : status;
 }
 
+// The console lines step aside for a file that goes to standard output.
+bool WritesToStandardOutput(const Config& config) {
+  return config.Get("output", "") == "-" || config.Get("picture", "") == "-";
+}
+
 int RunConfigurationForm(const std::string& program, const std::vector<std::string>& args) {
   Config config;
   if (!LoadSettings(args, config)) {
     PrintUsage(program.c_str());
     return kExitUsage;
   }
-  ConsoleStream console(config.Get("output", "") == "-");
+  ConsoleStream console(WritesToStandardOutput(config));
   return MineReported(stdout, config, RunStyle{});
 }
 
@@ -104,7 +109,7 @@ int RunOptionForm(const std::string& program, const std::vector<std::string>& ar
   }
   RunStyle style;
   style.datasetIsPath = true;
-  ConsoleStream console(config.Get("output", "") == "-");
+  ConsoleStream console(WritesToStandardOutput(config));
   if (request.action == OptionRequest::Action::kConvert) {
     return Reported(stderr, kAfterConsoleLine,
                     [&] { ConvertDataset(config, style, request.convertTo); });

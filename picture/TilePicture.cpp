@@ -8,7 +8,10 @@
 #include "support/AtomicOutputFile.h"
 
 TilePicture::TilePicture(const Config& config)
-    : path(config.Get("picture", "")), best(config.Get("pictureTiles", kDefaultTiles)) {}
+    : path(config.Get("picture", "")), best(config.Get("pictureTiles", kDefaultTiles)) {
+  if (path == "-" && config.Get("output", "") == "-")
+    throw std::string("TilePicture - The picture and the tiles cannot both go to standard output");
+}
 
 void TilePicture::Write(const Database& database, bool translate,
                         const std::string& title) const {

@@ -13,6 +13,7 @@ class TilePicture {
  public:
   static constexpr uint32_t kDefaultTiles = 10;
 
+  // Throws a message when the settings send the picture where the tiles go as well.
   explicit TilePicture(const Config& config);
 
   bool IsWanted() const { return !path.empty(); }

@@ -174,6 +174,26 @@ TEST(PictureRun, OptionFormTakesTheSameSettings) {
                                       "2. area 32, support 8, items: 10 11 12 13"}));
 }
 
+TEST(PictureRun, PictureToStandardOutputMovesTheConsoleAside) {
+  PictureRun run(kDemo, "");
+  const auto result = RunProgram(testpaths::TilesBinary(),
+                                 {"--min-area", "24", "--svg", "-", "-o", "t.txt", "demo.dat"},
+                                 run.Path());
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(picturereading::LegendTexts(*minixml::Parse(result.out)).size(), 10u);
+  EXPECT_NE(result.err.find("\n * Picture\t\t-\n"), std::string::npos) << result.err;
+
+  const auto both = RunProgram(testpaths::TilesBinary(),
+                               {"--min-area", "24", "--svg", "-", "-o", "-", "demo.dat"},
+                               run.Path());
+  EXPECT_EQ(both.status, 1);
+  EXPECT_NE(both.err.find("!! TilePicture - The picture and the tiles cannot both go to "
+                          "standard output"),
+            std::string::npos)
+      << both.err;
+  EXPECT_EQ(both.out, "");
+}
+
 TEST(PictureRun, NoTilesStillDrawsTheData) {
   PictureRun run(kDemo, "minarea = 2\npicture = picture.svg\npictureTiles = 0\n");
   ASSERT_EQ(run.Run(), 0) << run.console;
