@@ -3,6 +3,7 @@
 #include "config/Config.h"
 #include "db/Database.h"
 #include "support/Clock.h"
+#include "support/FileUtils.h"
 
 Croupier::Croupier(Config* config) : config(config) {
   dbName = config->Get("dbname", "");
@@ -30,7 +31,7 @@ std::string Croupier::MinePatternsToFile(const std::string& directory, Database*
   const std::string filename = GetDefaultOutputFileName(db);
   if (!MinePatternsToFile(directory, filename, db))
     throw std::string("Croupier::MinePatternsToFile - Error while mining patterns to file");
-  return directory + filename;
+  return FileUtils::JoinPath(directory, filename);
 }
 
 std::string Croupier::MinePatternsToFile(const std::string& directory) {

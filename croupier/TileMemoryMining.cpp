@@ -10,6 +10,7 @@
 #include "isc/ItemSetCollection.h"
 #include "isc/MemoryBudget.h"
 #include "itemstructs/ItemSet.h"
+#include "support/FileUtils.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -63,8 +64,8 @@ void TileMiner::MinerIsErVolVanCBFunc(ItemSet** itemSets, uint32_t count) {
   if (verbosity >= 2) printf(" * Mining:\t\tSorting chunk #%d             \r", numChunks + 1);
   ApplyIscProperties(collection.get());
   if (verbosity >= 2) printf(" * Mining:\t\tStoring chunk #%d             \r", numChunks + 1);
-  const std::string baseName =
-      kOutputDirectory + collection->GetTag() + "." + IscFile::TypeToExt(iscChunkType);
+  const std::string baseName = FileUtils::JoinPath(
+      kOutputDirectory, collection->GetTag() + "." + IscFile::TypeToExt(iscChunkType));
   ItemSetCollection::SaveChunk(collection.get(), baseName, numChunks, iscChunkType);
   if (verbosity >= 2) printf(" * Mining:\t\tStored chunk #%d             \r", numChunks + 1);
   collection.reset();
@@ -124,9 +125,9 @@ ItemSetCollection* TileMiner::MinePatternsToMemory(Database* db) {
     result = memoryCollection;
     memoryCollection = nullptr;
   } else {
-    const std::string baseName = kOutputDirectory + memoryCollection->GetTag() + "." +
-                                 IscFile::TypeToExt(iscChunkType);
-    const std::string fullName = kOutputDirectory + baseName;
+    const std::string baseName = FileUtils::JoinPath(
+        kOutputDirectory, memoryCollection->GetTag() + "." + IscFile::TypeToExt(iscChunkType));
+    const std::string fullName = FileUtils::JoinPath(kOutputDirectory, baseName);
     if (verbosity >= 2) printf(" * Mining:\t\tStoring chunk #%d\t\t\r", numChunks + 1);
     ItemSetCollection::SaveChunk(memoryCollection, fullName, numChunks, iscChunkType);
     delete memoryCollection;

@@ -7,6 +7,7 @@
 #include "croupier/TileRecordOut.h"
 #include "croupier/TileSinkPair.h"
 #include "db/Database.h"
+#include "support/FileUtils.h"
 
 TileMiner::TileMiner(Config* config) : Croupier(config) {
   minArea = config->Get("minarea", 2u);
@@ -45,9 +46,9 @@ bool TileMiner::MinePatternsToFile(const std::string& directory, const std::stri
   delete output;
   output = nullptr;
   if (format == "txt") {
-    output = new TileFileOut(directory + filename, this, writeMeta, writeLengths);
+    output = new TileFileOut(FileUtils::JoinPath(directory, filename), this, writeMeta, writeLengths);
   } else {
-    output = MakeTileRecordOut(format, directory + filename).release();
+    output = MakeTileRecordOut(format, FileUtils::JoinPath(directory, filename)).release();
   }
   try {
     MineTiles();

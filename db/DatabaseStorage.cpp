@@ -62,7 +62,7 @@ std::string Database::ComposePath(std::string& directory, std::string& filename,
   } else {
     extension = DbFile::TypeToExtension(TypeOfName(filename));
   }
-  return directory + filename;
+  return FileUtils::JoinPath(directory, filename);
 }
 
 Database* Database::RetrieveDatabase(const std::string& name, ItemSetType itemSetType,
@@ -81,7 +81,7 @@ Database* Database::RetrieveDatabase(const std::string& name, ItemSetType itemSe
   if (!FileUtils::FileExists(file)) {
     // An empty base name has no subdirectory; "/" + name would reach the file system root.
     directory = baseName + "/";
-    if (baseName.empty() || !FileUtils::FileExists(directory + file))
+    if (baseName.empty() || !FileUtils::FileExists(FileUtils::JoinPath(directory, file)))
       throw std::string("Database::RetrieveDatabase - Unable to retrieve ") + name +
           " from repository directories.";
   }
@@ -139,7 +139,7 @@ std::string Database::WriteDatabase(Database* database, const std::string& filen
     type = extensionType;
   else
     AppendExtension(file, DbFile::TypeToExtension(type));
-  const std::string path = dir + file;
+  const std::string path = FileUtils::JoinPath(dir, file);
   std::unique_ptr<DbFile> dbFile(DbFile::Create(type));
   ApplyTranslation(*dbFile, translationType, "Database::WriteDatabase - ");
   const std::string failure = "Database::WriteDatabase - Error: Could not write database.\n";

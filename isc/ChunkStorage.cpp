@@ -42,7 +42,7 @@ ItemSetCollection* ItemSetCollection::OpenItemSetCollection(const std::string& n
   } else {
     extension = fileName.substr(fileName.rfind('.') + 1);
   }
-  const std::string path = dir + fileName;
+  const std::string path = FileUtils::JoinPath(dir, fileName);
   if (!FileUtils::FileExists(path))
     throw std::string(
         "ItemSetCollection::OpenItemSetCollection - Item Set Collection file does not seem to "

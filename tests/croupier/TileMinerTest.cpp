@@ -271,4 +271,13 @@ TEST(TileMiner, MinesAgainWithFreshCounts) {
   EXPECT_EQ(ReadText(dir.File("first.txt")), ReadText(dir.File("second.txt")));
 }
 
+TEST(TileMiner, FolderWithoutSeparatorHoldsThePatternFile) {
+  auto db = MakeDatabase({{0, 1}, {0, 1}}, 2);
+  Config config;
+  TileMiner miner(&config);
+  TempDir dir;
+  ASSERT_TRUE(miner.MinePatternsToFile(dir.Path(), "out.txt", db.get()));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
+}
+
 }  // namespace
