@@ -104,10 +104,11 @@ TEST_F(InterruptTest, StopFinishesThePatternFileWithWhatWasFound) {
     EXPECT_NE(result.out.find(" tiles of area >= 2 (interrupted)\n * Time\t\t\tTook "),
               std::string::npos)
         << result.out;
-    if (c.meta)
+    if (c.meta) {
       ExpectInterruptedFile(ReadText(dir.File("out.txt")));
-    else  // nothing to mark the file with: the target stays as it was
+    } else {  // nothing to mark the file with: the target stays as it was
       EXPECT_EQ(ReadText(dir.File("out.txt")), kEarlier);
+    }
     ExpectNoOtherFiles();
   }
 }

@@ -426,10 +426,11 @@ TEST_F(ChunkMergeTest, FailedCleanUpOrMoveEndsTheMerge) {
       testing::internal::GetCapturedStdout();
     }
     EXPECT_EQ(error.substr(0, c.error.size()), c.error);
-    if (c.resultWritten)
+    if (c.resultWritten) {
       EXPECT_EQ(ReadMerged("m.isc", nullptr, dir.File("out")).size(), all.size());
-    else
+    } else {
       EXPECT_FALSE(std::filesystem::exists(dir.File("out/m.isc")));
+    }
     if (c.blockDelete) {
       EXPECT_TRUE(std::filesystem::exists(first));
     }
