@@ -1,12 +1,12 @@
 #include "picture/SvgPicture.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 
 #include "picture/CellGrid.h"
 #include "picture/CellShades.h"
 #include "picture/MatrixLayout.h"
+#include "picture/Palette.h"
+#include "picture/SvgText.h"
 #include "picture/TextAppend.h"
 #include "picture/TileRects.h"
 
@@ -28,58 +28,9 @@ constexpr double kSwatch = 12;
 constexpr double kLegendIndent = 20;
 constexpr double kMinimumWidth = 560;
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", value);
-  std::string s = text;
-  s.erase(s.find_last_not_of('0') + 1);
-  if (s.back() == '.') s.pop_back();
-  return s;
-}
-
 std::string Counted(uint32_t count, const std::string& noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string HexColour(uint32_t red, uint32_t green, uint32_t blue) {
-  char text[16];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", red, green, blue);
-  return text;
-}
-
-// Well-spread hues: each tile turns the colour wheel by the golden angle.
-std::string TileColour(size_t index) {
-  const double hue = std::fmod(static_cast<double>(index) * 137.508, 360.0) / 60.0;
-  const double saturation = 0.8;
-  const double lightness = 0.45;
-  const double chroma = (1 - std::fabs(2 * lightness - 1)) * saturation;
-  const double second = chroma * (1 - std::fabs(std::fmod(hue, 2.0) - 1));
-  const double base = lightness - chroma / 2;
-  double rgb[3] = {0, 0, 0};
-  const int sector = static_cast<int>(hue);
-  const int major[6] = {0, 1, 1, 2, 2, 0};
-  const int minor[6] = {1, 0, 2, 1, 0, 2};
-  rgb[major[sector]] = chroma;
-  rgb[minor[sector]] = second;
-  auto channel = [&](int i) { return static_cast<uint32_t>(std::lround((rgb[i] + base) * 255)); };
-  return HexColour(channel(0), channel(1), channel(2));
-}
-
-std::string GreyColour(uint32_t grey) { return HexColour(grey, grey, grey); }
 
 std::string ItemList(const std::vector<uint32_t>& labels) {
   std::string text;
@@ -93,21 +44,6 @@ std::string LegendText(const PictureTile& tile, size_t index) {
   Append(text, std::to_string(index + 1), ". area ", std::to_string(tile.area), ", support ",
          std::to_string(tile.support), ", items: ", ItemList(tile.labels));
   return text;
-}
-
-// Splits at blanks into lines of at most `width` characters (a longer word stays whole).
-std::vector<std::string> Wrapped(const std::string& text, size_t width) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (text.size() - start > width) {
-    size_t cut = text.rfind(' ', start + width);
-    if (cut == std::string::npos || cut <= start) cut = text.find(' ', start + width);
-    if (cut == std::string::npos) break;
-    lines.push_back(text.substr(start, cut - start));
-    start = cut + 1;
-  }
-  lines.push_back(text.substr(start));
-  return lines;
 }
 
 class SvgPictureWriter {
