@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <numeric>
 #include <span>
-#include <string>
-#include <unordered_map>
 
 #include "db/Database.h"
-#include "itemstructs/ItemSet.h"
+#include "search/ItemRows.h"
 #include "support/ArrayUtils.h"
 
 SearchOutcome LiteralSearch::Run(const Database& database, const SearchSettings& runSettings,
                                  TileSink& runSink, SearchControl& runControl) {
   settings = runSettings;
-  sink = &runSink;
-  control = &runControl;
-  wantsRows = runSink.WantsRows();
-  heap.Clear();
+  recorder.Start(runSettings, runSink, runControl);
   LoadTopLevel(database);
   Loaded(levels[0]);
   const uint32_t alphabetSize = database.GetAlphabetSize();
@@ -28,49 +23,17 @@ SearchOutcome LiteralSearch::Run(const Database& database, const SearchSettings&
   sorter = ArrayUtils::MergeSorter(alphabetSize);
   const bool completed = MineLevel(settings.minArea, 0);
   sorter = ArrayUtils::MergeSorter();
-  DrainHeap();
+  recorder.Drain();
   levels.clear();
   rowCounts.clear();
   return completed ? SearchOutcome::Completed : SearchOutcome::Stopped;
 }
 
 void LiteralSearch::LoadTopLevel(const Database& database) {
-  const uint32_t alphabetSize = database.GetAlphabetSize();
-  const uint32_t numRows = database.GetNumRows();
   const uint32_t* alphabet = database.GetAlphabet();
-  codes.assign(alphabet, alphabet + alphabetSize);
+  codes.assign(alphabet, alphabet + database.GetAlphabetSize());
   levels.clear();
-  TileCandidates& top = levels.emplace_back();
-  top.Reserve(alphabetSize);
-  top.count = alphabetSize;
-  const uint32_t* numRowsPerItem = database.GetAlphabetNumRows();
-  // Keyed by the whole item code; a code listed twice keeps its first position.
-  std::unordered_map<uint32_t, uint32_t> positionOf;
-  positionOf.reserve(alphabetSize);
-  for (uint32_t p = 0; p < alphabetSize; ++p) {
-    top.items[p] = p;
-    positionOf.emplace(alphabet[p], p);
-    if (numRowsPerItem != nullptr) top.rowLists[p].reserve(numRowsPerItem[p]);
-  }
-
-  rowCounts.assign(numRows, 0);
-  std::vector<uint32_t> rowItems;
-  ItemSet** rows = database.GetRows();
-  for (uint32_t r = 0; r < numRows; ++r) {
-    const uint32_t length = rows[r]->GetLength();
-    rowItems.resize(length);
-    rows[r]->GetValuesIn(rowItems.data());
-    rowCounts[r] = length;
-    for (uint32_t item : rowItems) {
-      const auto found = positionOf.find(item);
-      if (found == positionOf.end())
-        throw std::string("TileMiner::MineTiles - Item ") + std::to_string(item) + " of row " +
-            std::to_string(r) + " is not in the alphabet";
-      top.rowLists[found->second].push_back(r);
-    }
-  }
-  for (uint32_t p = 0; p < alphabetSize; ++p)
-    top.supports[p] = static_cast<uint32_t>(top.rowLists[p].size());
+  LoadItemRows(database, levels.emplace_back(), rowCounts);
 }
 
 void LiteralSearch::PruneCandidates(TileCandidates& candidates, uint64_t threshold,
@@ -141,14 +104,14 @@ void LiteralSearch::SortChildren(TileCandidates& children) {
 }
 
 bool LiteralSearch::MineLevel(uint64_t threshold, uint32_t depth) {
-  if (control->stopRequested.load(std::memory_order_relaxed)) return false;
+  if (Control().stopRequested.load(std::memory_order_relaxed)) return false;
   TileCandidates& candidates = levels[depth];
   if (candidates.count == 0) return true;
   PruneCandidates(candidates, threshold, depth);
   // This level's counts are used up; the rows are cleared for the children to count in.
   for (uint32_t i = 0; i < candidates.count; ++i)
     for (uint32_t r : candidates.Rows(i)) rowCounts[r] = 0;
-  if (depth == 0) control->topLevelTotal.store(candidates.count, std::memory_order_relaxed);
+  if (depth == 0) Control().topLevelTotal.store(candidates.count, std::memory_order_relaxed);
   if (candidates.count == 0) return true;
 
   if (levels.size() == depth + 1) levels.emplace_back();
@@ -156,12 +119,13 @@ bool LiteralSearch::MineLevel(uint64_t threshold, uint32_t depth) {
   uint64_t deeperThreshold = threshold;
   const uint32_t length = depth + 1;
   for (uint32_t idx = 0; idx < candidates.count; ++idx) {
-    if (depth == 0) control->topLevelDone.store(idx, std::memory_order_relaxed);
+    if (depth == 0) Control().topLevelDone.store(idx, std::memory_order_relaxed);
     const uint32_t support = candidates.supports[idx];
     const uint64_t area = static_cast<uint64_t>(support) * length;
     prefix[depth] = codes[candidates.items[idx]];
-    if (area >= threshold && length >= settings.minLength && length <= settings.maxLength)
-      RecordTile(candidates.Rows(idx), length, support, area, deeperThreshold);
+    if (recorder.Takes(length, area, threshold))
+      recorder.Record({prefix.data(), length}, support, area, candidates.Rows(idx),
+                      deeperThreshold);
     if (idx + 1 == candidates.count) break;
     if (!SubtreeMayRecord(candidates, idx, depth, deeperThreshold)) continue;
 
@@ -182,44 +146,13 @@ bool LiteralSearch::MineLevel(uint64_t threshold, uint32_t depth) {
     levelRows[depth + 1] = candidates.Rows(idx);
     if (!MineLevel(deeperThreshold, depth + 1)) return false;
   }
-  if (depth == 0) control->topLevelDone.store(candidates.count, std::memory_order_relaxed);
+  if (depth == 0) Control().topLevelDone.store(candidates.count, std::memory_order_relaxed);
   children.Clear();
   return true;
-}
-
-void LiteralSearch::RecordTile(std::span<const uint32_t> rows, uint32_t length,
-                                 uint32_t support, uint64_t area, uint64_t& deeperThreshold) {
-  control->tilesFound.fetch_add(1, std::memory_order_relaxed);
-  if (settings.topk == 0) {
-    FoundTile found{{prefix.data(), length}, support, area, {}};
-    if (wantsRows) found.rows = rows;
-    sink->Take(found);
-    return;
-  }
-  auto tile = std::make_unique<Tile>();
-  tile->items.assign(prefix.begin(), prefix.begin() + length);
-  tile->length = length;
-  tile->support = support;
-  tile->area = area;
-  if (wantsRows) tile->rows.assign(rows.begin(), rows.end());
-  if (heap.Add(std::move(tile), settings.topk)) deeperThreshold = heap.Lowest().area;
-}
-
-void LiteralSearch::DrainHeap() {
-  while (!heap.IsEmpty()) {
-    const Tile& lowest = heap.Lowest();
-    sink->Take({lowest.items, lowest.support, lowest.area, lowest.rows});
-    heap.TakeLowest();
-  }
 }
 
 void LiteralSearch::Loaded(const TileCandidates&) {}
 
 bool LiteralSearch::SubtreeMayRecord(const TileCandidates&, uint32_t, uint32_t, uint64_t) {
   return true;
-}
-
-uint64_t LiteralSearch::EffectiveThreshold(uint64_t threshold) const {
-  if (settings.topk == 0 || heap.GetSize() < settings.topk) return threshold;
-  return std::max(threshold, heap.Lowest().area);
 }

@@ -6,7 +6,7 @@
 
 #include "search/SearchEngine.h"
 #include "search/TileCandidates.h"
-#include "search/TileHeap.h"
+#include "search/TileRecorder.h"
 #include "support/ArrayUtils.h"
 
 // The literal depth-first search: at each node the candidates are pruned by
@@ -34,11 +34,10 @@ class LiteralSearch : public SearchEngine {
                                 uint64_t threshold);
   // The rows of the prefix of the level at `depth`; empty for the top level, which has all.
   std::span<const uint32_t> LevelRows(uint32_t depth) const { return levelRows[depth]; }
-  // The area a tile must reach to change the search's result: the level's threshold, or the
-  // heap's lowest area once the heap is full.
-  uint64_t EffectiveThreshold(uint64_t threshold) const;
-
-  SearchControl& Control() const { return *control; }
+  uint64_t EffectiveThreshold(uint64_t threshold) const {
+    return recorder.EffectiveThreshold(threshold);
+  }
+  SearchControl& Control() const { return recorder.Control(); }
 
   SearchSettings settings;
   // Per row: the number of the current level's candidates that contain it.
@@ -51,13 +50,7 @@ class LiteralSearch : public SearchEngine {
   bool MineLevel(uint64_t threshold, uint32_t depth);
   void PruneCandidates(TileCandidates& candidates, uint64_t threshold, uint32_t depth);
   void SortChildren(TileCandidates& children);
-  void RecordTile(std::span<const uint32_t> rows, uint32_t length, uint32_t support,
-                  uint64_t area, uint64_t& deeperThreshold);
-  void DrainHeap();
-  TileSink* sink = nullptr;
-  SearchControl* control = nullptr;
-  bool wantsRows = false;
-  TileHeap heap;
+  TileRecorder recorder;
   // Candidates per search depth; a deque so that deeper levels never move shallower ones.
   std::deque<TileCandidates> levels;
   std::vector<uint32_t> identityIndex;

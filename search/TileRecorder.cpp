@@ -1,0 +1,44 @@
+#include "search/TileRecorder.h"
+
+#include <algorithm>
+#include <memory>
+
+void TileRecorder::Start(const SearchSettings& runSettings, TileSink& runSink,
+                         SearchControl& runControl) {
+  settings = runSettings;
+  sink = &runSink;
+  control = &runControl;
+  wantsRows = runSink.WantsRows();
+  heap.Clear();
+}
+
+void TileRecorder::Record(std::span<const uint32_t> items, uint32_t support, uint64_t area,
+                          std::span<const uint32_t> rows, uint64_t& deeperThreshold) {
+  control->tilesFound.fetch_add(1, std::memory_order_relaxed);
+  if (settings.topk == 0) {
+    FoundTile found{items, support, area, {}};
+    if (wantsRows) found.rows = rows;
+    sink->Take(found);
+    return;
+  }
+  auto tile = std::make_unique<Tile>();
+  tile->items.assign(items.begin(), items.end());
+  tile->length = static_cast<uint32_t>(items.size());
+  tile->support = support;
+  tile->area = area;
+  if (wantsRows) tile->rows.assign(rows.begin(), rows.end());
+  if (heap.Add(std::move(tile), settings.topk)) deeperThreshold = heap.Lowest().area;
+}
+
+uint64_t TileRecorder::EffectiveThreshold(uint64_t threshold) const {
+  if (settings.topk == 0 || heap.GetSize() < settings.topk) return threshold;
+  return std::max(threshold, heap.Lowest().area);
+}
+
+void TileRecorder::Drain() {
+  while (!heap.IsEmpty()) {
+    const Tile& lowest = heap.Lowest();
+    sink->Take({lowest.items, lowest.support, lowest.area, lowest.rows});
+    heap.TakeLowest();
+  }
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "search/SearchControl.h"
+#include "search/SearchSettings.h"
+#include "search/TileHeap.h"
+#include "search/TileSink.h"
+
+// Where a search records its tiles: straight into the sink for topk = 0, else into the
+// top-k heap, which Drain() hands to the sink lowest first.
+class TileRecorder {
+ public:
+  void Start(const SearchSettings& settings, TileSink& sink, SearchControl& control);
+  bool WantsRows() const { return wantsRows; }
+  const SearchSettings& Settings() const { return settings; }
+  SearchControl& Control() const { return *control; }
+  // Whether a tile of this length and area at the level's threshold is recorded.
+  bool Takes(uint32_t length, uint64_t area, uint64_t threshold) const {
+    return area >= threshold && length >= settings.minLength && length <= settings.maxLength;
+  }
+  // `items` are item codes in search order; `rows` are needed only when WantsRows(). A trim
+  // of the heap raises `deeperThreshold` to its lowest area.
+  void Record(std::span<const uint32_t> items, uint32_t support, uint64_t area,
+              std::span<const uint32_t> rows, uint64_t& deeperThreshold);
+  // The area a tile must reach to change the search's result: the level's threshold, or the
+  // heap's lowest area once the heap is full.
+  uint64_t EffectiveThreshold(uint64_t threshold) const;
+  void Drain();
+
+ private:
+  SearchSettings settings;
+  TileSink* sink = nullptr;
+  SearchControl* control = nullptr;
+  bool wantsRows = false;
+  TileHeap heap;
+};
