@@ -17,18 +17,45 @@ void ExistenceSearch::Reset(uint32_t alphabetSize) {
   itemStamp = 0;
 }
 
-bool ExistenceSearch::Exists(const Query& query) {
+template <typename AnyQuery>
+bool ExistenceSearch::Hopeless(const AnyQuery& query, uint32_t support, uint32_t following) {
   threshold = query.threshold;
   stopRequested = query.stopRequested;
   minLength = query.minLength;
   maxLength = query.maxLength;
+  const uint32_t longest = std::min<uint64_t>(maxLength, uint64_t{query.length} + following);
+  return following == 0 || longest <= query.length || longest < minLength ||
+         static_cast<uint64_t>(support) * longest < threshold;
+}
+
+bool ExistenceSearch::Exists(const BitQuery& query) {
+  const uint32_t following = static_cast<uint32_t>(query.supports.size()) - query.idx - 1;
+  if (Hopeless(query, query.supports[query.idx], following)) return false;
+  rowMode = false;
+  levelRows = noRows;
+  bitsBase = query.bits;
+  words = query.words;
+  RankFollowing(query.supports, query.idx);
+  if (nodes.size() < following + 1) nodes.resize(following + 1);
+  Node& root = nodes[0];
+  root.support = query.supports[query.idx];
+  root.bits.assign(ItemBits(query.idx), ItemBits(query.idx) + words);
+  return Search(0, rootItems, query.length);
+}
+
+void ExistenceSearch::RankFollowing(std::span<const uint32_t> supports, uint32_t idx) {
+  rootItems.resize(supports.size() - idx - 1);
+  std::iota(rootItems.begin(), rootItems.end(), idx + 1);
+  std::stable_sort(rootItems.begin(), rootItems.end(),
+                   [&](uint32_t a, uint32_t b) { return supports[a] < supports[b]; });
+}
+
+bool ExistenceSearch::Exists(const Query& query) {
   const TileCandidates& candidates = *query.level;
   const uint32_t following = candidates.count - query.idx - 1;
-  const uint32_t longest = std::min<uint64_t>(maxLength, uint64_t{query.length} + following);
-  if (following == 0 || longest <= query.length || longest < minLength ||
-      static_cast<uint64_t>(candidates.supports[query.idx]) * longest < threshold)
-    return false;
+  if (Hopeless(query, candidates.supports[query.idx], following)) return false;
   if (slots.Map(candidates)) PrepareLevel(query);
+  levelRows = query.levelRows;
   if (nodes.size() < following + 1) nodes.resize(following + 1);
   if (!StartRoot(query, nodes[0])) return false;
   return Search(0, rootItems, query.length);
@@ -51,7 +78,8 @@ void ExistenceSearch::PrepareLevel(const Query& query) {
 void ExistenceSearch::BuildBits() {
   bitsBuilt = true;
   const uint32_t numLevelRows = static_cast<uint32_t>(levelRows.size());
-  words = bitrows::WordsFor(numLevelRows);
+  levelWords = bitrows::WordsFor(numLevelRows);
+  words = levelWords;
   const uint32_t highestRow = levelRows.empty() ? 0 : levelRows.back();
   if (localRow.size() <= highestRow) localRow.resize(highestRow + 1);
   for (uint32_t i = 0; i < numLevelRows; ++i) localRow[levelRows[i]] = i;
@@ -81,6 +109,8 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
     return true;
   }
   if (!bitsBuilt) BuildBits();
+  bitsBase = itemBits.data();
+  words = levelWords;
   root.bits.assign(ItemBits(query.idx), ItemBits(query.idx) + words);
   return true;
 }
@@ -108,6 +138,7 @@ void ExistenceSearch::Count(Node& node, std::span<const uint32_t> items) {
   node.items.clear();
   node.counts.clear();
   if (rowMode) return CountRowList(node, items);
+  if (levelRows.empty()) return CountByBits(node, items);
   // Reading the rows costs about their items; AND-ing costs the words of every extension.
   const uint64_t rowCost = node.support * levelItems / std::max<size_t>(1, levelRows.size());
   if (2 * rowCost + words < static_cast<uint64_t>(items.size()) * words)

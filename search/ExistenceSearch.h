@@ -29,6 +29,19 @@ class ExistenceSearch {
     const std::atomic<bool>* stopRequested;
   };
 
+  // A level held as bit sets by its caller: candidate j's rows are bits[j * words ...].
+  struct BitQuery {
+    const uint64_t* bits;
+    uint32_t words;
+    std::span<const uint32_t> supports;
+    uint32_t idx;
+    uint32_t length;
+    uint64_t threshold;
+    uint32_t minLength;
+    uint32_t maxLength;
+    const std::atomic<bool>* stopRequested;
+  };
+
   explicit ExistenceSearch(const RowItems& rowItems) : rowItems(rowItems) {}
   void Reset(uint32_t alphabetSize);
   // To be called whenever `level`'s candidates are about to change.
@@ -36,6 +49,7 @@ class ExistenceSearch {
   // Whether some non-empty set S of the candidates after idx gives length + |S| within the
   // length limits and support(idx + S) x (length + |S|) >= threshold.
   bool Exists(const Query& query);
+  bool Exists(const BitQuery& query);
 
  private:
   struct Node {
@@ -51,6 +65,10 @@ class ExistenceSearch {
   };
   enum class Reach { None, Tile, Maybe };
 
+  // Takes the query's limits; true when the bounds leave nothing to search for.
+  template <typename AnyQuery>
+  bool Hopeless(const AnyQuery& query, uint32_t support, uint32_t following);
+  void RankFollowing(std::span<const uint32_t> supports, uint32_t idx);
   void PrepareLevel(const Query& query);
   void BuildBits();
   bool StartRoot(const Query& query, Node& root);
@@ -68,7 +86,7 @@ class ExistenceSearch {
   // perhaps a longer one.
   Reach CountsReach(Node& node, uint32_t length) const;
   const uint64_t* ItemBits(uint32_t item) const {
-    return &itemBits[static_cast<size_t>(item) * words];
+    return bitsBase + static_cast<size_t>(item) * words;
   }
 
   const RowItems& rowItems;
@@ -77,9 +95,12 @@ class ExistenceSearch {
   std::span<const uint32_t> levelRows;
   uint64_t levelItems = 0;        // the level rows' lengths summed
   std::vector<uint32_t> ranked;   // the level's candidates by ascending support
+  std::vector<uint32_t> noRows;
   bool bitsBuilt = false;
   bool rowMode = false;           // the current query works on row lists
   uint32_t words = 0;
+  uint32_t levelWords = 0;         // of the bit sets built for a level of row lists
+  const uint64_t* bitsBase = nullptr;
   std::vector<uint32_t> localRow;  // per database row: its position among the level rows
   std::vector<uint64_t> itemBits;  // per candidate its rows, `words` each
   std::vector<uint32_t> tallies;   // per candidate

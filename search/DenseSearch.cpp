@@ -1,0 +1,195 @@
+#include "search/DenseSearch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <numeric>
+
+#include "db/Database.h"
+#include "itemstructs/ItemSet.h"
+#include "search/BitRows.h"
+#include "search/TileCandidates.h"
+
+namespace {
+
+constexpr uint64_t kNeverTested = ~uint64_t{0};
+
+}  // namespace
+
+bool DenseSearch::Suits(const Database& database) {
+  const uint64_t cells = uint64_t{database.GetNumRows()} * database.GetAlphabetSize();
+  uint64_t filled = 0;
+  ItemSet** rows = database.GetRows();
+  for (uint32_t r = 0; r < database.GetNumRows(); ++r) filled += rows[r]->GetLength();
+  // A row list costs a word per row, a bit set a bit per row: lists win below 1 in 32.
+  return cells != 0 && filled * 16 >= cells;
+}
+
+SearchOutcome DenseSearch::Run(const TileCandidates& top, std::span<const uint32_t> itemCodes,
+                               uint32_t numRows, const SearchSettings& settings,
+                               TileSink& sink, SearchControl& control) {
+  recorder.Start(settings, sink, control);
+  codes.assign(itemCodes.begin(), itemCodes.end());
+  const uint32_t alphabetSize = top.count;
+  identityIndex.resize(alphabetSize);
+  std::iota(identityIndex.begin(), identityIndex.end(), 0u);
+  sortIndex.resize(alphabetSize);
+  prefix.assign(alphabetSize, 0);
+  LoadTopLevel(top, numRows);
+  sorter = ArrayUtils::MergeSorter(alphabetSize);
+  const bool completed = MineLevel(settings.minArea, 0);
+  sorter = ArrayUtils::MergeSorter();
+  recorder.Drain();
+  levels.clear();
+  return completed ? SearchOutcome::Completed : SearchOutcome::Stopped;
+}
+
+void DenseSearch::LoadTopLevel(const TileCandidates& top, uint32_t numRows) {
+  words = bitrows::WordsFor(numRows);
+  levels.clear();
+  Level& level = levels.emplace_back();
+  level.count = top.count;
+  level.items.assign(top.items.begin(), top.items.begin() + top.count);
+  level.supports.assign(top.supports.begin(), top.supports.begin() + top.count);
+  level.tested.assign(top.count, kNeverTested);
+  level.bits.assign(static_cast<size_t>(top.count) * words, 0);
+  for (uint32_t p = 0; p < top.count; ++p) {
+    uint64_t* bits = BitsOf(level, p);
+    for (uint32_t r : top.Rows(p)) bits[r / 64] |= uint64_t{1} << (r % 64);
+  }
+  CountRows(level);
+}
+
+void DenseSearch::CountRows(Level& level) {
+  level.counters.Reset(words, level.count);
+  for (uint32_t i = 0; i < level.count; ++i) level.counters.Add(BitsOf(level, i));
+}
+
+bool DenseSearch::Keeps(Level& level, uint32_t i, uint64_t threshold, uint32_t depth) {
+  // Counts only fall, so a candidate kept with no removal since keeps its place.
+  if (level.tested[i] == removals) return true;
+  level.tested[i] = removals;
+  const uint64_t support = level.supports[i];
+  // (depth + largest count in its rows) x support >= threshold, with the count asked for.
+  if (support == 0) return threshold == 0;
+  const uint64_t longest = (threshold + support - 1) / support;
+  if (longest <= depth) return true;
+  return level.counters.AnyAtLeast(BitsOf(level, i), longest - depth);
+}
+
+void DenseSearch::RemoveByLast(Level& level, uint32_t i) {
+  const uint32_t last = level.count - 1;
+  level.counters.Subtract(BitsOf(level, i));
+  level.items[i] = level.items[last];
+  level.supports[i] = level.supports[last];
+  level.tested[i] = level.tested[last];
+  std::copy_n(BitsOf(level, last), words, BitsOf(level, i));
+  level.count = last;
+  ++removals;
+}
+
+void DenseSearch::Prune(Level& level, uint64_t threshold, uint32_t depth) {
+  bool removedAny = true;
+  while (removedAny) {
+    removedAny = false;
+    uint32_t i = 0;
+    while (i < level.count) {
+      if (Keeps(level, i, threshold, depth)) {
+        ++i;
+        continue;
+      }
+      RemoveByLast(level, i);
+      removedAny = true;
+    }
+  }
+}
+
+void DenseSearch::BuildChildren(const Level& level, uint32_t idx, Level& children) {
+  const size_t most = level.count - idx - 1;
+  children.count = 0;
+  if (children.items.size() < most) {
+    children.items.resize(most);
+    children.supports.resize(most);
+  }
+  if (children.bits.size() < most * words) children.bits.resize(most * words);
+  const uint64_t* base = &level.bits[static_cast<size_t>(idx) * words];
+  for (uint32_t j = idx + 1; j < level.count; ++j) {
+    uint64_t* shared = BitsOf(children, children.count);
+    const uint32_t support =
+        bitrows::AndCount(base, &level.bits[static_cast<size_t>(j) * words], shared, words);
+    if (support == 0) continue;
+    children.items[children.count] = level.items[j];
+    children.supports[children.count] = support;
+    ++children.count;
+  }
+}
+
+void DenseSearch::SortChildren(Level& children) {
+  const uint32_t n = children.count;
+  std::copy(identityIndex.begin(), identityIndex.begin() + n, sortIndex.begin());
+  sorter.SortDesc(children.supports.data(), n, sortIndex.data());
+  children.spareItems.resize(n);
+  children.spareBits.resize(static_cast<size_t>(n) * words);
+  for (uint32_t k = 0; k < n; ++k) {
+    children.spareItems[k] = children.items[sortIndex[k]];
+    std::copy_n(BitsOf(children, sortIndex[k]), words, &children.spareBits[size_t{k} * words]);
+  }
+  std::copy_n(children.spareItems.begin(), n, children.items.begin());
+  std::copy_n(children.spareBits.begin(), size_t{n} * words, children.bits.begin());
+  children.tested.assign(n, kNeverTested);
+}
+
+std::span<const uint32_t> DenseSearch::RowsOf(const uint64_t* bits) {
+  rowList.clear();
+  for (uint32_t w = 0; w < words; ++w)
+    for (uint64_t word = bits[w]; word != 0; word &= word - 1)
+      rowList.push_back(w * 64 + static_cast<uint32_t>(std::countr_zero(word)));
+  return rowList;
+}
+
+bool DenseSearch::MineLevel(uint64_t threshold, uint32_t depth) {
+  SearchControl& control = recorder.Control();
+  if (control.stopRequested.load(std::memory_order_relaxed)) return false;
+  Level& level = levels[depth];
+  if (level.count == 0) return true;
+  Prune(level, threshold, depth);
+  if (depth == 0) control.topLevelTotal.store(level.count, std::memory_order_relaxed);
+  if (level.count == 0) return true;
+
+  if (levels.size() == depth + 1) levels.emplace_back();
+  Level& children = levels[depth + 1];
+  const SearchSettings& settings = recorder.Settings();
+  uint64_t deeperThreshold = threshold;
+  const uint32_t length = depth + 1;
+  for (uint32_t idx = 0; idx < level.count; ++idx) {
+    if (depth == 0) control.topLevelDone.store(idx, std::memory_order_relaxed);
+    const uint32_t support = level.supports[idx];
+    const uint64_t area = static_cast<uint64_t>(support) * length;
+    prefix[depth] = codes[level.items[idx]];
+    if (recorder.Takes(length, area, threshold)) {
+      const std::span<const uint32_t> rows =
+          recorder.WantsRows() ? RowsOf(BitsOf(level, idx)) : std::span<const uint32_t>();
+      recorder.Record({prefix.data(), length}, support, area, rows, deeperThreshold);
+    }
+    if (idx + 1 == level.count) break;
+    if (!existence.Exists(ExistenceSearch::BitQuery{
+            level.bits.data(), words, {level.supports.data(), level.count}, idx, length,
+            recorder.EffectiveThreshold(deeperThreshold), settings.minLength,
+            settings.maxLength, &control.stopRequested}))
+      continue;
+
+    BuildChildren(level, idx, children);
+    if (children.count == 0) continue;
+    SortChildren(children);
+    // Extending by i + 1 children gives at most the (i + 1)-th largest child support.
+    uint64_t childBound = 0;
+    for (uint32_t i = 0; i < children.count; ++i)
+      childBound = std::max(childBound,
+                            static_cast<uint64_t>(children.supports[i]) * (depth + 2 + i));
+    if (childBound < threshold) continue;
+    CountRows(children);
+    if (!MineLevel(deeperThreshold, depth + 1)) return false;
+  }
+  if (depth == 0) control.topLevelDone.store(level.count, std::memory_order_relaxed);
+  return true;
+}

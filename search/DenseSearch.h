@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <vector>
+
+#include "search/ExistenceSearch.h"
+#include "search/RowCounters.h"
+#include "search/RowItems.h"
+#include "search/SearchEngine.h"
+#include "search/TileRecorder.h"
+#include "support/ArrayUtils.h"
+
+struct TileCandidates;
+
+// The literal search over bit sets of rows, for dense data: the same pruning passes with the
+// same removal order, the same child order and bounds as LiteralSearch, with intersections
+// by AND and popcount and the per-row candidate counts as bit-sliced counters. Subtrees
+// without a tile to record are skipped after an existence search over the same bit sets.
+class DenseSearch {
+ public:
+  DenseSearch() : existence(noRowItems) {}
+  // Whether bit sets beat row lists for this database: its rows fill a good part of the
+  // item-by-row table.
+  static bool Suits(const Database& database);
+  // `top` is the loaded top level (LoadItemRows) and `codes` the items' codes by position.
+  SearchOutcome Run(const TileCandidates& top, std::span<const uint32_t> codes, uint32_t numRows,
+                    const SearchSettings& settings, TileSink& sink, SearchControl& control);
+
+ private:
+  struct Level {
+    uint32_t count = 0;
+    std::vector<uint32_t> items;     // alphabet positions
+    std::vector<uint32_t> supports;
+    std::vector<uint64_t> tested;    // removals seen at the candidate's last pruning test
+    std::vector<uint64_t> bits;      // count x words
+    RowCounters counters;
+    std::vector<uint32_t> spareItems;
+    std::vector<uint64_t> spareBits;
+  };
+
+  void LoadTopLevel(const TileCandidates& top, uint32_t numRows);
+  bool MineLevel(uint64_t threshold, uint32_t depth);
+  void Prune(Level& level, uint64_t threshold, uint32_t depth);
+  bool Keeps(Level& level, uint32_t i, uint64_t threshold, uint32_t depth);
+  void RemoveByLast(Level& level, uint32_t i);
+  void BuildChildren(const Level& level, uint32_t idx, Level& children);
+  void SortChildren(Level& children);
+  void CountRows(Level& level);
+  std::span<const uint32_t> RowsOf(const uint64_t* bits);
+  uint64_t* BitsOf(Level& level, uint32_t i) {
+    return &level.bits[static_cast<size_t>(i) * words];
+  }
+
+  TileRecorder recorder;
+  RowItems noRowItems;
+  ExistenceSearch existence;
+  std::deque<Level> levels;
+  uint32_t words = 0;
+  uint64_t removals = 0;
+  std::vector<uint32_t> codes;
+  std::vector<uint32_t> prefix;
+  std::vector<uint32_t> identityIndex;
+  std::vector<uint32_t> sortIndex;
+  ArrayUtils::MergeSorter sorter;
+  std::vector<uint32_t> rowList;
+};
