@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "config/Config.h"
+#include "support/NumberParse.h"
 
 namespace {
 
@@ -84,6 +85,24 @@ std::vector<std::string> Setting::Choices() const {
   return values;
 }
 
+std::string Setting::Refusal(const std::string& value) const {
+  if (kind == SettingKind::kNumber) {
+    const NumberRule rule = number_rules::kSetting32;
+    const ParsedNumber number = ParseNumber(value, rule);
+    if (!number.Ok()) return DescribeNumberFault(number.fault, rule);
+    if (number.value < minValue || number.value > maxValue)
+      return "out of range (" + std::to_string(minValue) + " to " + std::to_string(maxValue) +
+             ")";
+  } else if (kind == SettingKind::kChoice) {
+    const std::vector<std::string> values = Choices();
+    if (std::find(values.begin(), values.end(), value) != values.end()) return "";
+    std::string list;
+    for (const std::string& choice : values) list += (list.empty() ? "" : ", ") + choice;
+    return "not one of " + list;
+  }
+  return "";
+}
+
 std::span<const Setting> AllSettings() { return kSettings; }
 
 const Setting* FindSetting(std::string_view key) {
@@ -97,10 +116,7 @@ std::string GetChoice(const Config& config, std::string_view key) {
   const Setting* setting = FindSetting(key);
   const std::string name(key);
   const std::string value = config.Get(name, std::string(setting->fileDefault));
-  const std::vector<std::string> choices = setting->Choices();
-  if (std::find(choices.begin(), choices.end(), value) != choices.end()) return value;
-  std::string list;
-  for (const std::string& choice : choices) list += (list.empty() ? "" : ", ") + choice;
-  throw "Config - Invalid value '" + value + "' for setting '" + name + "': not one of " + list +
-      ".";
+  const std::string refusal = setting->Refusal(value);
+  if (refusal.empty()) return value;
+  throw "Config - Invalid value '" + value + "' for setting '" + name + "': " + refusal + ".";
 }

@@ -40,6 +40,9 @@ struct Setting {
   // The option's name as a keyword argument: "min-area" becomes "min_area".
   std::string KeywordName() const;
   std::vector<std::string> Choices() const;
+  // Why `value` is no value of this setting ("not a whole number", "not one of a, b"), or
+  // empty when it is one. Numbers read as the miners read them: whole, "-1" the largest.
+  std::string Refusal(const std::string& value) const;
 };
 
 // Every setting, in the order the help text and the README list them.

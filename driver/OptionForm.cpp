@@ -2,39 +2,20 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <map>
 
 #include "config/Config.h"
 #include "config/Settings.h"
 #include "driver/OptionHelp.h"
-#include "support/NumberParse.h"
 #include "support/Version.h"
 
 namespace {
 
-std::string Invalid(const std::string& value, const Setting& s, const std::string& why) {
-  return "Invalid value '" + value + "' for --" + std::string(s.option) + ": " + why + ".";
-}
-
 // Throws naming the option when `value` is not one the setting accepts.
 void CheckValue(const Setting& s, const std::string& value) {
-  if (s.kind == SettingKind::kNumber) {
-    const NumberRule rule = number_rules::kSetting32;
-    const ParsedNumber number = ParseNumber(value, rule);
-    if (!number.Ok()) throw Invalid(value, s, DescribeNumberFault(number.fault, rule));
-    if (number.value < s.minValue || number.value > s.maxValue)
-      throw Invalid(value, s,
-                    "out of range (" + std::to_string(s.minValue) + " to " +
-                        std::to_string(s.maxValue) + ")");
-  } else if (s.kind == SettingKind::kChoice) {
-    const std::vector<std::string> choices = s.Choices();
-    if (std::find(choices.begin(), choices.end(), value) == choices.end()) {
-      std::string list;
-      for (const std::string& c : choices) list += (list.empty() ? "" : ", ") + c;
-      throw Invalid(value, s, "not one of " + list);
-    }
-  }
+  const std::string refusal = s.Refusal(value);
+  if (!refusal.empty())
+    throw "Invalid value '" + value + "' for --" + std::string(s.option) + ": " + refusal + ".";
 }
 
 // The command line's options, each registered with the parser and the help text at once.
