@@ -90,15 +90,14 @@ TEST_F(OutputFormats, CsvAndJsonlHoldThePatternFilesTiles) {
 
 TEST_F(OutputFormats, FormatNamesTheDefaultFileAndWorksFromAConfiguration) {
   work.Write("csv.conf", "dbname = demo.dat\nminarea = 24\nformat = csv\n");
-  ASSERT_EQ(testcommon::RunProgram(testpaths::TilesBinary(), {"csv.conf"}, work.Path()).status, 0);
+  ASSERT_EQ(Tiles({"csv.conf"}).status, 0);
   ASSERT_EQ(Tiles({"-q", "--format", "jsonl", "--min-area", "24", "demo.dat"}).status, 0);
   EXPECT_EQ(ReadText(work.File("tiles-demo-minArea24.csv")).rfind("length,support,area,items\n", 0),
             0u);
   EXPECT_EQ(ReadText(work.File("tiles-demo-minArea24.jsonl")).rfind("{\"items\":[", 0), 0u);
 
   work.Write("bad.conf", "dbname = demo.dat\nformat = xml\n");
-  const RunResult bad =
-      testcommon::RunProgram(testpaths::TilesBinary(), {"bad.conf"}, work.Path());
+  const RunResult bad = Tiles({"bad.conf"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out,
             "\n!! Config - Invalid value 'xml' for setting 'format': not one of txt, csv, jsonl.\n");
@@ -117,6 +116,20 @@ TEST_F(OutputFormats, StandardOutputCarriesOnlyTheTiles) {
     EXPECT_NE(piped.err.find(" * Peak memory"), std::string::npos) << piped.err;
   }
   EXPECT_FALSE(fs::exists(work.File("-")));
+}
+
+TEST_F(OutputFormats, ConfigurationWithStandardOutputMovesTheConsoleLinesToo) {
+  work.Write("to-file.conf", "dbname = demo.dat\nminarea = 24\noutput = file.txt\n");
+  work.Write("to-stdout.conf", "dbname = demo.dat\nminarea = 24\noutput = -\n");
+  const RunResult toFile = Tiles({"to-file.conf"});
+  const RunResult piped = Tiles({"to-stdout.conf"});
+  ASSERT_EQ(toFile.status, 0);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, ReadText(work.File("file.txt")));
+  // The console lines byte for byte, only on the other stream.
+  EXPECT_EQ(piped.err, toFile.out.substr(0, toFile.out.find(" * Time\t\t\tTook ")) +
+                           piped.err.substr(piped.err.find(" * Time\t\t\tTook ")));
+  EXPECT_EQ(toFile.err, "");
 }
 
 }  // namespace
