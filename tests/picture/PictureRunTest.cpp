@@ -11,6 +11,7 @@
 #include "MiniXml.h"
 #include "PathCells.h"
 #include "PictureReading.h"
+#include "common/EngineNames.h"
 #include "common/FileText.h"
 #include "common/RunProgram.h"
 #include "common/TempDir.h"
@@ -106,6 +107,20 @@ Covered CoveredBy(const Element& tileGroup) {
 
 const std::string kDemo = testpaths::SourceDir() + "/examples/demo.dat";
 
+// 200 rows of three items out of 200, overlapping in small blocks: sparse, where the example is
+// dense, so engines take their other walk.
+const std::string& SparseDataset() {
+  static const TempDir dir;
+  static const std::string path = [] {
+    std::string rows;
+    for (uint32_t r = 0; r < 200; ++r)
+      rows += std::to_string(r % 7) + " " + std::to_string(7 + r % 5) + " " +
+              std::to_string(20 + (r * 13) % 180) + "\n";
+    return dir.Write("sparse.dat", rows);
+  }();
+  return path;
+}
+
 struct LegendCase {
   const char* name;
   const char* lengths;  // length limits, for the pattern file as for the picture
@@ -115,20 +130,24 @@ struct LegendCase {
 
 void PrintTo(const LegendCase& c, std::ostream* os) { *os << c.name; }
 
-class PictureOfTheExample : public testing::TestWithParam<LegendCase> {};
+// Each engine hands the picture its rows its own way, on dense data and on sparse.
+class PictureOfSmallData
+    : public testing::TestWithParam<std::tuple<LegendCase, const char*, bool>> {};
 
 // The best tiles of the example, as a top-k pattern file lists them (lowest first), are the
 // legend's from the last line up; each tile covers exactly its support x length set cells.
-TEST_P(PictureOfTheExample, ShowsTheBestTilesOfThePatternFile) {
-  const LegendCase& c = GetParam();
-  const std::string common = std::string("minarea = 2\ntranslate = yes\n") + c.lengths;
-  PictureRun reference(kDemo, common + "topk = 12\n");
+TEST_P(PictureOfSmallData, ShowsTheBestTilesOfThePatternFile) {
+  const auto& [c, engine, sparse] = GetParam();
+  const std::string& dataset = sparse ? SparseDataset() : kDemo;
+  const std::string common =
+      std::string("minarea = 2\ntranslate = yes\nengine = ") + engine + "\n" + c.lengths;
+  PictureRun reference(dataset, common + "topk = 12\n");
   ASSERT_EQ(reference.Run(), 0) << reference.console;
   std::vector<std::string> expected = tilefixtures::PatternLines(reference.File("tiles.txt"));
   std::reverse(expected.begin(), expected.end());
   expected.resize(c.tiles);
 
-  PictureRun run(kDemo, common + "picture = picture.svg\n" + c.settings);
+  PictureRun run(dataset, common + "picture = picture.svg\n" + c.settings);
   ASSERT_EQ(run.Run(), 0) << run.console;
   EXPECT_NE(run.console.find("\n * Picture\t\tpicture.svg\n"), std::string::npos) << run.console;
   const auto svg = run.Picture();
@@ -158,8 +177,14 @@ const LegendCase kLegendCases[] = {
     {"OnlyTheWrittenLengths", "maxTileLength = 2\n", "pictureTiles = 5\n", 5},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, PictureOfTheExample, testing::ValuesIn(kLegendCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PictureOfSmallData,
+                         testing::Combine(testing::ValuesIn(kLegendCases),
+                                          testing::ValuesIn(kEngineNames), testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param) +
+                                  (std::get<2>(info.param) ? "_sparse" : "_dense");
+                         });
 
 TEST(PictureRun, OptionFormTakesTheSameSettings) {
   PictureRun run(kDemo, "");
