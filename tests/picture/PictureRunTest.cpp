@@ -134,7 +134,7 @@ void PrintTo(const LegendCase& c, std::ostream* os) { *os << c.name; }
 class PictureOfSmallData
     : public testing::TestWithParam<std::tuple<LegendCase, const char*, bool>> {};
 
-// The best tiles of the example, as a top-k pattern file lists them (lowest first), are the
+// The best tiles of the data, as a top-k pattern file lists them (lowest first), are the
 // legend's from the last line up; each tile covers exactly its support x length set cells.
 TEST_P(PictureOfSmallData, ShowsTheBestTilesOfThePatternFile) {
   const auto& [c, engine, sparse] = GetParam();
