@@ -12,11 +12,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/DenseRows.h"
 #include "common/FaultTargets.h"
+#include "common/FifoConsumer.h"
 #include "common/FileText.h"
 #include "common/LockedFolder.h"
 #include "common/TempDir.h"
@@ -224,42 +224,11 @@ TEST_P(WriterFaults, UnwritableFolderIsAnErrorAndLeavesTheTarget) {
   EXPECT_EQ(OutEntries(), std::vector<std::string>{"target"});
 }
 
-// Reads a FIFO on a thread of its own from before the writer opens it until the writer is
-// done; a writer that fails without opening it cannot leave the reader waiting.
-class FifoConsumer {
- public:
-  explicit FifoConsumer(const std::string& path)
-      : reading(open(path.c_str(), O_RDONLY | O_NONBLOCK)),
-        holding(open(path.c_str(), O_WRONLY)) {
-    fcntl(reading, F_SETFL, 0);
-    thread = std::thread([this] {
-      char block[4096];
-      ssize_t got;
-      while ((got = read(reading, block, sizeof(block))) > 0) text.append(block, got);
-    });
-  }
-  ~FifoConsumer() { Text(); }
-  std::string Text() {
-    if (holding >= 0) close(holding);
-    holding = -1;
-    if (thread.joinable()) thread.join();
-    if (reading >= 0) close(reading);
-    reading = -1;
-    return text;
-  }
-
- private:
-  int reading;
-  int holding;
-  std::string text;
-  std::thread thread;
-};
-
 TEST_P(WriterFaults, FifoTargetGetsTheCompleteFile) {
   const std::string expected = Reference("pipe");
   const std::string pipe = out + "/pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  FifoConsumer consumer(pipe);
+  testcommon::FifoConsumer consumer(pipe);
   EXPECT_EQ(Write(pipe), kNothingThrown);
   EXPECT_TRUE(consumer.Text() == expected) << "the FIFO did not carry the complete file";
   EXPECT_EQ(OutEntries(), std::vector<std::string>{"pipe"});
