@@ -2,6 +2,10 @@
 
 #include <bit>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace bitrows {
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -25,6 +29,64 @@ uint32_t CountAnd(const uint64_t* a, const uint64_t* b, uint32_t words) {
   uint32_t count = 0;
   for (uint32_t w = 0; w < words; ++w) count += static_cast<uint32_t>(std::popcount(a[w] & b[w]));
   return count;
+}
+
+namespace {
+
+// Appends the low `n` bits of `value` at bit `offset` of `out`.
+inline void Append(uint64_t* out, uint32_t offset, uint64_t value, uint32_t n) {
+  const uint32_t shift = offset % 64;
+  out[offset / 64] |= value << shift;
+  if (shift != 0 && shift + n > 64) out[offset / 64 + 1] |= value >> (64 - shift);
+}
+
+uint64_t ExtractPortable(uint64_t value, uint64_t mask) {
+  uint64_t packed = 0;
+  uint32_t k = 0;
+  for (; mask != 0; mask &= mask - 1, ++k)
+    packed |= ((value >> std::countr_zero(mask)) & 1) << k;
+  return packed;
+}
+
+template <uint64_t (*Extract)(uint64_t, uint64_t)>
+uint32_t GatherWith(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out) {
+  uint32_t offset = 0;
+  uint32_t count = 0;
+  for (uint32_t w = 0; w < words; ++w) {
+    if (mask[w] == 0) continue;
+    const uint64_t packed = Extract(bits[w], mask[w]);
+    const uint32_t n = static_cast<uint32_t>(std::popcount(mask[w]));
+    Append(out, offset, packed, n);
+    count += static_cast<uint32_t>(std::popcount(packed));
+    offset += n;
+  }
+  return count;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Called, not inlined, from code built without the instruction set.
+__attribute__((target("bmi2"))) uint64_t ExtractBmi2(uint64_t value, uint64_t mask) {
+  return _pext_u64(value, mask);
+}
+
+using GatherFunction = uint32_t (*)(const uint64_t*, const uint64_t*, uint32_t, uint64_t*);
+
+GatherFunction PickGather() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("bmi2")) return GatherWith<ExtractBmi2>;
+  return GatherWith<ExtractPortable>;
+}
+#endif
+
+}  // namespace
+
+uint32_t Gather(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const GatherFunction gather = PickGather();
+  return gather(bits, mask, words, out);
+#else
+  return GatherWith<ExtractPortable>(bits, mask, words, out);
+#endif
 }
 
 }  // namespace bitrows

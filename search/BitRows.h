@@ -11,5 +11,9 @@ constexpr uint32_t WordsFor(uint32_t numRows) { return (numRows + 63) / 64; }
 uint32_t AndCount(const uint64_t* a, const uint64_t* b, uint64_t* out, uint32_t words);
 // The number of bits set in a & b.
 uint32_t CountAnd(const uint64_t* a, const uint64_t* b, uint32_t words);
+// Packs the bits of `bits` at the positions set in `mask` next to each other into `out`,
+// which must hold the popcount of mask in bits and start zeroed; returns the bits set.
+// Uses the processor's bit-extract instruction where it has one.
+uint32_t Gather(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out);
 
 }  // namespace bitrows

@@ -45,10 +45,12 @@ SearchOutcome DenseSearch::Run(const TileCandidates& top, std::span<const uint32
 }
 
 void DenseSearch::LoadTopLevel(const TileCandidates& top, uint32_t numRows) {
-  words = bitrows::WordsFor(numRows);
+  const uint32_t words = bitrows::WordsFor(numRows);
   levels.clear();
   Level& level = levels.emplace_back();
   level.count = top.count;
+  level.words = words;
+  level.rowIds = nullptr;
   level.items.assign(top.items.begin(), top.items.begin() + top.count);
   level.supports.assign(top.supports.begin(), top.supports.begin() + top.count);
   level.tested.assign(top.count, kNeverTested);
@@ -57,11 +59,12 @@ void DenseSearch::LoadTopLevel(const TileCandidates& top, uint32_t numRows) {
     uint64_t* bits = BitsOf(level, p);
     for (uint32_t r : top.Rows(p)) bits[r / 64] |= uint64_t{1} << (r % 64);
   }
-  CountRows(level);
+  level.counted = false;
 }
 
 void DenseSearch::CountRows(Level& level) {
-  level.counters.Reset(words, level.count);
+  level.counted = true;
+  level.counters.Reset(level.words, level.count);
   for (uint32_t i = 0; i < level.count; ++i) level.counters.Add(BitsOf(level, i));
 }
 
@@ -73,7 +76,8 @@ bool DenseSearch::Keeps(Level& level, uint32_t i, uint64_t threshold, uint32_t d
   // (depth + largest count in its rows) x support >= threshold, with the count asked for.
   if (support == 0) return threshold == 0;
   const uint64_t longest = (threshold + support - 1) / support;
-  if (longest <= depth) return true;
+  // Each of its rows holds the candidate itself.
+  if (longest <= uint64_t{depth} + 1) return true;
   return level.counters.AnyAtLeast(BitsOf(level, i), longest - depth);
 }
 
@@ -83,12 +87,20 @@ void DenseSearch::RemoveByLast(Level& level, uint32_t i) {
   level.items[i] = level.items[last];
   level.supports[i] = level.supports[last];
   level.tested[i] = level.tested[last];
-  std::copy_n(BitsOf(level, last), words, BitsOf(level, i));
+  std::copy_n(BitsOf(level, last), level.words, BitsOf(level, i));
   level.count = last;
   ++removals;
 }
 
+bool DenseSearch::AnyAtRisk(const Level& level, uint64_t threshold, uint32_t depth) {
+  for (uint32_t i = 0; i < level.count; ++i)
+    if (static_cast<uint64_t>(level.supports[i]) * (depth + 1) < threshold) return true;
+  return false;
+}
+
 void DenseSearch::Prune(Level& level, uint64_t threshold, uint32_t depth) {
+  if (!AnyAtRisk(level, threshold, depth)) return;
+  if (!level.counted) CountRows(level);
   bool removedAny = true;
   while (removedAny) {
     removedAny = false;
@@ -111,12 +123,34 @@ void DenseSearch::BuildChildren(const Level& level, uint32_t idx, Level& childre
     children.items.resize(most);
     children.supports.resize(most);
   }
-  if (children.bits.size() < most * words) children.bits.resize(most * words);
-  const uint64_t* base = &level.bits[static_cast<size_t>(idx) * words];
+  if (bitrows::WordsFor(level.supports[idx]) * 2 <= level.words)
+    return GatherChildren(level, idx, children);
+  children.words = level.words;
+  children.rowIds = level.rowIds;
+  if (children.bits.size() < most * level.words) children.bits.resize(most * level.words);
+  const uint64_t* base = BitsOf(level, idx);
+  for (uint32_t j = idx + 1; j < level.count; ++j) {
+    const uint32_t support =
+        bitrows::AndCount(base, BitsOf(level, j), BitsOf(children, children.count), level.words);
+    if (support == 0) continue;
+    children.items[children.count] = level.items[j];
+    children.supports[children.count] = support;
+    ++children.count;
+  }
+}
+
+void DenseSearch::GatherChildren(const Level& level, uint32_t idx, Level& children) {
+  const uint64_t* base = BitsOf(level, idx);
+  const std::span<const uint32_t> rows = RowsOf(level, idx);
+  children.ownRowIds.assign(rows.begin(), rows.end());
+  children.rowIds = &children.ownRowIds;
+  children.words = bitrows::WordsFor(level.supports[idx]);
+  const size_t most = level.count - idx - 1;
+  if (children.bits.size() < most * children.words) children.bits.resize(most * children.words);
   for (uint32_t j = idx + 1; j < level.count; ++j) {
     uint64_t* shared = BitsOf(children, children.count);
-    const uint32_t support =
-        bitrows::AndCount(base, &level.bits[static_cast<size_t>(j) * words], shared, words);
+    std::fill_n(shared, children.words, 0);
+    const uint32_t support = bitrows::Gather(BitsOf(level, j), base, level.words, shared);
     if (support == 0) continue;
     children.items[children.count] = level.items[j];
     children.supports[children.count] = support;
@@ -129,6 +163,7 @@ void DenseSearch::SortChildren(Level& children) {
   std::copy(identityIndex.begin(), identityIndex.begin() + n, sortIndex.begin());
   sorter.SortDesc(children.supports.data(), n, sortIndex.data());
   children.spareItems.resize(n);
+  const uint32_t words = children.words;
   children.spareBits.resize(static_cast<size_t>(n) * words);
   for (uint32_t k = 0; k < n; ++k) {
     children.spareItems[k] = children.items[sortIndex[k]];
@@ -139,11 +174,14 @@ void DenseSearch::SortChildren(Level& children) {
   children.tested.assign(n, kNeverTested);
 }
 
-std::span<const uint32_t> DenseSearch::RowsOf(const uint64_t* bits) {
+std::span<const uint32_t> DenseSearch::RowsOf(const Level& level, uint32_t i) {
   rowList.clear();
-  for (uint32_t w = 0; w < words; ++w)
-    for (uint64_t word = bits[w]; word != 0; word &= word - 1)
-      rowList.push_back(w * 64 + static_cast<uint32_t>(std::countr_zero(word)));
+  const uint64_t* bits = BitsOf(level, i);
+  for (uint32_t w = 0; w < level.words; ++w)
+    for (uint64_t word = bits[w]; word != 0; word &= word - 1) {
+      const uint32_t position = w * 64 + static_cast<uint32_t>(std::countr_zero(word));
+      rowList.push_back(level.rowIds == nullptr ? position : (*level.rowIds)[position]);
+    }
   return rowList;
 }
 
@@ -168,12 +206,12 @@ bool DenseSearch::MineLevel(uint64_t threshold, uint32_t depth) {
     prefix[depth] = codes[level.items[idx]];
     if (recorder.Takes(length, area, threshold)) {
       const std::span<const uint32_t> rows =
-          recorder.WantsRows() ? RowsOf(BitsOf(level, idx)) : std::span<const uint32_t>();
+          recorder.WantsRows() ? RowsOf(level, idx) : std::span<const uint32_t>();
       recorder.Record({prefix.data(), length}, support, area, rows, deeperThreshold);
     }
     if (idx + 1 == level.count) break;
     if (!existence.Exists(ExistenceSearch::BitQuery{
-            level.bits.data(), words, {level.supports.data(), level.count}, idx, length,
+            level.bits.data(), level.words, {level.supports.data(), level.count}, idx, length,
             recorder.EffectiveThreshold(deeperThreshold), settings.minLength,
             settings.maxLength, &control.stopRequested}))
       continue;
@@ -187,7 +225,7 @@ bool DenseSearch::MineLevel(uint64_t threshold, uint32_t depth) {
       childBound = std::max(childBound,
                             static_cast<uint64_t>(children.supports[i]) * (depth + 2 + i));
     if (childBound < threshold) continue;
-    CountRows(children);
+    children.counted = false;
     if (!MineLevel(deeperThreshold, depth + 1)) return false;
   }
   if (depth == 0) control.topLevelDone.store(level.count, std::memory_order_relaxed);

@@ -30,11 +30,16 @@ class DenseSearch {
  private:
   struct Level {
     uint32_t count = 0;
+    uint32_t words = 0;              // of each bit set
+    // The database row of each bit position; null where positions are rows themselves.
+    const std::vector<uint32_t>* rowIds = nullptr;
+    std::vector<uint32_t> ownRowIds;
     std::vector<uint32_t> items;     // alphabet positions
     std::vector<uint32_t> supports;
     std::vector<uint64_t> tested;    // removals seen at the candidate's last pruning test
     std::vector<uint64_t> bits;      // count x words
     RowCounters counters;
+    bool counted = false;            // counters filled; only pruning needs them
     std::vector<uint32_t> spareItems;
     std::vector<uint64_t> spareBits;
   };
@@ -42,21 +47,27 @@ class DenseSearch {
   void LoadTopLevel(const TileCandidates& top, uint32_t numRows);
   bool MineLevel(uint64_t threshold, uint32_t depth);
   void Prune(Level& level, uint64_t threshold, uint32_t depth);
+  // Whether the bound (depth + 1) x support, which every candidate reaches, leaves one short.
+  static bool AnyAtRisk(const Level& level, uint64_t threshold, uint32_t depth);
   bool Keeps(Level& level, uint32_t i, uint64_t threshold, uint32_t depth);
   void RemoveByLast(Level& level, uint32_t i);
   void BuildChildren(const Level& level, uint32_t idx, Level& children);
+  // Bit sets of the children's rows within candidate idx's rows, where that shrinks them.
+  void GatherChildren(const Level& level, uint32_t idx, Level& children);
   void SortChildren(Level& children);
   void CountRows(Level& level);
-  std::span<const uint32_t> RowsOf(const uint64_t* bits);
-  uint64_t* BitsOf(Level& level, uint32_t i) {
-    return &level.bits[static_cast<size_t>(i) * words];
+  std::span<const uint32_t> RowsOf(const Level& level, uint32_t i);
+  static uint64_t* BitsOf(Level& level, uint32_t i) {
+    return &level.bits[static_cast<size_t>(i) * level.words];
+  }
+  static const uint64_t* BitsOf(const Level& level, uint32_t i) {
+    return &level.bits[static_cast<size_t>(i) * level.words];
   }
 
   TileRecorder recorder;
   RowItems noRowItems;
   ExistenceSearch existence;
   std::deque<Level> levels;
-  uint32_t words = 0;
   uint64_t removals = 0;
   std::vector<uint32_t> codes;
   std::vector<uint32_t> prefix;

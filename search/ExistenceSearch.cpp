@@ -30,7 +30,9 @@ bool ExistenceSearch::Hopeless(const AnyQuery& query, uint32_t support, uint32_t
 
 bool ExistenceSearch::Exists(const BitQuery& query) {
   const uint32_t following = static_cast<uint32_t>(query.supports.size()) - query.idx - 1;
-  if (Hopeless(query, query.supports[query.idx], following)) return false;
+  if (Hopeless(query, query.supports[query.idx], following) ||
+      !SupportsCanReach(query.supports, query.idx, query.length))
+    return false;
   rowMode = false;
   levelRows = noRows;
   bitsBase = query.bits;
@@ -41,6 +43,15 @@ bool ExistenceSearch::Exists(const BitQuery& query) {
   root.support = query.supports[query.idx];
   root.bits.assign(ItemBits(query.idx), ItemBits(query.idx) + words);
   return Search(0, rootItems, query.length);
+}
+
+bool ExistenceSearch::SupportsCanReach(std::span<const uint32_t> supports, uint32_t idx,
+                                       uint32_t length) {
+  // Each extension by a later candidate j has at most min(support idx, support j) rows.
+  Node& root = nodes.empty() ? nodes.emplace_back() : nodes[0];
+  root.sorted.assign(supports.begin() + idx + 1, supports.end());
+  for (uint32_t& s : root.sorted) s = std::min(s, supports[idx]);
+  return BoundReaches(root.sorted, length) != Reach::None;
 }
 
 void ExistenceSearch::RankFollowing(std::span<const uint32_t> supports, uint32_t idx) {
@@ -225,14 +236,19 @@ void ExistenceSearch::MakeChild(const Node& node, uint32_t i, Node& child) const
 }
 
 ExistenceSearch::Reach ExistenceSearch::CountsReach(Node& node, uint32_t length) const {
-  // A set of k more items has at most the k-th largest count as its support; for k = 1 the
-  // bound is a tile itself.
   node.sorted = node.counts;
-  std::sort(node.sorted.begin(), node.sorted.end(), std::greater<>());
-  for (uint32_t k = 1; k <= node.sorted.size(); ++k) {
+  return BoundReaches(node.sorted, length);
+}
+
+ExistenceSearch::Reach ExistenceSearch::BoundReaches(std::vector<uint32_t>& supports,
+                                                     uint32_t length) const {
+  // A set of k more items has at most the k-th largest support; for k = 1 the bound is a
+  // tile itself when the supports are counts.
+  std::sort(supports.begin(), supports.end(), std::greater<>());
+  for (uint32_t k = 1; k <= supports.size(); ++k) {
     const uint64_t extended = uint64_t{length} + k;
     if (extended > maxLength) break;
-    if (extended >= minLength && node.sorted[k - 1] * extended >= threshold)
+    if (extended >= minLength && supports[k - 1] * extended >= threshold)
       return k == 1 ? Reach::Tile : Reach::Maybe;
   }
   return Reach::None;

@@ -68,6 +68,8 @@ class ExistenceSearch {
   // Takes the query's limits; true when the bounds leave nothing to search for.
   template <typename AnyQuery>
   bool Hopeless(const AnyQuery& query, uint32_t support, uint32_t following);
+  // Whether the supports alone let a set of candidate idx and later ones reach the threshold.
+  bool SupportsCanReach(std::span<const uint32_t> supports, uint32_t idx, uint32_t length);
   void RankFollowing(std::span<const uint32_t> supports, uint32_t idx);
   void PrepareLevel(const Query& query);
   void BuildBits();
@@ -85,6 +87,8 @@ class ExistenceSearch {
   // What the counts of a node allow: no recorded set, a recorded set of one more item, or
   // perhaps a longer one.
   Reach CountsReach(Node& node, uint32_t length) const;
+  // The same over upper bounds of supports; sorts them.
+  Reach BoundReaches(std::vector<uint32_t>& supports, uint32_t length) const;
   const uint64_t* ItemBits(uint32_t item) const {
     return bitsBase + static_cast<size_t>(item) * words;
   }
