@@ -39,8 +39,9 @@ def test_mining_loop_keeps_its_memory():
 
 
 def long_search_database():
-    # Dense rows over 100 items: the search takes far longer than the test waits.
-    cells = np.random.default_rng(7).random((1000, 100)) < 0.7
+    # Dense rows over 160 items: the search takes far longer than the test waits, with any
+    # engine (at 100 items the fast one needs over ten seconds, at 130 over twenty).
+    cells = np.random.default_rng(7).random((1000, 160)) < 0.7
     return tiles.Database.from_transactions(cells)
 
 
