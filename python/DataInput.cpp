@@ -18,9 +18,6 @@ namespace py = pybind11;
 
 namespace {
 
-// Verbosity of the library's console lines while it works for Python.
-uint8_t VerbosityLevel(bool verbose) { return verbose ? 2 : 0; }
-
 [[noreturn]] void RaiseFileNotFound(const std::string& path) {
   errno = ENOENT;
   PyErr_SetFromErrnoWithFilename(PyExc_FileNotFoundError, path.c_str());
@@ -44,37 +41,51 @@ uint32_t CheckedCount(size_t count, const char* what) {
   return static_cast<uint32_t>(count);
 }
 
-// Row r holds item j where cell (r, j) is 1.
-TransactionRows RowsOfMatrix(py::handle data) {
-  py::array array = py::array::ensure(data);
-  if (!array || array.ndim() != 2)
-    throw py::value_error("tiles: a matrix of transactions must be a 2-dimensional 0/1 array");
-  const char kind = array.dtype().kind();
-  if (std::string("biufO").find(kind) == std::string::npos)
-    throw py::value_error(std::string("tiles: a matrix of transactions holds 0/1 numbers or "
-                                      "booleans, not values of dtype ") +
-                          py::str(array.dtype()).cast<std::string>());
-  auto cells = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(array);
+[[noreturn]] void RaiseCellFault(size_t r, size_t j, py::handle cell) {
+  throw py::value_error("tiles: cell (" + std::to_string(r) + ", " + std::to_string(j) +
+                        ") of the matrix is " + py::repr(cell).cast<std::string>() +
+                        "; transactions are 0/1");
+}
+
+// Row r holds item j where cell (r, j) is 1. Cells are read in their own type, so that a
+// large one-hot matrix is not copied.
+template <class Cell>
+TransactionRows RowsOfCells(const py::array& array) {
+  const auto cells = py::array_t<Cell, py::array::forcecast>::ensure(array);
   if (!cells) throw py::error_already_set();
-  const auto view = cells.unchecked<2>();
+  const auto view = cells.template unchecked<2>();
   const uint32_t numRows = CheckedCount(static_cast<size_t>(view.shape(0)), "rows");
   const uint32_t numColumns = CheckedCount(static_cast<size_t>(view.shape(1)), "columns");
   TransactionRows rows;
   for (uint32_t r = 0; r < numRows; ++r) {
     for (uint32_t j = 0; j < numColumns; ++j) {
-      const double cell = view(r, j);
-      if (cell == 1) {
+      const Cell cell = view(r, j);
+      if (cell == Cell(1))
         rows.items.push_back(j);
-      } else if (cell != 0) {
-        throw py::value_error("tiles: cell (" + std::to_string(r) + ", " + std::to_string(j) +
-                              ") of the matrix is " + py::repr(py::float_(cell)).cast<std::string>() +
-                              "; transactions are 0/1");
-      }
+      else if (!(cell == Cell(0)))
+        RaiseCellFault(r, j, py::cast(cell));
     }
     rows.rowStart.push_back(rows.items.size());
   }
   rows.numTransactions = numRows;
   return rows;
+}
+
+TransactionRows RowsOfMatrix(py::handle data) {
+  py::array array = py::array::ensure(data);
+  if (!array || array.ndim() != 2)
+    throw py::value_error("tiles: a matrix of transactions must be a 2-dimensional 0/1 array");
+  const py::dtype type = array.dtype();
+  // The native types cover what numpy and pandas make of 0/1 data; anything else (an object
+  // array of a DataFrame with mixed columns, say) is read as numbers.
+  if (type.kind() == 'b') return RowsOfCells<bool>(array);
+  if (type.kind() == 'i' && type.itemsize() == 1) return RowsOfCells<int8_t>(array);
+  if (type.kind() == 'u' && type.itemsize() == 1) return RowsOfCells<uint8_t>(array);
+  if (type.kind() == 'i' || type.kind() == 'u') return RowsOfCells<int64_t>(array);
+  if (type.kind() == 'f' || type.kind() == 'O') return RowsOfCells<double>(array);
+  throw py::value_error("tiles: a matrix of transactions holds 0/1 numbers or booleans, not "
+                        "values of dtype " +
+                        type.attr("name").cast<std::string>());
 }
 
 uint32_t ItemValue(py::handle item, size_t row) {
@@ -106,7 +117,7 @@ LoadedDatabase MakeLoaded(TransactionRows& rows, py::object labels, bool verbose
   LoadedDatabase loaded;
   {
     py::gil_scoped_release release;
-    VerbosityGuard level(VerbosityLevel(verbose));
+    VerbosityGuard level(ConsoleLevel(verbose));
     loaded.database.reset(MakeFimiDatabase(rows, true, ItemSetTypeUint));
   }
   loaded.database->SetName("transactions");
@@ -122,7 +133,7 @@ LoadedDatabase LoadPath(const std::string& path, bool verbose) {
   LoadedDatabase loaded;
   {
     py::gil_scoped_release release;
-    VerbosityGuard level(VerbosityLevel(verbose));
+    VerbosityGuard level(ConsoleLevel(verbose));
     loaded.database.reset(Database::ReadDatabaseFile(path, ItemSetTypeUint));
   }
   // As the command line's option form writes a dataset path: as given.

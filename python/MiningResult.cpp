@@ -54,7 +54,7 @@ std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) 
   SearchControl control;
   RunInterruptibly(control, [&] {
     // The console level is the searching thread's own.
-    VerbosityGuard level(verbose ? 2 : 0);
+    VerbosityGuard level(ConsoleLevel(verbose));
     return result->miner->MineInto(*result->source.database, result->tiles, control);
   });
   return result;

@@ -37,10 +37,15 @@ INPUTS = {
     "sets, shuffled, with repeats": lambda tmp: [set(reversed(row + row[:1])) for row in ROWS],
     "generator of tuples": lambda tmp: (tuple(row) for row in ROWS),
     "numpy int rows": lambda tmp: [np.array(row, dtype=np.int64) for row in ROWS],
-    "0/1 int matrix": lambda tmp: matrix(np.uint8),
+    "0/1 uint8 matrix": lambda tmp: matrix(np.uint8),
+    "0/1 int8 matrix": lambda tmp: matrix(np.int8),
+    "0/1 int16 matrix": lambda tmp: matrix(np.int16),
+    "0/1 int64 matrix, column-major": lambda tmp: np.asfortranarray(matrix(np.int64)),
     "bool matrix": lambda tmp: matrix(bool),
     "0/1 float matrix": lambda tmp: matrix(np.float64),
     "0/1 DataFrame": lambda tmp: pd.DataFrame(matrix(np.int64)),
+    "DataFrame of bool and int columns": lambda tmp: pd.DataFrame(matrix(np.int64)).astype(
+        {0: bool, 3: bool}),
     "Database": lambda tmp: tiles.Database(DEMO),
     "Database from transactions": lambda tmp: tiles.Database.from_transactions(ROWS),
 }
@@ -50,7 +55,7 @@ SETTINGS = [{"min_area": 20}, {"min_area": 12, "translate": False}, {"min_area":
 
 # A DataFrame's items are its labels also untranslated (see the label tests below).
 COMBINATIONS = [(kind, settings) for kind in INPUTS for settings in SETTINGS
-                if kind != "0/1 DataFrame" or settings.get("translate", True)]
+                if "DataFrame" not in kind or settings.get("translate", True)]
 
 
 @pytest.mark.parametrize("kind, settings", COMBINATIONS,

@@ -24,6 +24,8 @@ def mine_and_use(db):
 
 
 @pytest.mark.skipif(not os.path.exists("/proc/self/statm"), reason="needs /proc")
+@pytest.mark.skipif("TILES_SANITIZED" in os.environ,
+                    reason="the sanitizer keeps freed memory in quarantine")
 def test_mining_loop_keeps_its_memory():
     db = tiles.Database(DEMO)
     first = mine_and_use(db)  # over ten thousand tiles each time
