@@ -82,10 +82,16 @@ AtomicOutputFile::AtomicOutputFile(const std::string& path, Access access)
     OpenDirect(target);
     return;
   }
-  if (exists) keepMode = static_cast<int>(status.st_mode & 07777);
+  if (exists) replaced = status;
   const size_t slash = target.rfind('/');
   folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
   name = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (name.empty()) {
+    // Found out at the rename, this would fail a run only after all its work.
+    errno = EISDIR;
+    Fail("Unable to open '" + path + "'");
+    return;
+  }
   OpenReplacement();
 }
 
@@ -104,7 +110,7 @@ void AtomicOutputFile::OpenReplacement() {
 bool AtomicOutputFile::OpenAnonymous() {
   const int fd = open(folder.c_str(), O_TMPFILE | OpenFlags(), 0666);
   if (fd < 0) return false;
-  if (keepMode >= 0) fchmod(fd, static_cast<mode_t>(keepMode));
+  KeepOwnerAndMode(fd);
   stream = fdopen(fd, StreamMode());
   if (stream == nullptr) {
     close(fd);
@@ -124,7 +130,7 @@ bool AtomicOutputFile::OpenNamed() {
     }
     temporaryPath = candidate;
     pendingSlot = RegisterPending(candidate);
-    if (keepMode >= 0) fchmod(fd, static_cast<mode_t>(keepMode));
+    KeepOwnerAndMode(fd);
     stream = fdopen(fd, StreamMode());
     if (stream != nullptr) return true;
     close(fd);
@@ -132,6 +138,14 @@ bool AtomicOutputFile::OpenNamed() {
   }
   errno = EEXIST;
   return false;
+}
+
+// The replacement looks like the file it replaces: its mode, and its owner where this process
+// may give it away (as root); otherwise the owner is whoever runs.
+void AtomicOutputFile::KeepOwnerAndMode(int fd) const {
+  if (!replaced) return;
+  (void)!fchown(fd, replaced->st_uid, replaced->st_gid);
+  fchmod(fd, replaced->st_mode & 07777);
 }
 
 // A repositionable writer may read back what it wrote (to move it).

@@ -1,5 +1,8 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <optional>
 #include <string>
 
 // An output file that replaces its target only once it is complete.
@@ -50,6 +53,7 @@ class AtomicOutputFile {
   bool OpenAnonymous();
   bool OpenNamed();
   void OpenDirect(const std::string& path);
+  void KeepOwnerAndMode(int fd) const;
   int OpenFlags() const;
   const char* StreamMode() const;
   bool CommitReplacement();
@@ -71,6 +75,7 @@ class AtomicOutputFile {
   bool anonymous = false;
   std::string temporaryPath;
   int pendingSlot = -1;
-  int keepMode = -1;
+  // The regular file this one replaces, when there is one.
+  std::optional<struct stat> replaced;
   std::string error;
 };

@@ -64,9 +64,14 @@ TEST_F(AtomicOutputFileTest, NewTargetAppearsOnlyWhenCommitted) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
 }
 
-TEST_F(AtomicOutputFileTest, OldTargetSurvivesUntilCommitAndKeepsItsMode) {
+TEST_F(AtomicOutputFileTest, OldTargetSurvivesUntilCommitAndKeepsItsModeAndOwner) {
   const std::string path = dir.Write("out.txt", "old\n");
   chmod(path.c_str(), 0640);
+  // Only root can give a file away, and only root's replacement can keep a foreign owner.
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+  }
   {
     AtomicOutputFile dropped(path);
     Put(dropped, "never seen\n");
@@ -80,6 +85,9 @@ TEST_F(AtomicOutputFileTest, OldTargetSurvivesUntilCommitAndKeepsItsMode) {
   ASSERT_TRUE(out.Commit()) << out.ErrorText();
   EXPECT_EQ(ReadText(path), "new\n");
   EXPECT_EQ(ModeOf(path) & 07777, 0640u);
+  struct stat status {};
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, root ? 4321u : geteuid());
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"out.txt"});
 }
 
@@ -103,6 +111,10 @@ TEST_F(AtomicOutputFileTest, FolderThatCannotTakeAFileIsReportedAtOpening) {
   EXPECT_FALSE(underFile.IsOpen());
   EXPECT_FALSE(underFile.Commit());
   EXPECT_EQ(ReadText(blocker), "a file, not a folder\n");
+  // A name that ends in a separator names no file; caught before anything is written.
+  AtomicOutputFile noName(dir.File("sub/"));
+  EXPECT_FALSE(noName.IsOpen());
+  EXPECT_NE(noName.ErrorText().find("Is a directory"), std::string::npos) << noName.ErrorText();
 }
 
 TEST_F(AtomicOutputFileTest, RepositionedWritesReachAFifoComplete) {
