@@ -46,6 +46,9 @@ std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) 
   auto result = std::make_shared<MiningResult>();
   ApplyMineKeywords(settings, *result->config);
   result->source = LoadData(data, verbose);
+  // The command line refuses them too: supports would count rows, not transactions.
+  if (result->source.database->HasBinSizes())
+    throw std::string("tiles.mine - Cant do binsizes yet...");
   result->config->Set("dbname", result->source.dbname);
   result->miner = std::make_unique<TileMiner>(result->config.get());
   result->pictureTiles = std::make_unique<BestTiles>(

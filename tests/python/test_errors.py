@@ -64,6 +64,10 @@ def test_library_failures_carry_its_message(tmp_path):
                       "1: 0\n")
     with pytest.raises(tiles.Error, match="Can not translate without an ItemTranslator"):
         tiles.mine(native, translate=True)
+    binned = tmp_path / "binned.dat"
+    binned.write_text("1 2 (3)\n2 3 (2)\n")
+    with pytest.raises(tiles.Error, match="Cant do binsizes yet"):
+        tiles.mine(binned)
     assert issubclass(tiles.Error, RuntimeError)
 
 
