@@ -66,6 +66,10 @@ bool CopyStream(FILE* from, FILE* to) {
 
 constexpr int kMaxNameAttempts = 100;
 
+// Commit names an anonymous file through /proc, or as root by its descriptor alone; a run
+// that could do neither would find out only at its end.
+bool CanNameAnonymousFiles() { return access("/proc/self/fd", X_OK) == 0 || geteuid() == 0; }
+
 }  // namespace
 
 AtomicOutputFile::AtomicOutputFile(const std::string& path, Access access)
@@ -98,12 +102,16 @@ AtomicOutputFile::AtomicOutputFile(const std::string& path, Access access)
 AtomicOutputFile::~AtomicOutputFile() { Discard(); }
 
 void AtomicOutputFile::OpenReplacement() {
-  if (OpenAnonymous()) return;
-  // File systems without anonymous files: a named temporary that a kill can leave behind.
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    Fail("Unable to create a file in '" + folder + "'");
-    return;
+  if (CanNameAnonymousFiles()) {
+    if (OpenAnonymous()) return;
+    // Only a file system without anonymous files gets a named temporary; any other failure
+    // (no such folder, no permission) would fail that too.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      Fail("Unable to create a file in '" + folder + "'");
+      return;
+    }
   }
+  // A named temporary, which a kill can leave behind.
   if (!OpenNamed()) Fail("Unable to create a file in '" + folder + "'");
 }
 
