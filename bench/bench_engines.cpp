@@ -87,7 +87,7 @@ struct Options {
 
 struct RunResult {
   bool finished = false;  // false: stopped at its budget
-  int status = -1;        // exit status when finished
+  int status = -1;        // exit status, -1 when a signal ended it
   double seconds = 0;
   double peakMegabytes = 0;
 };
@@ -136,17 +136,27 @@ RunResult RunTiles(const std::string& dir, double budget) {
   }
   RunResult result;
   if (pid < 0) return result;
-  const double seconds = std::floor(budget);
-  timespec timeout{static_cast<time_t>(seconds), static_cast<long>((budget - seconds) * 1e9)};
-  // Other signals (none expected) only end the wait early; the child is reaped either way.
-  result.finished = sigtimedwait(&childSignal, nullptr, &timeout) == SIGCHLD;
-  if (!result.finished) kill(pid, SIGKILL);
+  const auto deadline = start + std::chrono::duration<double>(budget);
   int status = 0;
   rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  // A SIGCHLD only wakes the wait: one left pending by an earlier run must not end this one.
+  result.finished = true;
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    const std::chrono::duration<double> left = deadline - std::chrono::steady_clock::now();
+    if (left.count() <= 0) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &usage);
+      result.finished = false;
+      break;
+    }
+    const double seconds = std::floor(left.count());
+    const timespec timeout{static_cast<time_t>(seconds),
+                           static_cast<long>((left.count() - seconds) * 1e9)};
+    sigtimedwait(&childSignal, nullptr, &timeout);
+  }
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.peakMegabytes = usage.ru_maxrss / 1024.0;
-  if (result.finished && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   return result;
 }
 

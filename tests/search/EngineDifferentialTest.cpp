@@ -136,7 +136,8 @@ std::string MineSink(Database& db, const Settings& settings, const std::string& 
   return sink.text.str();
 }
 
-// The area of a database's k-th largest tile, for every k up to the largest answer size.
+// The area of a database's k-th largest tile, for every k up to the largest answer size. The
+// fast engine finds them quicker; any area serves, as both engines then mine with it.
 class Thresholds {
  public:
   static constexpr uint32_t kLargestAnswer = 400;
@@ -144,7 +145,7 @@ class Thresholds {
   explicit Thresholds(Database& db) {
     TempDir dir;
     const std::vector<std::string> lines = MineLines(
-        db, {{"minarea", "1"}, {"topk", std::to_string(kLargestAnswer)}, {"engine", "reference"}},
+        db, {{"minarea", "1"}, {"topk", std::to_string(kLargestAnswer)}, {"engine", "fast"}},
         dir);
     // Top-k files list the lowest tile first.
     for (auto line = lines.rbegin(); line != lines.rend(); ++line)
@@ -177,7 +178,8 @@ void ExpectSameOutput(Database& db, const RunCase& c, const Thresholds& threshol
 
 // Shapes small enough for the reference to answer every case in milliseconds.
 const RandomShape kShapes[] = {
-    // name, rows, items, density, tail, planted, copies, firstCode, codeStep, byFrequency
+    // name, rows, items, density, tail, planted, copies, firstCode, codeStep, byFrequency,
+    // corner rows, items, density
     {"dense", 40, 14, 0.65, 0, 0, 1, 0, 1, false},
     {"denseByFrequency", 50, 16, 0.75, 0.05, 0, 1, 0, 1, true},
     {"duplicatedRows", 10, 16, 0.6, 0, 0, 4, 0, 1, false},
@@ -186,6 +188,7 @@ const RandomShape kShapes[] = {
     {"wideCodes", 150, 40, 0.25, 0.05, 6, 2, 65536, 65536, true},
     {"longRows", 10, 22, 0.8, 0, 0, 1, 0, 1, false},
     {"tiny", 3, 6, 0.5, 0, 0, 1, 0, 1, false},
+    {"denseCorner", 500, 50, 0.2, 0.15, 0, 1, 0, 1, true, 8, 18, 0.5},
 };
 
 class EngineDifferential : public testing::TestWithParam<RandomShape> {};

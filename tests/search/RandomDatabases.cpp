@@ -41,6 +41,13 @@ void PlantTile(std::mt19937& random, const RandomShape& shape, Rows& rows) {
     rows[r].insert(rows[r].end(), items.begin(), items.end());
 }
 
+void AddCorner(std::mt19937& random, const RandomShape& shape, Rows& rows) {
+  std::bernoulli_distribution has(shape.cornerDensity);
+  for (uint32_t r : Choose(random, shape.numRows, shape.cornerRows))
+    for (uint32_t i = shape.numItems - shape.cornerItems; i < shape.numItems; ++i)
+      if (has(random)) rows[r].push_back(i);
+}
+
 // Codes per drawn item: ascending in the item's index, or in its rank by descending support.
 std::vector<uint32_t> ItemCodes(const RandomShape& shape, const Rows& rows) {
   std::vector<uint32_t> order(shape.numItems);
@@ -73,6 +80,7 @@ std::unique_ptr<Database> RandomDatabase(const RandomShape& shape, uint32_t seed
   std::mt19937 random(seed);
   Rows drawn = TailedRows(random, shape);
   for (uint32_t t = 0; t < shape.plantedTiles; ++t) PlantTile(random, shape, drawn);
+  AddCorner(random, shape, drawn);
   const std::vector<uint32_t> codes = ItemCodes(shape, drawn);
   Rows rows;
   for (const auto& row : drawn) {

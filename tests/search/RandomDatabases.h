@@ -27,6 +27,11 @@ struct RandomShape {
   uint32_t codeStep;
   // The most frequent item gets the lowest code, as translated reading does.
   bool codesByFrequency;
+  // A dense corner in sparse data: cornerRows rows hold each of the last cornerItems items with
+  // chance cornerDensity, so that rare items share long rows.
+  uint32_t cornerRows = 0;
+  uint32_t cornerItems = 0;
+  double cornerDensity = 0;
 };
 
 // Test listings name a shape rather than dump its bytes.
