@@ -1,5 +1,4 @@
 #pragma once
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,14 +37,21 @@ inline NumberFault ScanNumber(const char*& p, const char* end, const NumberRule&
   const char* q = p;
   const bool negative = q < end && *q == '-';
   if (negative || (q < end && *q == '+' && rule.plusSign)) ++q;
-  // from_chars would take a second sign or none; the digit check keeps "--1" and "+" out.
   if (q == end || *q < '0' || *q > '9') return NumberFault::kNotANumber;
+  // Readers call this for every item of a dense file: one cheap compare per digit, and the
+  // exact overflow test only for magnitudes near 2^64.
+  constexpr uint64_t kAnyDigitFits = (UINT64_MAX - 9) / 10;
   uint64_t magnitude = 0;
-  const auto [next, error] = std::from_chars(q, end, magnitude);
-  if (error != std::errc() || magnitude > (negative ? rule.negativeMax : rule.max))
+  bool overflow = false;
+  for (; q < end && *q >= '0' && *q <= '9'; ++q) {
+    const uint64_t digit = static_cast<uint64_t>(*q - '0');
+    if (magnitude > kAnyDigitFits && magnitude > (UINT64_MAX - digit) / 10) overflow = true;
+    magnitude = magnitude * 10 + digit;
+  }
+  if (overflow || magnitude > (negative ? rule.negativeMax : rule.max))
     return NumberFault::kOutOfRange;
   value = negative && magnitude != 0 ? rule.max - (magnitude - 1) : magnitude;
-  p = next;
+  p = q;
   return NumberFault::kNone;
 }
 
