@@ -81,13 +81,17 @@ std::unique_ptr<Database> RandomDatabase(const RandomShape& shape, uint32_t seed
   Rows drawn = TailedRows(random, shape);
   for (uint32_t t = 0; t < shape.plantedTiles; ++t) PlantTile(random, shape, drawn);
   AddCorner(random, shape, drawn);
+  // Planted items may repeat what a row holds already.
+  for (auto& row : drawn) {
+    std::sort(row.begin(), row.end());
+    row.erase(std::unique(row.begin(), row.end()), row.end());
+  }
   const std::vector<uint32_t> codes = ItemCodes(shape, drawn);
   Rows rows;
   for (const auto& row : drawn) {
     std::vector<uint32_t> coded;
     for (uint32_t i : row) coded.push_back(codes[i]);
     std::sort(coded.begin(), coded.end());
-    coded.erase(std::unique(coded.begin(), coded.end()), coded.end());
     for (uint32_t c = 0; c < shape.copies; ++c) rows.push_back(coded);
   }
   std::vector<uint32_t> alphabet = codes;
