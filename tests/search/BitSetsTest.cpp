@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "search/BitRows.h"
+#include "search/RowCounters.h"
+
+namespace {
+
+std::vector<uint64_t> RandomBits(std::mt19937& random, uint32_t numRows, double density) {
+  std::bernoulli_distribution has(density);
+  std::vector<uint64_t> bits(bitrows::WordsFor(numRows), 0);
+  for (uint32_t r = 0; r < numRows; ++r)
+    if (has(random)) bits[r / 64] |= uint64_t{1} << (r % 64);
+  return bits;
+}
+
+bool Has(const std::vector<uint64_t>& bits, uint32_t r) { return (bits[r / 64] >> (r % 64)) & 1; }
+
+TEST(RowCounters, CountAsPlainCountsPerRowDo) {
+  std::mt19937 random(11);
+  const uint32_t numRows = 300;
+  const uint32_t words = bitrows::WordsFor(numRows);
+  std::vector<std::vector<uint64_t>> sets;
+  for (uint32_t i = 0; i < 13; ++i) sets.push_back(RandomBits(random, numRows, 0.1 + 0.06 * i));
+  RowCounters counters;
+  counters.Reset(words, static_cast<uint32_t>(sets.size()));
+  std::vector<uint32_t> plain(numRows, 0);
+  auto change = [&](const std::vector<uint64_t>& set, int by) {
+    if (by > 0) counters.Add(set.data());
+    else counters.Subtract(set.data());
+    for (uint32_t r = 0; r < numRows; ++r) plain[r] += Has(set, r) ? by : 0;
+  };
+  auto expectSameAnswers = [&](const char* when) {
+    for (const auto& set : sets) {
+      uint32_t largest = 0;
+      for (uint32_t r = 0; r < numRows; ++r)
+        if (Has(set, r)) largest = std::max(largest, plain[r]);
+      for (uint64_t least = 1; least <= sets.size() + 2; ++least)
+        EXPECT_EQ(counters.AnyAtLeast(set.data(), least), largest >= least)
+            << when << ", at least " << least;
+    }
+  };
+  for (const auto& set : sets) change(set, +1);
+  expectSameAnswers("all added");
+  // Removing in an order of its own, as pruning does, and adding one back.
+  for (uint32_t i : {4u, 0u, 12u, 7u}) change(sets[i], -1);
+  expectSameAnswers("four removed");
+  change(sets[0], +1);
+  expectSameAnswers("one added back");
+}
+
+TEST(BitRows, GatherPacksTheMaskedBitsInOrder) {
+  std::mt19937 random(5);
+  for (double density : {0.02, 0.5, 0.97}) {
+    const uint32_t numRows = 1000;
+    const std::vector<uint64_t> mask = RandomBits(random, numRows, density);
+    const std::vector<uint64_t> bits = RandomBits(random, numRows, 0.5);
+    std::vector<uint64_t> packed(bitrows::WordsFor(numRows), 0);
+    const uint32_t count = bitrows::Gather(bits.data(), mask.data(),
+                                           bitrows::WordsFor(numRows), packed.data());
+    std::vector<uint64_t> expected(packed.size(), 0);
+    uint32_t next = 0;
+    uint32_t expectedCount = 0;
+    for (uint32_t r = 0; r < numRows; ++r) {
+      if (!Has(mask, r)) continue;
+      if (Has(bits, r)) {
+        expected[next / 64] |= uint64_t{1} << (next % 64);
+        ++expectedCount;
+      }
+      ++next;
+    }
+    EXPECT_EQ(packed, expected) << "density " << density;
+    EXPECT_EQ(count, expectedCount) << "density " << density;
+  }
+}
+
+}  // namespace
