@@ -31,13 +31,30 @@ uint32_t CountAnd(const uint64_t* a, const uint64_t* b, uint32_t words) {
   return count;
 }
 
+TILES_POPCOUNT_CLONES
+uint32_t Count(const uint64_t* a, uint32_t words) {
+  uint32_t count = 0;
+  for (uint32_t w = 0; w < words; ++w) count += static_cast<uint32_t>(std::popcount(a[w]));
+  return count;
+}
+
+TILES_POPCOUNT_CLONES
+void Offsets(const uint64_t* mask, uint32_t words, uint32_t* offsets) {
+  uint32_t offset = 0;
+  for (uint32_t w = 0; w < words; ++w) {
+    offsets[w] = offset;
+    offset += static_cast<uint32_t>(std::popcount(mask[w]));
+  }
+}
+
 namespace {
 
-// Appends the low `n` bits of `value` at bit `offset` of `out`.
-inline void Append(uint64_t* out, uint32_t offset, uint64_t value, uint32_t n) {
+// Puts `value` at bit `offset` of the zeroed `out`; a word past the end is touched only for
+// bits set, which the packed sizes keep inside.
+inline void Put(uint64_t* out, uint32_t offset, uint64_t value) {
   const uint32_t shift = offset % 64;
   out[offset / 64] |= value << shift;
-  if (shift != 0 && shift + n > 64) out[offset / 64 + 1] |= value >> (64 - shift);
+  if (shift != 0 && value >> (64 - shift) != 0) out[offset / 64 + 1] |= value >> (64 - shift);
 }
 
 uint64_t ExtractPortable(uint64_t value, uint64_t mask) {
@@ -49,18 +66,10 @@ uint64_t ExtractPortable(uint64_t value, uint64_t mask) {
 }
 
 template <uint64_t (*Extract)(uint64_t, uint64_t)>
-uint32_t GatherWith(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out) {
-  uint32_t offset = 0;
-  uint32_t count = 0;
-  for (uint32_t w = 0; w < words; ++w) {
-    if (mask[w] == 0) continue;
-    const uint64_t packed = Extract(bits[w], mask[w]);
-    const uint32_t n = static_cast<uint32_t>(std::popcount(mask[w]));
-    Append(out, offset, packed, n);
-    count += static_cast<uint32_t>(std::popcount(packed));
-    offset += n;
-  }
-  return count;
+void GatherWith(const uint64_t* bits, const uint64_t* mask, const uint32_t* offsets,
+                uint32_t words, uint64_t* out) {
+  for (uint32_t w = 0; w < words; ++w)
+    if (mask[w] != 0) Put(out, offsets[w], Extract(bits[w], mask[w]));
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -69,7 +78,8 @@ __attribute__((target("bmi2"))) uint64_t ExtractBmi2(uint64_t value, uint64_t ma
   return _pext_u64(value, mask);
 }
 
-using GatherFunction = uint32_t (*)(const uint64_t*, const uint64_t*, uint32_t, uint64_t*);
+using GatherFunction = void (*)(const uint64_t*, const uint64_t*, const uint32_t*, uint32_t,
+                                uint64_t*);
 
 GatherFunction PickGather() {
   __builtin_cpu_init();
@@ -80,12 +90,13 @@ GatherFunction PickGather() {
 
 }  // namespace
 
-uint32_t Gather(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out) {
+void Gather(const uint64_t* bits, const uint64_t* mask, const uint32_t* offsets,
+            uint32_t words, uint64_t* out) {
 #if defined(__x86_64__) && defined(__GNUC__)
   static const GatherFunction gather = PickGather();
-  return gather(bits, mask, words, out);
+  gather(bits, mask, offsets, words, out);
 #else
-  return GatherWith<ExtractPortable>(bits, mask, words, out);
+  GatherWith<ExtractPortable>(bits, mask, offsets, words, out);
 #endif
 }
 

@@ -11,9 +11,14 @@ constexpr uint32_t WordsFor(uint32_t numRows) { return (numRows + 63) / 64; }
 uint32_t AndCount(const uint64_t* a, const uint64_t* b, uint64_t* out, uint32_t words);
 // The number of bits set in a & b.
 uint32_t CountAnd(const uint64_t* a, const uint64_t* b, uint32_t words);
+// The number of bits set in a.
+uint32_t Count(const uint64_t* a, uint32_t words);
+// Per word of `mask`, the bits set in the words before it: where Gather puts its bits.
+void Offsets(const uint64_t* mask, uint32_t words, uint32_t* offsets);
 // Packs the bits of `bits` at the positions set in `mask` next to each other into `out`,
-// which must hold the popcount of mask in bits and start zeroed; returns the bits set.
-// Uses the processor's bit-extract instruction where it has one.
-uint32_t Gather(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out);
+// which must hold the popcount of mask in bits and start zeroed. Uses the processor's
+// bit-extract instruction where it has one.
+void Gather(const uint64_t* bits, const uint64_t* mask, const uint32_t* offsets,
+            uint32_t words, uint64_t* out);
 
 }  // namespace bitrows

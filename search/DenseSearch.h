@@ -75,4 +75,5 @@ class DenseSearch {
   std::vector<uint32_t> sortIndex;
   ArrayUtils::MergeSorter sorter;
   std::vector<uint32_t> rowList;
+  std::vector<uint32_t> offsets;  // where each word of a prefix's rows lands when packed
 };
