@@ -133,12 +133,10 @@ bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, ui
   const Reach reach = CountsReach(node, length);
   if (reach != Reach::Maybe) return reach == Reach::Tile;
   const uint32_t n = static_cast<uint32_t>(node.items.size());
+  if (rowMode) SplitRowList(node, length);
   Node& next = nodes[depth + 1];
   for (uint32_t i = 0; i + 1 < n; ++i) {
-    // Below item i only the candidates after it: at most length + 1 + (n - i - 1) items.
-    const uint32_t longest = std::min(maxLength, length + n - i);
-    if (longest < minLength || static_cast<uint64_t>(node.counts[i]) * longest < threshold)
-      continue;
+    if (!Promising(node, i, length)) continue;
     MakeChild(node, i, next);
     if (Search(depth + 1, {node.items.data() + i + 1, n - i - 1}, length + 1)) return true;
   }
@@ -194,20 +192,28 @@ void ExistenceSearch::CountRowList(Node& node, std::span<const uint32_t> items) 
   for (uint32_t item : items) tallies[item] = 0;
   for (uint32_t r : node.rows) TallyRow(r);
   KeepCounted(node, items);
-  SplitRowList(node);
 }
 
-void ExistenceSearch::SplitRowList(Node& node) {
-  // One more pass hands every row to the items it holds, so that each extension's rows are
-  // ready without a search per row.
+bool ExistenceSearch::Promising(const Node& node, uint32_t i, uint32_t length) const {
+  // Below item i only the items after it: at most length + 1 + (n - i - 1) items.
+  const uint32_t n = static_cast<uint32_t>(node.items.size());
+  if (i + 1 >= n) return false;
+  const uint32_t longest = std::min(maxLength, length + n - i);
+  return longest >= minLength && static_cast<uint64_t>(node.counts[i]) * longest >= threshold;
+}
+
+void ExistenceSearch::SplitRowList(Node& node, uint32_t length) {
+  // One more pass hands every row to the promising items it holds, so that each extension's
+  // rows are ready without a search per row.
   ++itemStamp;
   const uint32_t n = static_cast<uint32_t>(node.items.size());
   node.itemStarts.resize(n + 1);
   uint32_t start = 0;
   for (uint32_t i = 0; i < n; ++i) {
+    node.itemStarts[i] = start;
+    if (!Promising(node, i, length)) continue;
     itemIndex[node.items[i]] = i;
     itemStamps[node.items[i]] = itemStamp;
-    node.itemStarts[i] = start;
     start += node.counts[i];
   }
   node.itemStarts[n] = start;

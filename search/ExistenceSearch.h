@@ -79,7 +79,9 @@ class ExistenceSearch {
   void CountByBits(Node& node, std::span<const uint32_t> items);
   void CountBitRows(Node& node, std::span<const uint32_t> items);
   void CountRowList(Node& node, std::span<const uint32_t> items);
-  void SplitRowList(Node& node);
+  // Whether the subtree of the node's i-th item may reach the threshold by its count.
+  bool Promising(const Node& node, uint32_t i, uint32_t length) const;
+  void SplitRowList(Node& node, uint32_t length);
   void TallyRow(uint32_t r);
   void KeepCounted(Node& node, std::span<const uint32_t> items);
   // The node of node's set extended by its i-th item.
