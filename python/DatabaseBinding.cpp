@@ -53,7 +53,9 @@ void BindDatabase(py::module_& module) {
   py::class_<LoadedDatabase>(module, "Database",
                              "A transaction database, read or built once and mined many times "
                              "with tiles.mine(database, ...).")
-      .def(py::init([](py::handle path, bool verbose) { return LoadPath(PathText(path), verbose); }),
+      .def(py::init([](py::handle path, bool verbose) {
+             return LoadPath(PathText(path), verbose);
+           }),
            py::arg("path"), py::kw_only(), py::arg("verbose") = false,
            "Reads a database file: .dat (FIMI) or .db (native).")
       .def_static("from_transactions", &LoadTransactions, py::arg("transactions"), py::kw_only(),

@@ -42,7 +42,9 @@ std::string NumberText(const Setting& setting, const std::string& name, py::hand
   if (HasNoLimitDefault(setting) && value.is_none()) return "-1";
   if (py::isinstance<py::bool_>(value) || !PyIndex_Check(value.ptr()))
     throw py::type_error("tiles: " + name + " must be an int, not " + Repr(value));
-  if (HasNoLimitDefault(setting) && py::reinterpret_borrow<py::object>(value).equal(py::int_(-1))) return "-1";
+  // -1 is the largest value, as in configuration files and on the command line.
+  if (HasNoLimitDefault(setting) && py::reinterpret_borrow<py::object>(value).equal(py::int_(-1)))
+    return "-1";
   const std::optional<uint64_t> number = IntInRange(value, setting.minValue, setting.maxValue);
   if (!number)
     throw py::value_error("tiles: " + name + " must be within " +
@@ -87,7 +89,8 @@ namespace {
 std::string PythonDefault(const Setting& setting) {
   const std::string_view text = setting.OptionFormDefault();
   if (setting.kind == SettingKind::kFlag) return text == "yes" ? "True" : "False";
-  if (setting.kind == SettingKind::kNumber) return HasNoLimitDefault(setting) ? "None" : std::string(text);
+  if (setting.kind == SettingKind::kNumber)
+    return HasNoLimitDefault(setting) ? "None" : std::string(text);
   return "'" + std::string(text) + "'";
 }
 

@@ -11,6 +11,7 @@ KEYWORDS = [
     {"min_area": 10, "min_length": 2, "max_length": 3},
     {"min_area": 2, "top_k": 3, "translate": False},
     {"min_area": 15, "engine": "reference"},
+    {"min_area": 10, "max_length": -1},
 ]
 
 
