@@ -18,6 +18,14 @@ def shared_dataset(name):
     return path
 
 
+def tiles_binary():
+    """The command line program; the test is skipped when it was not named."""
+    binary = os.environ.get("TILES_BINARY")
+    if not binary:
+        pytest.skip("TILES_BINARY not set: the tests run through CTest")
+    return binary
+
+
 def command_line_options(keywords):
     """mine()'s keyword arguments as the command line's options: min_area is --min-area."""
     options = []
@@ -33,11 +41,8 @@ def command_line_options(keywords):
 def command_line_file(dataset, keywords, workdir, output_format="txt"):
     """The file the command line writes for `dataset` (a path, passed as given) with the
     options that mean `keywords`, run in `workdir`."""
-    binary = os.environ.get("TILES_BINARY")
-    if not binary:
-        pytest.skip("TILES_BINARY not set: the tests run through CTest")
     output = pathlib.Path(workdir) / f"cli.{output_format}"
-    command = [binary, *command_line_options(keywords), "--format", output_format,
+    command = [tiles_binary(), *command_line_options(keywords), "--format", output_format,
                "-o", str(output), str(dataset)]
     done = subprocess.run(command, cwd=workdir, capture_output=True, text=True)
     assert done.returncode == 0, done.stdout + done.stderr

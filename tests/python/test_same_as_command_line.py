@@ -1,8 +1,10 @@
 """mine() finds the tiles the command line writes, and Tiles.write writes its very files."""
+import subprocess
+
 import pytest
 
 import tiles
-from conftest import DEMO, command_line_file, shared_dataset
+from conftest import DEMO, command_line_file, shared_dataset, tiles_binary
 
 KEYWORDS = [
     {"min_area": 24},
@@ -62,6 +64,12 @@ def test_mushroom_at_area_20000(tmp_path):
 def test_rows_from_memory_name_their_database(tmp_path):
     tiles.mine([[1, 2], [1, 2]], min_area=2).write(tmp_path / "memory.txt")
     assert "database: transactions\n" in (tmp_path / "memory.txt").read_text()
+
+
+def test_version_is_the_programs():
+    done = subprocess.run([tiles_binary(), "--version"], capture_output=True,
+                          text=True, check=True)
+    assert tiles.__version__ in done.stdout
 
 
 def test_supports_and_lengths_agree_with_the_areas():
