@@ -4,50 +4,45 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+#define TILES_X86_DISPATCH 1
 #endif
 
 namespace bitrows {
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define TILES_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
-#else
-#define TILES_POPCOUNT_CLONES
-#endif
-
-TILES_POPCOUNT_CLONES
-uint32_t AndCount(const uint64_t* a, const uint64_t* b, uint64_t* out, uint32_t words) {
-  uint32_t count = 0;
-  for (uint32_t w = 0; w < words; ++w) {
-    out[w] = a[w] & b[w];
-    count += static_cast<uint32_t>(std::popcount(out[w]));
-  }
-  return count;
-}
-
-TILES_POPCOUNT_CLONES
-uint32_t CountAnd(const uint64_t* a, const uint64_t* b, uint32_t words) {
-  uint32_t count = 0;
-  for (uint32_t w = 0; w < words; ++w) count += static_cast<uint32_t>(std::popcount(a[w] & b[w]));
-  return count;
-}
-
-TILES_POPCOUNT_CLONES
-uint32_t Count(const uint64_t* a, uint32_t words) {
-  uint32_t count = 0;
-  for (uint32_t w = 0; w < words; ++w) count += static_cast<uint32_t>(std::popcount(a[w]));
-  return count;
-}
-
-TILES_POPCOUNT_CLONES
-void Offsets(const uint64_t* mask, uint32_t words, uint32_t* offsets) {
-  uint32_t offset = 0;
-  for (uint32_t w = 0; w < words; ++w) {
-    offsets[w] = offset;
-    offset += static_cast<uint32_t>(std::popcount(mask[w]));
-  }
-}
-
 namespace {
+
+// The loops, written once; each is inlined into a plain and a popcount-instruction build.
+struct Loops {
+  [[gnu::always_inline]] static inline uint32_t AndCount(const uint64_t* a, const uint64_t* b,
+                                                         uint64_t* out, uint32_t words) {
+    uint32_t count = 0;
+    for (uint32_t w = 0; w < words; ++w) {
+      out[w] = a[w] & b[w];
+      count += static_cast<uint32_t>(std::popcount(out[w]));
+    }
+    return count;
+  }
+  [[gnu::always_inline]] static inline uint32_t CountAnd(const uint64_t* a, const uint64_t* b,
+                                                         uint32_t words) {
+    uint32_t count = 0;
+    for (uint32_t w = 0; w < words; ++w)
+      count += static_cast<uint32_t>(std::popcount(a[w] & b[w]));
+    return count;
+  }
+  [[gnu::always_inline]] static inline uint32_t Count(const uint64_t* a, uint32_t words) {
+    uint32_t count = 0;
+    for (uint32_t w = 0; w < words; ++w) count += static_cast<uint32_t>(std::popcount(a[w]));
+    return count;
+  }
+  [[gnu::always_inline]] static inline void Offsets(const uint64_t* mask, uint32_t words,
+                                                    uint32_t* offsets) {
+    uint32_t offset = 0;
+    for (uint32_t w = 0; w < words; ++w) {
+      offsets[w] = offset;
+      offset += static_cast<uint32_t>(std::popcount(mask[w]));
+    }
+  }
+};
 
 // Puts `value` at bit `offset` of the zeroed `out`; a word past the end is touched only for
 // bits set, which the packed sizes keep inside.
@@ -72,32 +67,81 @@ void GatherWith(const uint64_t* bits, const uint64_t* mask, const uint32_t* offs
     if (mask[w] != 0) Put(out, offsets[w], Extract(bits[w], mask[w]));
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+// The versions in use, picked once from what the processor offers. A plain function pointer
+// rather than an ifunc, whose resolver would run before sanitizer runtimes are up.
+struct Kernels {
+  uint32_t (*andCount)(const uint64_t*, const uint64_t*, uint64_t*, uint32_t);
+  uint32_t (*countAnd)(const uint64_t*, const uint64_t*, uint32_t);
+  uint32_t (*count)(const uint64_t*, uint32_t);
+  void (*offsets)(const uint64_t*, uint32_t, uint32_t*);
+  void (*gather)(const uint64_t*, const uint64_t*, const uint32_t*, uint32_t, uint64_t*);
+};
+
+constexpr Kernels kPlain{Loops::AndCount, Loops::CountAnd, Loops::Count, Loops::Offsets,
+                         GatherWith<ExtractPortable>};
+
+#ifdef TILES_X86_DISPATCH
+#define TILES_POPCNT [[gnu::target("popcnt")]]
+TILES_POPCNT uint32_t AndCountPopcnt(const uint64_t* a, const uint64_t* b, uint64_t* out,
+                                     uint32_t words) {
+  return Loops::AndCount(a, b, out, words);
+}
+TILES_POPCNT uint32_t CountAndPopcnt(const uint64_t* a, const uint64_t* b, uint32_t words) {
+  return Loops::CountAnd(a, b, words);
+}
+TILES_POPCNT uint32_t CountPopcnt(const uint64_t* a, uint32_t words) {
+  return Loops::Count(a, words);
+}
+TILES_POPCNT void OffsetsPopcnt(const uint64_t* mask, uint32_t words, uint32_t* offsets) {
+  Loops::Offsets(mask, words, offsets);
+}
+#undef TILES_POPCNT
+
 // Called, not inlined, from code built without the instruction set.
-__attribute__((target("bmi2"))) uint64_t ExtractBmi2(uint64_t value, uint64_t mask) {
+[[gnu::target("bmi2")]] uint64_t ExtractBmi2(uint64_t value, uint64_t mask) {
   return _pext_u64(value, mask);
 }
 
-using GatherFunction = void (*)(const uint64_t*, const uint64_t*, const uint32_t*, uint32_t,
-                                uint64_t*);
-
-GatherFunction PickGather() {
+Kernels PickKernels() {
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("bmi2")) return GatherWith<ExtractBmi2>;
-  return GatherWith<ExtractPortable>;
+  Kernels kernels = kPlain;
+  if (__builtin_cpu_supports("popcnt")) {
+    kernels.andCount = AndCountPopcnt;
+    kernels.countAnd = CountAndPopcnt;
+    kernels.count = CountPopcnt;
+    kernels.offsets = OffsetsPopcnt;
+  }
+  if (__builtin_cpu_supports("bmi2")) kernels.gather = GatherWith<ExtractBmi2>;
+  return kernels;
 }
+#else
+Kernels PickKernels() { return kPlain; }
 #endif
+
+const Kernels& Use() {
+  static const Kernels kernels = PickKernels();
+  return kernels;
+}
 
 }  // namespace
 
+uint32_t AndCount(const uint64_t* a, const uint64_t* b, uint64_t* out, uint32_t words) {
+  return Use().andCount(a, b, out, words);
+}
+
+uint32_t CountAnd(const uint64_t* a, const uint64_t* b, uint32_t words) {
+  return Use().countAnd(a, b, words);
+}
+
+uint32_t Count(const uint64_t* a, uint32_t words) { return Use().count(a, words); }
+
+void Offsets(const uint64_t* mask, uint32_t words, uint32_t* offsets) {
+  Use().offsets(mask, words, offsets);
+}
+
 void Gather(const uint64_t* bits, const uint64_t* mask, const uint32_t* offsets,
             uint32_t words, uint64_t* out) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  static const GatherFunction gather = PickGather();
-  gather(bits, mask, offsets, words, out);
-#else
-  GatherWith<ExtractPortable>(bits, mask, offsets, words, out);
-#endif
+  Use().gather(bits, mask, offsets, words, out);
 }
 
 }  // namespace bitrows
