@@ -1,7 +1,6 @@
 // Read throughput of the FIMI reader next to a plain read of the same bytes, and of the native
 // reader on the same data written as a native file.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "db/Database.h"
 #include "db/FimiDbFile.h"
 #include "db/QelDbFile.h"
+#include "ScratchDir.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -68,8 +68,7 @@ double MBps(uint64_t bytes, double seconds) { return bytes / seconds / 1e6; }
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   verbosity = 0;
-  std::string scratch = (std::filesystem::temp_directory_path() / "bench-dbread-XXXXXX").string();
-  if (mkdtemp(scratch.data()) == nullptr) return 1;
+  const ScratchDir scratch("bench-dbread");
 
   std::vector<Dataset> datasets;
   for (const char* name : {"retail.dat", "T10I4D100K.dat"}) {
@@ -80,7 +79,7 @@ int main(int argc, char** argv) {
       printf("%s is absent; skipped\n", d.fimiPath.c_str());
       continue;
     }
-    d.nativePath = scratch + "/" + std::filesystem::path(name).stem().string() + ".db";
+    d.nativePath = scratch.File(std::filesystem::path(name).stem().string() + ".db");
     FimiDbFile fimi;
     std::unique_ptr<Database> db(fimi.Read(d.fimiPath));
     QelDbFile().Write(db.get(), d.nativePath);
@@ -114,7 +113,6 @@ int main(int argc, char** argv) {
            d.name.c_str(), d.nativeBytes / 1e6, MBps(d.nativeBytes, s[native]),
            s[native] / s[fimi]);
   }
-  std::filesystem::remove_all(scratch);
   benchmark::Shutdown();
   return 0;
 }

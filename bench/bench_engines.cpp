@@ -21,37 +21,16 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "ScratchDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kDatasets = std::string(TILES_SOURCE_DIR) + "/../shared/datasets/";
-
-// A fresh directory for one case's runs, removed with its output files when the case is done.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "bench-engines-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern);
-    path = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  std::string File(const std::string& name) const { return path + "/" + name; }
-  const std::string& Path() const { return path; }
-
- private:
-  std::string path;
-};
 
 struct BenchCase {
   const char* name;
@@ -238,7 +217,7 @@ void RunCase(const BenchCase& c, const Options& options) {
     printf("%-18s %s absent\n", c.name, c.dataset);
     return;
   }
-  const ScratchDir dir;
+  const ScratchDir dir("bench-engines");
   fs::create_symlink(kDatasets + c.dataset, dir.File(c.dataset));
   const RunResult fast = RunEngine(dir, c, "fast", options.fastBudget);
   const RunResult reference = RunEngine(dir, c, "reference", options.referenceBudget);

@@ -16,6 +16,7 @@
 #include "isc/MemoryBudget.h"
 #include "itemstructs/ItemSet.h"
 #include "support/Clock.h"
+#include "ScratchDir.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -111,10 +112,9 @@ void Merge(benchmark::State& state, Setup* setup, uint32_t numChunks) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   verbosity = 0;
-  std::string scratch = (std::filesystem::temp_directory_path() / "bench-merge-XXXXXX").string();
-  if (mkdtemp(scratch.data()) == nullptr) return 1;
+  const ScratchDir scratch("bench-merge");
   Setup setup;
-  setup.dir = scratch + "/";
+  setup.dir = scratch.Path() + "/";
   setup.database.SetItemSetType(ItemSetTypeUint16);
   setup.database.SetMaxSetLength(kMaxLength);
   // A fixed budget of 64 MiB, so that buffer sizes do not follow whatever the machine has free.
@@ -131,7 +131,6 @@ int main(int argc, char** argv) {
     printf("%2u chunks: %.2f M item sets/s, %.2fx the time of a one-chunk copy\n", n,
            kItemSets / secondsPerMerge[n] / 1e6, secondsPerMerge[n] / secondsPerMerge[1]);
   }
-  std::filesystem::remove_all(scratch);
   benchmark::Shutdown();
   return 0;
 }
