@@ -250,6 +250,10 @@ ExistenceSearch::Reach ExistenceSearch::BoundReaches(std::vector<uint32_t>& supp
                                                      uint32_t length) const {
   // A set of k more items has at most the k-th largest support; for k = 1 the bound is a
   // tile itself when the supports are counts.
+  if (supports.empty()) return Reach::None;
+  const uint64_t largest = *std::max_element(supports.begin(), supports.end());
+  const uint64_t longest = std::min<uint64_t>(maxLength, uint64_t{length} + supports.size());
+  if (longest < minLength || largest * longest < threshold) return Reach::None;
   std::sort(supports.begin(), supports.end(), std::greater<>());
   for (uint32_t k = 1; k <= supports.size(); ++k) {
     const uint64_t extended = uint64_t{length} + k;
