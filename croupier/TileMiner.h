@@ -41,6 +41,9 @@ class TileMiner : public Croupier {
   uint32_t GetMaxTileLength() const { return maxTileLength; }
   uint32_t GetTopK() const { return topk; }
   const std::string& GetEngineName() const { return engineName; }
+  // Frees what the engine keeps for a next search, for a miner kept after its search only for
+  // its settings and counts (the Python module keeps one beside the tiles it found).
+  void ReleaseSearchState() { engine = MakeSearchEngine(engineName); }
   // The output format: txt (the pattern file), csv or jsonl.
   const std::string& GetFormat() const { return format; }
   bool GetHasSepNumRows() const { return hasSepNumRows; }

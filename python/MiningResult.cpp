@@ -60,5 +60,7 @@ std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) 
     VerbosityGuard level(ConsoleLevel(verbose));
     return result->miner->MineInto(*result->source.database, result->tiles, control);
   });
+  // The tiles outlive the search; its scratch need not.
+  result->miner->ReleaseSearchState();
   return result;
 }

@@ -40,6 +40,22 @@ def test_mining_loop_keeps_its_memory():
     assert resident_bytes() - settled < 8 * 2**20
 
 
+@pytest.mark.skipif(not os.path.exists("/proc/self/statm"), reason="needs /proc")
+@pytest.mark.skipif("TILES_SANITIZED" in os.environ,
+                    reason="the sanitizer keeps freed memory in quarantine")
+def test_kept_results_hold_their_tiles_only():
+    cells = np.random.default_rng(1).random((50000, 300)) < 0.03
+    db = tiles.Database.from_transactions(cells)
+    del cells
+    tiles.mine(db, min_area=5000)
+    gc.collect()
+    settled = resident_bytes()
+    kept = [tiles.mine(db, min_area=5000, picture_tiles=0) for _ in range(10)]
+    assert [len(found) for found in kept] == [0] * 10
+    # The search's scratch over this database is about 3 MB, 30 MB for all ten.
+    assert resident_bytes() - settled < 8 * 2**20
+
+
 def long_search_database():
     # Dense rows over 160 items: the search takes far longer than the test waits, with any
     # engine (at 100 items the fast one needs over ten seconds, at 130 over twenty).
