@@ -141,8 +141,11 @@ void DenseSearch::BuildChildren(const Level& level, uint32_t idx, Level& childre
 
 void DenseSearch::GatherChildren(const Level& level, uint32_t idx, Level& children) {
   const uint64_t* base = BitsOf(level, idx);
-  const std::span<const uint32_t> rows = RowsOf(level, idx);
-  children.ownRowIds.assign(rows.begin(), rows.end());
+  // Bit positions name rows again only for sinks that take rows.
+  if (recorder.WantsRows()) {
+    const std::span<const uint32_t> rows = RowsOf(level, idx);
+    children.ownRowIds.assign(rows.begin(), rows.end());
+  }
   children.rowIds = &children.ownRowIds;
   children.words = bitrows::WordsFor(level.supports[idx]);
   const size_t most = level.count - idx - 1;
@@ -172,8 +175,9 @@ void DenseSearch::SortChildren(Level& children) {
     children.spareItems[k] = children.items[sortIndex[k]];
     std::copy_n(BitsOf(children, sortIndex[k]), words, &children.spareBits[size_t{k} * words]);
   }
-  std::copy_n(children.spareItems.begin(), n, children.items.begin());
-  std::copy_n(children.spareBits.begin(), size_t{n} * words, children.bits.begin());
+  // The spare storage becomes the level's; both keep their room for later levels.
+  children.items.swap(children.spareItems);
+  children.bits.swap(children.spareBits);
   children.tested.assign(n, kNeverTested);
 }
 

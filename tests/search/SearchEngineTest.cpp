@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "common/ThrownText.h"
 #include "common/TileFixtures.h"
+#include "RandomDatabases.h"
 #include "config/Config.h"
 #include "croupier/TileMiner.h"
 #include "search/SearchEngine.h"
@@ -126,6 +128,22 @@ TEST_P(EachEngine, StopsWhenAsked) {
   RecordingSink again(false);
   EXPECT_EQ(engine->Run(*db, Settings(3), again, control), SearchOutcome::Completed);
   EXPECT_EQ(again.taken.size(), 3u);
+}
+
+TEST(FastEngine, RowsOfDeepLevelsAreDatabaseRows) {
+  // Enough rows that deeper levels keep their bit sets within their prefix's rows.
+  std::mt19937 random(17);
+  auto db = MakeDatabase(RandomRows(random, 700, 12, 0.55), 12);
+  for (uint32_t topk : {0u, 7u}) {
+    SCOPED_TRACE(testing::Message() << "topk " << topk);
+    SearchControl control;
+    RecordingSink reference(true);
+    RecordingSink fast(true);
+    MakeSearchEngine("reference")->Run(*db, Settings(300, topk), reference, control);
+    MakeSearchEngine("fast")->Run(*db, Settings(300, topk), fast, control);
+    ASSERT_GE(reference.taken.size(), topk == 0 ? 100u : topk);
+    EXPECT_EQ(fast.taken, reference.taken);
+  }
 }
 
 TEST(TileMiner, MinesIntoASinkWithInternalCodes) {
