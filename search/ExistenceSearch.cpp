@@ -129,7 +129,7 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
 bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length) {
   if (stopRequested->load(std::memory_order_relaxed)) return true;
   Node& node = nodes[depth];
-  Count(node, items);
+  if (Count(node, items, length)) return true;
   const Reach reach = CountsReach(node, length);
   if (reach != Reach::Maybe) return reach == Reach::Tile;
   const uint32_t n = static_cast<uint32_t>(node.items.size());
@@ -143,26 +143,36 @@ bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, ui
   return false;
 }
 
-void ExistenceSearch::Count(Node& node, std::span<const uint32_t> items) {
+bool ExistenceSearch::Count(Node& node, std::span<const uint32_t> items, uint32_t length) {
   node.items.clear();
   node.counts.clear();
-  if (rowMode) return CountRowList(node, items);
-  if (levelRows.empty()) return CountByBits(node, items);
+  if (rowMode) {
+    CountRowList(node, items);
+    return false;
+  }
   // Reading the rows costs about their items; AND-ing costs the words of every extension.
   const uint64_t rowCost = node.support * levelItems / std::max<size_t>(1, levelRows.size());
-  if (2 * rowCost + words < static_cast<uint64_t>(items.size()) * words)
+  if (!levelRows.empty() && 2 * rowCost + words < static_cast<uint64_t>(items.size()) * words) {
     CountBitRows(node, items);
-  else
-    CountByBits(node, items);
+    return false;
+  }
+  // One more item with this many rows is a recorded tile.
+  const uint64_t extended = uint64_t{length} + 1;
+  const bool recorded = extended >= minLength && extended <= maxLength;
+  const uint64_t enough = recorded ? (threshold + extended - 1) / extended : ~uint64_t{0};
+  return CountByBits(node, items, enough);
 }
 
-void ExistenceSearch::CountByBits(Node& node, std::span<const uint32_t> items) {
+bool ExistenceSearch::CountByBits(Node& node, std::span<const uint32_t> items,
+                                  uint64_t enough) {
   for (uint32_t item : items) {
     const uint32_t count = bitrows::CountAnd(node.bits.data(), ItemBits(item), words);
     if (count == 0) continue;
+    if (count >= enough) return true;
     node.items.push_back(item);
     node.counts.push_back(count);
   }
+  return false;
 }
 
 void ExistenceSearch::TallyRow(uint32_t r) {

@@ -75,8 +75,10 @@ class ExistenceSearch {
   void BuildBits();
   bool StartRoot(const Query& query, Node& root);
   bool Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length);
-  void Count(Node& node, std::span<const uint32_t> items);
-  void CountByBits(Node& node, std::span<const uint32_t> items);
+  // Counts the node's extensions; true when one of them already is a recorded tile.
+  bool Count(Node& node, std::span<const uint32_t> items, uint32_t length);
+  // Stops early, answering true, at a count of `enough`.
+  bool CountByBits(Node& node, std::span<const uint32_t> items, uint64_t enough);
   void CountBitRows(Node& node, std::span<const uint32_t> items);
   void CountRowList(Node& node, std::span<const uint32_t> items);
   // Whether the subtree of the node's i-th item may reach the threshold by its count.

@@ -5,8 +5,7 @@
 void LevelSlots::Reset(uint32_t alphabetSize) {
   mapped = nullptr;
   stamp = 0;
-  stamps.assign(alphabetSize, 0);
-  slots.assign(alphabetSize, 0);
+  entries.assign(alphabetSize, Entry{});
 }
 
 bool LevelSlots::Map(const TileCandidates& level) {
@@ -14,8 +13,7 @@ bool LevelSlots::Map(const TileCandidates& level) {
   mapped = &level;
   ++stamp;
   for (uint32_t j = 0; j < level.count; ++j) {
-    stamps[level.items[j]] = stamp;
-    slots[level.items[j]] = j;
+    entries[level.items[j]] = {stamp, j};
   }
   return true;
 }

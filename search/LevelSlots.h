@@ -16,13 +16,17 @@ class LevelSlots {
   }
   // Whether alphabet position p is a candidate of the mapped level, and which.
   bool SlotOf(uint32_t p, uint32_t& slot) const {
-    slot = slots[p];
-    return stamps[p] == stamp;
+    slot = entries[p].slot;
+    return entries[p].stamp == stamp;
   }
 
  private:
+  // Side by side, so that a look-up reads one place.
+  struct Entry {
+    uint32_t stamp = 0;
+    uint32_t slot = 0;
+  };
   const TileCandidates* mapped = nullptr;
   uint32_t stamp = 0;
-  std::vector<uint32_t> stamps;
-  std::vector<uint32_t> slots;
+  std::vector<Entry> entries;
 };
