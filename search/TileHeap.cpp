@@ -27,6 +27,13 @@ std::unique_ptr<Tile> TileHeap::TakeLowest() {
 }
 
 bool TileHeap::Add(std::unique_ptr<Tile> tile, uint32_t topk) {
+  // Once topk tiles are kept, a tile below the worst kept area would be taken off again at
+  // once, and one tying with it would stay with every other tie: the trim below ends in the
+  // same tiles, so skip it. Only the kept tiles are observable, never their order in the heap.
+  if (heap.size() >= topk && tile->area <= Lowest().area) {
+    if (tile->area == Lowest().area) Push(std::move(tile));
+    return true;
+  }
   Push(std::move(tile));
   if (heap.size() <= topk) return false;
   std::vector<std::unique_ptr<Tile>> removed;
