@@ -12,6 +12,8 @@
 void ExistenceSearch::Reset(uint32_t alphabetSize) {
   slots.Reset(alphabetSize);
   tallies.assign(alphabetSize, 0);
+  touchStamps.assign(alphabetSize, 0);
+  touchStamp = 0;
   itemIndex.assign(alphabetSize, 0);
   itemStamps.assign(alphabetSize, 0);
   itemStamp = 0;
@@ -68,7 +70,7 @@ bool ExistenceSearch::Exists(const Query& query) {
   if (slots.Map(candidates)) PrepareLevel(query);
   levelRows = query.levelRows;
   if (nodes.size() < following + 1) nodes.resize(following + 1);
-  if (!StartRoot(query, nodes[0])) return false;
+  if (StartRoot(query, nodes[0])) return Explore(0, query.length);
   return Search(0, rootItems, query.length);
 }
 
@@ -83,6 +85,8 @@ void ExistenceSearch::PrepareLevel(const Query& query) {
   std::stable_sort(ranked.begin(), ranked.end(), [&](uint32_t a, uint32_t b) {
     return candidates.supports[a] < candidates.supports[b];
   });
+  rankOf.resize(candidates.count);
+  for (uint32_t k = 0; k < candidates.count; ++k) rankOf[ranked[k]] = k;
   bitsBuilt = false;
 }
 
@@ -105,31 +109,66 @@ void ExistenceSearch::BuildBits() {
 }
 
 bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
-  rootItems.clear();
-  for (uint32_t j : ranked)
-    if (j > query.idx) rootItems.push_back(j);
+  queryIdx = query.idx;
   const std::span<const uint32_t> rows = level->Rows(query.idx);
   uint64_t rowCost = 0;
   for (uint32_t r : rows) rowCost += rowItems.Length(r);
-  const uint64_t bitCost =
-      static_cast<uint64_t>(rootItems.size()) * bitrows::WordsFor(levelRows.size());
-  rowMode = rowCost <= bitCost;
+  const uint64_t following = level->count - query.idx - 1;
+  rowMode = rowCost <= following * bitrows::WordsFor(levelRows.size());
   root.support = static_cast<uint32_t>(rows.size());
   if (rowMode) {
     root.rows = rows;
+    CountTouched(root, 0);
     return true;
   }
+  rootItems.clear();
+  for (uint32_t j : ranked)
+    if (j > query.idx) rootItems.push_back(j);
   if (!bitsBuilt) BuildBits();
   bitsBase = itemBits.data();
   words = levelWords;
   root.bits.assign(ItemBits(query.idx), ItemBits(query.idx) + words);
-  return true;
+  return false;
+}
+
+void ExistenceSearch::CountTouched(Node& node, uint32_t minRank) {
+  // Only candidates after the query's own and rarer than none of the set's items extend it;
+  // the count visits the rows' items, whatever the number of candidates.
+  ++touchStamp;
+  touched.clear();
+  uint32_t slot = 0;
+  for (uint32_t r : node.rows)
+    for (uint32_t p : rowItems.Row(r)) {
+      if (!slots.SlotOf(p, slot) || slot <= queryIdx || rankOf[slot] < minRank) continue;
+      if (touchStamps[slot] != touchStamp) {
+        touchStamps[slot] = touchStamp;
+        tallies[slot] = 0;
+        touched.push_back(slot);
+      }
+      ++tallies[slot];
+    }
+  // Rarest first, as the bit-set searches list them.
+  std::sort(touched.begin(), touched.end(),
+            [&](uint32_t a, uint32_t b) { return rankOf[a] < rankOf[b]; });
+  node.items.assign(touched.begin(), touched.end());
+  node.counts.clear();
+  for (uint32_t j : touched) node.counts.push_back(tallies[j]);
+}
+
+bool ExistenceSearch::SearchRows(uint32_t depth, uint32_t minRank, uint32_t length) {
+  if (stopRequested->load(std::memory_order_relaxed)) return true;
+  CountTouched(nodes[depth], minRank);
+  return Explore(depth, length);
 }
 
 bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length) {
   if (stopRequested->load(std::memory_order_relaxed)) return true;
+  if (Count(nodes[depth], items, length)) return true;
+  return Explore(depth, length);
+}
+
+bool ExistenceSearch::Explore(uint32_t depth, uint32_t length) {
   Node& node = nodes[depth];
-  if (Count(node, items, length)) return true;
   const Reach reach = CountsReach(node, length);
   if (reach != Reach::Maybe) return reach == Reach::Tile;
   const uint32_t n = static_cast<uint32_t>(node.items.size());
@@ -138,7 +177,10 @@ bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, ui
   for (uint32_t i = 0; i + 1 < n; ++i) {
     if (!Promising(node, i, length)) continue;
     MakeChild(node, i, next);
-    if (Search(depth + 1, {node.items.data() + i + 1, n - i - 1}, length + 1)) return true;
+    const bool found =
+        rowMode ? SearchRows(depth + 1, rankOf[node.items[i]] + 1, length + 1)
+                : Search(depth + 1, {node.items.data() + i + 1, n - i - 1}, length + 1);
+    if (found) return true;
   }
   return false;
 }
@@ -146,10 +188,6 @@ bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, ui
 bool ExistenceSearch::Count(Node& node, std::span<const uint32_t> items, uint32_t length) {
   node.items.clear();
   node.counts.clear();
-  if (rowMode) {
-    CountRowList(node, items);
-    return false;
-  }
   // Reading the rows costs about their items; AND-ing costs the words of every extension.
   const uint64_t rowCost = node.support * levelItems / std::max<size_t>(1, levelRows.size());
   if (!levelRows.empty() && 2 * rowCost + words < static_cast<uint64_t>(items.size()) * words) {
@@ -195,12 +233,6 @@ void ExistenceSearch::CountBitRows(Node& node, std::span<const uint32_t> items) 
   for (uint32_t w = 0; w < words; ++w)
     for (uint64_t word = node.bits[w]; word != 0; word &= word - 1)
       TallyRow(levelRows[w * 64 + static_cast<uint32_t>(std::countr_zero(word))]);
-  KeepCounted(node, items);
-}
-
-void ExistenceSearch::CountRowList(Node& node, std::span<const uint32_t> items) {
-  for (uint32_t item : items) tallies[item] = 0;
-  for (uint32_t r : node.rows) TallyRow(r);
   KeepCounted(node, items);
 }
 

@@ -73,14 +73,20 @@ class ExistenceSearch {
   void RankFollowing(std::span<const uint32_t> supports, uint32_t idx);
   void PrepareLevel(const Query& query);
   void BuildBits();
+  // Sets the root of a row-list query up counted, or of a bit-set one ready to count; true
+  // for the row-list case.
   bool StartRoot(const Query& query, Node& root);
+  // Counts, over the node's row lists, the candidates of rank minRank or more.
+  void CountTouched(Node& node, uint32_t minRank);
+  bool SearchRows(uint32_t depth, uint32_t minRank, uint32_t length);
   bool Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length);
+  // Search's work once the node's items are counted.
+  bool Explore(uint32_t depth, uint32_t length);
   // Counts the node's extensions; true when one of them already is a recorded tile.
   bool Count(Node& node, std::span<const uint32_t> items, uint32_t length);
   // Stops early, answering true, at a count of `enough`.
   bool CountByBits(Node& node, std::span<const uint32_t> items, uint64_t enough);
   void CountBitRows(Node& node, std::span<const uint32_t> items);
-  void CountRowList(Node& node, std::span<const uint32_t> items);
   // Whether the subtree of the node's i-th item may reach the threshold by its count.
   bool Promising(const Node& node, uint32_t i, uint32_t length) const;
   void SplitRowList(Node& node, uint32_t length);
@@ -103,6 +109,7 @@ class ExistenceSearch {
   std::span<const uint32_t> levelRows;
   uint64_t levelItems = 0;        // the level rows' lengths summed
   std::vector<uint32_t> ranked;   // the level's candidates by ascending support
+  std::vector<uint32_t> rankOf;   // per candidate its place in `ranked`
   std::vector<uint32_t> noRows;
   bool bitsBuilt = false;
   bool rowMode = false;           // the current query works on row lists
@@ -112,6 +119,11 @@ class ExistenceSearch {
   std::vector<uint32_t> localRow;  // per database row: its position among the level rows
   std::vector<uint64_t> itemBits;  // per candidate its rows, `words` each
   std::vector<uint32_t> tallies;   // per candidate
+  // The candidates a root count over row lists met, so that its cost follows the rows.
+  std::vector<uint32_t> touched;
+  std::vector<uint32_t> touchStamps;
+  uint32_t touchStamp = 0;
+  uint32_t queryIdx = 0;
   std::vector<uint32_t> itemIndex;  // per candidate: its index among a node's items
   std::vector<uint32_t> itemStamps;
   uint32_t itemStamp = 0;
