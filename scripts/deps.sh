@@ -2,8 +2,8 @@
 # Installs the Debian packages the project needs that are missing: with apt-get when run as
 # root, otherwise it prints the one command to run. Quick when nothing is missing.
 #
-#   scripts/deps.sh build   what building the program needs (make tiles, make demo)
-#   scripts/deps.sh test    that and what the tests and benchmarks need (make test, CI)
+#   scripts/deps.sh build   what building the program needs (make tiles, make install)
+#   scripts/deps.sh test    that and what the tests and benchmarks need (make test, make demo, CI)
 set -euo pipefail
 
 group=${1:-test}
