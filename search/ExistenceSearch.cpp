@@ -116,14 +116,20 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   const uint64_t following = level->count - query.idx - 1;
   rowMode = rowCost <= following * bitrows::WordsFor(levelRows.size());
   root.support = static_cast<uint32_t>(rows.size());
+  rootItems.clear();
+  // Listing every later candidate costs their number; with many, count what the rows hold.
+  const bool listFollowing = !rowMode || following <= rowCost;
+  if (listFollowing)
+    for (uint32_t j : ranked)
+      if (j > query.idx) rootItems.push_back(j);
   if (rowMode) {
     root.rows = rows;
-    CountTouched(root, 0);
+    if (listFollowing)
+      CountRowList(root, rootItems);
+    else
+      CountTouched(root, 0);
     return true;
   }
-  rootItems.clear();
-  for (uint32_t j : ranked)
-    if (j > query.idx) rootItems.push_back(j);
   if (!bitsBuilt) BuildBits();
   bitsBase = itemBits.data();
   words = levelWords;
@@ -155,10 +161,26 @@ void ExistenceSearch::CountTouched(Node& node, uint32_t minRank) {
   for (uint32_t j : touched) node.counts.push_back(tallies[j]);
 }
 
-bool ExistenceSearch::SearchRows(uint32_t depth, uint32_t minRank, uint32_t length) {
+bool ExistenceSearch::SearchRows(uint32_t depth, std::span<const uint32_t> items,
+                                 uint32_t minRank, uint32_t length) {
   if (stopRequested->load(std::memory_order_relaxed)) return true;
-  CountTouched(nodes[depth], minRank);
+  Node& node = nodes[depth];
+  uint64_t rowCost = 0;
+  for (uint32_t r : node.rows) rowCost += rowItems.Length(r);
+  // Both count the same items; each costs what the other avoids.
+  if (items.size() <= rowCost)
+    CountRowList(node, items);
+  else
+    CountTouched(node, minRank);
   return Explore(depth, length);
+}
+
+void ExistenceSearch::CountRowList(Node& node, std::span<const uint32_t> items) {
+  node.items.clear();
+  node.counts.clear();
+  for (uint32_t item : items) tallies[item] = 0;
+  for (uint32_t r : node.rows) TallyRow(r);
+  KeepCounted(node, items);
 }
 
 bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length) {
@@ -178,7 +200,8 @@ bool ExistenceSearch::Explore(uint32_t depth, uint32_t length) {
     if (!Promising(node, i, length)) continue;
     MakeChild(node, i, next);
     const bool found =
-        rowMode ? SearchRows(depth + 1, rankOf[node.items[i]] + 1, length + 1)
+        rowMode ? SearchRows(depth + 1, {node.items.data() + i + 1, n - i - 1},
+                             rankOf[node.items[i]] + 1, length + 1)
                 : Search(depth + 1, {node.items.data() + i + 1, n - i - 1}, length + 1);
     if (found) return true;
   }

@@ -78,7 +78,10 @@ class ExistenceSearch {
   bool StartRoot(const Query& query, Node& root);
   // Counts, over the node's row lists, the candidates of rank minRank or more.
   void CountTouched(Node& node, uint32_t minRank);
-  bool SearchRows(uint32_t depth, uint32_t minRank, uint32_t length);
+  // Counts `items`, the same as the candidates of rank minRank or more its rows hold.
+  void CountRowList(Node& node, std::span<const uint32_t> items);
+  bool SearchRows(uint32_t depth, std::span<const uint32_t> items, uint32_t minRank,
+                  uint32_t length);
   bool Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length);
   // Search's work once the node's items are counted.
   bool Explore(uint32_t depth, uint32_t length);
