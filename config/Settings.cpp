@@ -10,6 +10,7 @@
 namespace {
 
 constexpr uint64_t kNoLimit = UINT32_MAX;
+constexpr uint64_t kMaxThreads = 1024;
 
 const std::array kSettings = {
     Setting{"dbname", "dataset", 0, SettingKind::kText, "", "", "DATASET",
@@ -49,6 +50,10 @@ const std::array kSettings = {
             "the search engine: fast, or reference, the literal depth-first search; both "
             "write the same bytes",
             0, 0, "fast|reference"},
+    Setting{"threads", "threads", 0, SettingKind::kNumber, "0", "", "N",
+            "threads the search runs on: 0 for every hardware thread, 1 for the calling "
+            "thread alone; the output is the same for every count",
+            0, kMaxThreads},
     Setting{"iscStoreType", "isc-store-type", 0, SettingKind::kChoice, "bisc", "", "TYPE",
             "collection file type when mining into memory", 0, 0, "bisc|isc|fi"},
     Setting{"iscChunkType", "isc-chunk-type", 0, SettingKind::kChoice, "", "", "TYPE",

@@ -15,6 +15,7 @@ TileMiner::TileMiner(Config* config) : Croupier(config) {
   minTileLength = config->Get("minTileLength", 1u);
   maxTileLength = config->Get("maxTileLength", NoMaxTileLength);
   engineName = GetChoice(*config, "engine");
+  threads = config->Get("threads", 0u);
   format = GetChoice(*config, "format");
   engine = MakeSearchEngine(engineName);
 }
@@ -69,6 +70,7 @@ SearchSettings TileMiner::MakeSearchSettings() const {
   settings.topk = topk;
   settings.minLength = minTileLength;
   settings.maxLength = maxTileLength;
+  settings.threads = threads;
   return settings;
 }
 

@@ -44,6 +44,7 @@ class TileMiner : public Croupier {
   // Frees what the engine keeps for a next search, for a miner kept after its search only for
   // its settings and counts (the Python module keeps one beside the tiles it found).
   void ReleaseSearchState() { engine = MakeSearchEngine(engineName); }
+  uint32_t GetThreads() const { return threads; }
   // The output format: txt (the pattern file), csv or jsonl.
   const std::string& GetFormat() const { return format; }
   bool GetHasSepNumRows() const { return hasSepNumRows; }
@@ -75,6 +76,7 @@ class TileMiner : public Croupier {
   bool hasSepNumRows = false;
   uint32_t topk;
   std::string engineName;
+  uint32_t threads = 0;
   std::string format;
   std::unique_ptr<SearchEngine> engine;
   SearchControl control;

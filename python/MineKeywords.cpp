@@ -19,7 +19,7 @@ namespace {
 // which Tiles.write and Tiles.to_svg are given instead.
 constexpr std::string_view kMineSettings[] = {"minarea",       "topk",      "minTileLength",
                                               "maxTileLength", "translate", "engine",
-                                              "pictureTiles"};
+                                              "threads",       "pictureTiles"};
 
 bool IsMineSetting(const Setting& setting) {
   return std::find(std::begin(kMineSettings), std::end(kMineSettings), setting.key) !=

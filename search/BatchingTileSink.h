@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "search/OrderedTileBuffer.h"
+#include "search/TaskSplitter.h"
 #include "search/TileBatch.h"
 #include "search/TileSink.h"
 
 // The sink one task writes into: its tiles go to the buffer in batches of about
-// `batchBytes`, and once the buffer has halted they are dropped.
-class BatchingTileSink : public TileSink {
+// `batchBytes`, and once the buffer has halted they are dropped. The task splits off work
+// through it, too.
+class BatchingTileSink : public TileSink, public TaskSplitter {
  public:
   BatchingTileSink(OrderedTileBuffer& buffer, uint32_t task, bool wantsRows, size_t batchBytes)
       : buffer(buffer), task(task), wantsRows(wantsRows), batchBytes(batchBytes), batch(wantsRows) {}
@@ -20,6 +22,8 @@ class BatchingTileSink : public TileSink {
     if (batch.Bytes() >= batchBytes) dropped = !buffer.Publish(task, TakeBatch(), false);
   }
   bool WantsRows() const override { return wantsRows; }
+  bool WantsTasks() const override { return buffer.WantsTasks(); }
+  uint32_t SplitOff(uint32_t count) override { return buffer.SplitOff(task, count); }
   // Passes on the rest once the task has ended.
   void Finish() { buffer.Publish(task, TakeBatch(), true); }
 

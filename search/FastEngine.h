@@ -13,6 +13,9 @@ class FastEngine : public LiteralSearch {
   FastEngine() : existence(rowItems), projected(rowItems) {}
   SearchOutcome Run(const Database& database, const SearchSettings& settings, TileSink& sink,
                     SearchControl& control) override;
+  std::unique_ptr<SubtreeSearch> NewWorker() const override {
+    return std::make_unique<FastEngine>();
+  }
 
  protected:
   void Loaded(const TileCandidates& top) override;

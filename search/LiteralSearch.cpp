@@ -6,22 +6,40 @@
 
 #include "db/Database.h"
 #include "search/ItemRows.h"
+#include "search/WorkerCount.h"
 #include "support/ArrayUtils.h"
 
 SearchOutcome LiteralSearch::Run(const Database& database, const SearchSettings& runSettings,
                                  TileSink& runSink, SearchControl& runControl) {
+  const uint32_t workers = WorkerCount(runSettings.threads);
+  const bool parallel = workers > 1 && NewWorker() != nullptr;
+  Begin(database, runSettings, runSink, runControl);
+  const bool completed =
+      parallel ? RunSubtreeTasks(*this, workers, settings.topk, runSink, runControl)
+               : MineLevel(settings.minArea, 0, {});
+  return End(completed);
+}
+
+void LiteralSearch::Begin(const Database& database, const SearchSettings& runSettings,
+                          TileSink& runSink, SearchControl& runControl) {
   settings = runSettings;
   recorder.Start(runSettings, runSink, runControl);
   LoadTopLevel(database);
   Loaded(levels[0]);
-  const uint32_t alphabetSize = database.GetAlphabetSize();
+  PrepareScratch(database.GetAlphabetSize());
+}
+
+void LiteralSearch::PrepareScratch(uint32_t alphabetSize) {
   identityIndex.resize(alphabetSize);
   std::iota(identityIndex.begin(), identityIndex.end(), 0u);
   sortIndex.resize(alphabetSize);
   prefix.assign(alphabetSize, 0);
   levelRows.assign(alphabetSize + 1, {});
+  walk.Reset(alphabetSize);
   sorter = ArrayUtils::MergeSorter(alphabetSize);
-  const bool completed = MineLevel(settings.minArea, 0);
+}
+
+SearchOutcome LiteralSearch::End(bool completed) {
   sorter = ArrayUtils::MergeSorter();
   recorder.Drain();
   levels.clear();
@@ -103,52 +121,66 @@ void LiteralSearch::SortChildren(TileCandidates& children) {
   children.PermuteItemsAndRows(sortIndex.data());
 }
 
-bool LiteralSearch::MineLevel(uint64_t threshold, uint32_t depth) {
-  if (Control().stopRequested.load(std::memory_order_relaxed)) return false;
+bool LiteralSearch::PrepareLevel(uint64_t threshold, uint32_t depth) {
   TileCandidates& candidates = levels[depth];
-  if (candidates.count == 0) return true;
+  if (candidates.count == 0) return false;
   PruneCandidates(candidates, threshold, depth);
   // This level's counts are used up; the rows are cleared for the children to count in.
   for (uint32_t i = 0; i < candidates.count; ++i)
     for (uint32_t r : candidates.Rows(i)) rowCounts[r] = 0;
   if (depth == 0) Control().topLevelTotal.store(candidates.count, std::memory_order_relaxed);
-  if (candidates.count == 0) return true;
-
+  if (candidates.count == 0) return false;
   if (levels.size() == depth + 1) levels.emplace_back();
-  TileCandidates& children = levels[depth + 1];
+  return true;
+}
+
+bool LiteralSearch::MineLevel(uint64_t threshold, uint32_t depth,
+                              std::span<const uint32_t> route) {
+  if (Control().stopRequested.load(std::memory_order_relaxed)) return false;
+  if (!PrepareLevel(threshold, depth)) return true;
+  TileCandidates& candidates = levels[depth];
   uint64_t deeperThreshold = threshold;
-  const uint32_t length = depth + 1;
-  for (uint32_t idx = 0; idx < candidates.count; ++idx) {
+  for (uint32_t idx = walk.Begin(depth, route, candidates.count); idx < walk.End(depth); ++idx) {
     if (depth == 0) Control().topLevelDone.store(idx, std::memory_order_relaxed);
-    const uint32_t support = candidates.supports[idx];
-    const uint64_t area = static_cast<uint64_t>(support) * length;
-    prefix[depth] = codes[candidates.items[idx]];
-    if (recorder.Takes(length, area, threshold))
-      recorder.Record({prefix.data(), length}, support, area, candidates.Rows(idx),
-                      deeperThreshold);
-    if (idx + 1 == candidates.count) break;
-    if (!SubtreeMayRecord(candidates, idx, depth, deeperThreshold)) continue;
-
-    BuildChildren(candidates, idx, children);
-    if (children.count == 0) continue;
-    SortChildren(children);
-
-    // Extending by i + 1 children gives at most the (i + 1)-th largest child support.
-    uint64_t childBound = 0;
-    for (uint32_t i = 0; i < children.count; ++i)
-      childBound = std::max(childBound,
-                            static_cast<uint64_t>(children.supports[i]) * (depth + 2 + i));
-    if (childBound < threshold) {
-      for (uint32_t i = 0; i < children.count; ++i)
-        for (uint32_t r : children.Rows(i)) rowCounts[r] = 0;
-      continue;
-    }
-    levelRows[depth + 1] = candidates.Rows(idx);
-    if (!MineLevel(deeperThreshold, depth + 1)) return false;
+    walk.Visit(depth, idx, route);
+    if (!MineCandidate(candidates, idx, depth, threshold, deeperThreshold, TaskWalk::Below(route)))
+      return false;
   }
   if (depth == 0) Control().topLevelDone.store(candidates.count, std::memory_order_relaxed);
-  children.Clear();
+  levels[depth + 1].Clear();
   return true;
+}
+
+bool LiteralSearch::MineCandidate(const TileCandidates& candidates, uint32_t idx, uint32_t depth,
+                                  uint64_t threshold, uint64_t& deeperThreshold,
+                                  std::span<const uint32_t> route) {
+  const uint32_t support = candidates.supports[idx];
+  const uint32_t length = depth + 1;
+  const uint64_t area = static_cast<uint64_t>(support) * length;
+  prefix[depth] = codes[candidates.items[idx]];
+  if (TaskWalk::OwnsTile(route) && recorder.Takes(length, area, threshold))
+    recorder.Record({prefix.data(), length}, support, area, candidates.Rows(idx),
+                    deeperThreshold);
+  if (idx + 1 == candidates.count) return true;
+  if (!SubtreeMayRecord(candidates, idx, depth, deeperThreshold)) return true;
+
+  TileCandidates& children = levels[depth + 1];
+  BuildChildren(candidates, idx, children);
+  if (children.count == 0) return true;
+  SortChildren(children);
+
+  // Extending by i + 1 children gives at most the (i + 1)-th largest child support.
+  uint64_t childBound = 0;
+  for (uint32_t i = 0; i < children.count; ++i)
+    childBound = std::max(childBound,
+                          static_cast<uint64_t>(children.supports[i]) * (depth + 2 + i));
+  if (childBound < threshold) {
+    for (uint32_t i = 0; i < children.count; ++i)
+      for (uint32_t r : children.Rows(i)) rowCounts[r] = 0;
+    return true;
+  }
+  levelRows[depth + 1] = candidates.Rows(idx);
+  return MineLevel(deeperThreshold, depth + 1, route);
 }
 
 void LiteralSearch::Loaded(const TileCandidates&) {}

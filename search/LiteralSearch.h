@@ -1,10 +1,14 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "search/SearchEngine.h"
+#include "search/SubtreeSearch.h"
+#include "search/TaskWalk.h"
 #include "search/TileCandidates.h"
 #include "search/TileRecorder.h"
 #include "support/ArrayUtils.h"
@@ -14,10 +18,19 @@
 // each extension's children are sorted by descending support (ties reversed). Its output
 // order is the one every engine reproduces. Engines built on it may skip child subtrees that
 // hold no tile they would record.
-class LiteralSearch : public SearchEngine {
+class LiteralSearch : public SearchEngine, public SubtreeSearch {
  public:
+  // On several threads when settings.threads asks for it and the engine has workers.
   SearchOutcome Run(const Database& database, const SearchSettings& settings, TileSink& sink,
                     SearchControl& control) override;
+
+  // Null: the literal search itself runs on the calling thread only.
+  std::unique_ptr<SubtreeSearch> NewWorker() const override { return nullptr; }
+  void Attach(const SubtreeSearch& planner, std::atomic<uint64_t>* sharedBound) override;
+  std::vector<SubtreeTask> PlanTasks() override;
+  void RunTask(const SubtreeTask& task, TileSink& out, TaskSplitter* splitter,
+               SubtreeTaskList* list) override;
+  void MergeHeapInto(SubtreeSearch& planner) override;
 
  protected:
   // Called once the top level holds every item's rows, before any pruning.
@@ -44,10 +57,21 @@ class LiteralSearch : public SearchEngine {
   std::vector<uint32_t> rowCounts;
 
  private:
+  void Begin(const Database& database, const SearchSettings& settings, TileSink& sink,
+             SearchControl& control);
+  SearchOutcome End(bool completed);
+  void PrepareScratch(uint32_t alphabetSize);
   void LoadTopLevel(const Database& database);
+  // Prunes levels[depth] and clears the row counts; false when no candidate is left.
+  bool PrepareLevel(uint64_t threshold, uint32_t depth);
   // One level of the search over levels[depth]; expects rowCounts to hold, per row, how many
   // of the level's candidates contain it, and leaves rowCounts all zero. False when stopped.
-  bool MineLevel(uint64_t threshold, uint32_t depth);
+  // `route` is the running task's route from this level on (TaskWalk).
+  bool MineLevel(uint64_t threshold, uint32_t depth, std::span<const uint32_t> route);
+  // Records candidate idx's tile and walks the subtree below it, along `route` if not empty.
+  bool MineCandidate(const TileCandidates& candidates, uint32_t idx, uint32_t depth,
+                     uint64_t threshold, uint64_t& deeperThreshold,
+                     std::span<const uint32_t> route);
   void PruneCandidates(TileCandidates& candidates, uint64_t threshold, uint32_t depth);
   void SortChildren(TileCandidates& children);
   TileRecorder recorder;
@@ -60,4 +84,7 @@ class LiteralSearch : public SearchEngine {
   std::vector<uint32_t> codes;
   std::vector<uint32_t> prefix;  // item codes
   std::vector<std::span<const uint32_t>> levelRows;  // per depth, the rows of its prefix
+  TaskWalk walk;
+  // A worker's view of its planner's pruned top level; its own levels[0] stays empty.
+  const TileCandidates* sharedTop = nullptr;
 };

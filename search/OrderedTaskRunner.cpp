@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,7 +17,7 @@ void Work(OrderedTileBuffer& buffer, const OrderedTaskRunner::Task& task, uint32
   while (buffer.ClaimTask(claimed)) {
     try {
       BatchingTileSink out(buffer, claimed, wantsRows, batchBytes);
-      task(claimed, worker, out);
+      task(claimed, worker, out, out);
       out.Finish();
     } catch (...) {
       buffer.Halt(std::current_exception());
@@ -24,6 +25,15 @@ void Work(OrderedTileBuffer& buffer, const OrderedTaskRunner::Task& task, uint32
     }
   }
 }
+
+// On the calling thread alone nobody waits for work, so nothing asks for a split.
+class NoSplitting : public TaskSplitter {
+ public:
+  bool WantsTasks() const override { return false; }
+  uint32_t SplitOff(uint32_t) override {
+    throw std::string("OrderedTaskRunner - A task split off work on the calling thread.");
+  }
+};
 
 // Halts the buffer when the caller leaves, normally or by an exception from the sink, so
 // that the workers return before they are joined.
@@ -42,9 +52,10 @@ class HaltOnExit {
 
 bool OrderedTaskRunner::RunOnCaller(uint32_t numTasks, const Task& task, TileSink& sink,
                                     SearchControl& control) {
+  NoSplitting noSplitting;
   for (uint32_t t = 0; t < numTasks; ++t) {
     if (control.stopRequested.load()) return false;
-    task(t, 0, sink);
+    task(t, 0, sink, noSplitting);
   }
   return !control.stopRequested.load();
 }
@@ -52,8 +63,9 @@ bool OrderedTaskRunner::RunOnCaller(uint32_t numTasks, const Task& task, TileSin
 bool OrderedTaskRunner::Run(uint32_t numTasks, const Task& task, TileSink& sink,
                             SearchControl& control) {
   stats = Stats();
-  const uint32_t numWorkers = std::min(limits.threads, numTasks);
-  if (numWorkers <= 1) return RunOnCaller(numTasks, task, sink, control);
+  // Every worker starts, even with fewer tasks: running tasks may split off more.
+  const uint32_t numWorkers = limits.threads;
+  if (numWorkers <= 1 || numTasks == 0) return RunOnCaller(numTasks, task, sink, control);
   OrderedTileBuffer buffer(numTasks, {limits.bufferedBytes, limits.window}, control);
   const bool wantsRows = sink.WantsRows();
   bool completed = false;

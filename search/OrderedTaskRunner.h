@@ -5,6 +5,7 @@
 
 #include "search/OrderedTileBuffer.h"
 #include "search/SearchControl.h"
+#include "search/TaskSplitter.h"
 #include "search/TileSink.h"
 
 // Runs numbered tasks on worker threads and hands their tiles to one sink in task order, each
@@ -28,8 +29,10 @@ class OrderedTaskRunner {
   using Stats = OrderedTileBuffer::Stats;
 
   // Runs `task` as worker `worker` (below the thread count): a worker runs one task at a
-  // time, so scratch kept per worker needs no locking. The tiles go into `out`.
-  using Task = std::function<void(uint32_t task, uint32_t worker, TileSink& out)>;
+  // time, so scratch kept per worker needs no locking. The tiles go into `out`; `splitter`
+  // adds tasks after the running one, numbered on from the tasks there are.
+  using Task =
+      std::function<void(uint32_t task, uint32_t worker, TileSink& out, TaskSplitter& splitter)>;
 
   explicit OrderedTaskRunner(Limits limits) : limits(limits) {}
 

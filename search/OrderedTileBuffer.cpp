@@ -15,7 +15,13 @@ OrderedTileBuffer::OrderedTileBuffer(uint32_t numTasks, Limits limits,
                                      const SearchControl& control)
     : limits{limits.bufferedBytes, std::max(limits.window, 1u)},
       control(control),
-      slots(numTasks) {}
+      slots(numTasks) {
+  for (uint32_t t = 0; t < numTasks; ++t) {
+    if (t + 1 < numTasks) slots[t].next = t + 1;
+    unclaimed.push_back(t);
+  }
+  if (numTasks > 0) front = 0;
+}
 
 template <class Ready>
 bool OrderedTileBuffer::WaitUntil(std::unique_lock<std::mutex>& lock,
@@ -29,14 +35,46 @@ bool OrderedTileBuffer::WaitUntil(std::unique_lock<std::mutex>& lock,
 
 bool OrderedTileBuffer::ClaimTask(uint32_t& task) {
   std::unique_lock lock(mutex);
-  const uint32_t numTasks = static_cast<uint32_t>(slots.size());
-  const bool claimable = WaitUntil(lock, roomFreed, [&] {
-    return nextTask >= numTasks || nextTask - front < limits.window;
-  });
-  if (!claimable || halted || nextTask >= numTasks) return false;
-  task = nextTask++;
-  stats.peakTasksAhead = std::max(stats.peakTasksAhead, nextTask - front);
+  // Without unclaimed tasks a running one may still split some off; the worker waits then.
+  // The window gives way while the task being handed over waits to be claimed, which a
+  // split can bring about.
+  auto claimable = [&] {
+    if (unclaimed.empty()) return running == 0;
+    return claimedAhead < limits.window || (front != kNoTask && !slots[front].claimed);
+  };
+  bool ready = true;
+  if (!claimable()) {
+    // One split answers every waiting worker for a while: asking stops once tasks queue.
+    if (unclaimed.empty()) wanted = true;
+    ready = WaitUntil(lock, roomFreed, claimable);
+  }
+  if (!ready || halted || unclaimed.empty()) return false;
+  task = unclaimed.front();
+  unclaimed.pop_front();
+  slots[task].claimed = true;
+  ++claimedAhead;
+  ++running;
+  stats.peakTasksAhead = std::max(stats.peakTasksAhead, claimedAhead);
   return true;
+}
+
+uint32_t OrderedTileBuffer::SplitOff(uint32_t task, uint32_t count) {
+  std::unique_lock lock(mutex);
+  const uint32_t first = static_cast<uint32_t>(slots.size());
+  slots.resize(slots.size() + count);
+  // Linked in after `task`, and claimed before the tasks already waiting: they are near the
+  // front of the hand-over order.
+  uint32_t previous = task;
+  for (uint32_t k = 0; k < count; ++k) {
+    slots[first + k].next = slots[previous].next;
+    slots[previous].next = first + k;
+    previous = first + k;
+  }
+  for (uint32_t k = count; k > 0; --k) unclaimed.push_front(first + k - 1);
+  wanted = false;
+  lock.unlock();
+  roomFreed.notify_all();
+  return first;
 }
 
 bool OrderedTileBuffer::HasRoom(uint32_t task) const {
@@ -56,8 +94,13 @@ bool OrderedTileBuffer::Publish(uint32_t task, TileBatch&& batch, bool last) {
     stats.peakBufferedBytes = std::max(stats.peakBufferedBytes, bufferedBytes);
   }
   slot.done = last;
+  if (last) --running;
   if (task == front) batchReady.notify_one();
-  if (last) return true;
+  if (last) {
+    // Workers that wait for tasks may now learn that none is coming.
+    if (running == 0 && unclaimed.empty()) roomFreed.notify_all();
+    return true;
+  }
   return WaitUntil(lock, roomFreed, [&] { return HasRoom(task); });
 }
 
@@ -65,13 +108,12 @@ bool OrderedTileBuffer::Publish(uint32_t task, TileBatch&& batch, bool last) {
 // ended; false when every task is handed over (finished) or the run halted or stopped.
 bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
   std::unique_lock lock(mutex);
-  const uint32_t numTasks = static_cast<uint32_t>(slots.size());
   while (true) {
     const bool ready = WaitUntil(lock, batchReady, [&] {
-      return front == numTasks || !slots[front].ready.empty() || slots[front].done;
+      return front == kNoTask || !slots[front].ready.empty() || slots[front].done;
     });
     if (!ready || halted) return false;
-    if (front == numTasks) {
+    if (front == kNoTask) {
       finished = true;
       return false;
     }
@@ -79,7 +121,8 @@ bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
     if (!slot.ready.empty()) break;
     // A task cut short by a stop also ends; what follows it must not be handed over.
     if (StopRequested()) return false;
-    ++front;
+    front = slot.next;
+    --claimedAhead;
     roomFreed.notify_all();
   }
   Slot& slot = slots[front];
@@ -94,7 +137,9 @@ bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
 
 bool OrderedTileBuffer::Deliver(TileSink& sink) {
   TileBatch batch;
-  while (TakeNext(batch)) batch.HandTo(sink);
+  // A stop also ends the hand-over between two tiles of a batch, as it ends a search.
+  while (TakeNext(batch))
+    if (!batch.HandTo(sink, &control.stopRequested)) return false;
   return finished;
 }
 

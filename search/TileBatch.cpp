@@ -7,10 +7,11 @@ void TileBatch::Take(const FoundTile& tile) {
   if (withRows) rows.insert(rows.end(), tile.rows.begin(), tile.rows.end());
 }
 
-void TileBatch::HandTo(TileSink& sink) const {
+bool TileBatch::HandTo(TileSink& sink, const std::atomic<bool>* stop) const {
   const uint32_t* nextItems = items.data();
   const uint32_t* nextRows = rows.data();
   for (const Entry& entry : entries) {
+    if (stop != nullptr && stop->load()) return false;
     FoundTile tile;
     tile.items = {nextItems, entry.numItems};
     tile.support = entry.support;
@@ -20,6 +21,7 @@ void TileBatch::HandTo(TileSink& sink) const {
     nextItems += entry.numItems;
     nextRows += entry.numRows;
   }
+  return true;
 }
 
 size_t TileBatch::Bytes() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,8 +14,9 @@ class TileBatch : public TileSink {
   void Take(const FoundTile& tile) override;
   bool WantsRows() const override { return withRows; }
 
-  // Hands every tile to `sink` in the order taken.
-  void HandTo(TileSink& sink) const;
+  // Hands the tiles to `sink` in the order taken, until `stop` (when given) is set; false
+  // when that cut the hand-over short.
+  bool HandTo(TileSink& sink, const std::atomic<bool>* stop = nullptr) const;
   bool IsEmpty() const { return entries.empty(); }
   // The memory the batch holds, its arrays' capacities.
   size_t Bytes() const;

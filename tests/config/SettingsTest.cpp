@@ -49,7 +49,7 @@ auto MinerSettings(Config& config) {
   return std::make_tuple(miner.GetMinArea(), miner.GetTopK(), miner.GetMinTileLength(),
                          miner.GetMaxTileLength(), miner.GetTranslate(),
                          miner.GetIscStoreType(), miner.GetIscChunkType(),
-                         miner.GetEngineName(), miner.GetFormat());
+                         miner.GetEngineName(), miner.GetFormat(), miner.GetThreads());
 }
 
 TEST(Settings, FileDefaultsAreWhatTheMinerUsesWithoutThem) {

@@ -55,23 +55,24 @@ struct GoldenCase {
 
 struct GoldenRun {
   GoldenCase c;
-  const char* engine;
+  SearchVariant variant;
 };
 
 // Named in test listings by its files rather than dumped as raw bytes.
 void PrintTo(const GoldenRun& run, std::ostream* os) {
-  *os << run.c.golden << " from " << run.c.dataset << " by " << run.engine;
+  *os << run.c.golden << " from " << run.c.dataset << " by " << run.variant.name;
 }
 
 class Golden : public testing::TestWithParam<GoldenRun> {};
 
 TEST_P(Golden, SameBytes) {
-  const auto& [c, engine] = GetParam();
+  const auto& [c, variant] = GetParam();
   if (!HaveShared(c.dataset, c.golden)) GTEST_SKIP() << "shared files absent";
   RunDir dir;
   dir.Link(testpaths::SharedDataset(c.dataset), c.dataset);
   dir.Write("run.conf", std::string("dbname = ") + c.dataset + "\n" + c.settings +
-                            "\nengine = " + engine + "\noutput = result.txt\n");
+                            "\nengine = " + variant.engine +
+                            "\nthreads = " + variant.threads + "\noutput = result.txt\n");
   ASSERT_EQ(dir.Run({"run.conf"}), 0) << dir.console;
   EXPECT_EQ(FirstDifference(ReadText(testpaths::SharedGolden(c.golden)),
                             ReadText(dir.File("result.txt"))),
@@ -94,8 +95,8 @@ const GoldenCase kGoldenCases[] = {
 std::vector<GoldenRun> GoldenRuns() {
   std::vector<GoldenRun> runs;
   for (const GoldenCase& c : kGoldenCases)
-    for (const char* engine : kEngineNames)
-      if (c.referenceToo || std::string(engine) != "reference") runs.push_back({c, engine});
+    for (const SearchVariant& variant : kSearchVariants)
+      if (c.referenceToo || !variant.IsReference()) runs.push_back({c, variant});
   return runs;
 }
 
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Shared, Golden, testing::ValuesIn(GoldenRuns()),
                            std::string name = info.param.c.golden;
                            name = name.substr(0, name.find('.'));
                            std::erase(name, '-');
-                           return name + "_" + info.param.engine;
+                           return name + "_" + info.param.variant.name;
                          });
 
 TEST(TilesEndToEnd, CommandLineFormTranslatesAndNamesTheFile) {

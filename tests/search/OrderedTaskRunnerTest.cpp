@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -89,7 +90,7 @@ struct SyntheticTasks {
   }
 
   OrderedTaskRunner::Task AsTask(const SearchControl& control) {
-    return [this, &control](uint32_t task, uint32_t worker, TileSink& out) {
+    return [this, &control](uint32_t task, uint32_t worker, TileSink& out, TaskSplitter&) {
       Run(task, worker, out, control);
     };
   }
@@ -152,7 +153,7 @@ TEST(OrderedTaskRunner, TasksFarAheadWaitWhileTheFirstIsSlow) {
   constexpr uint32_t numTasks = 40;
   constexpr uint32_t tilesPerTask = 20000;
   std::atomic<uint32_t> tasksEnded{0};
-  auto task = [&](uint32_t t, uint32_t, TileSink& out) {
+  auto task = [&](uint32_t t, uint32_t, TileSink& out, TaskSplitter&) {
     if (t == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (uint32_t k = 0; k < tilesPerTask; ++k) {
       const uint32_t items[2] = {t, k};
@@ -187,7 +188,7 @@ TEST(OrderedTaskRunner, OutputStreamsBeforeTheTasksEnd) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return sink.taken > 0;
   };
-  auto task = [&](uint32_t t, uint32_t, TileSink& out) {
+  auto task = [&](uint32_t t, uint32_t, TileSink& out, TaskSplitter&) {
     for (uint32_t k = 0; k < 1000; ++k) {
       const uint32_t items[2] = {t, k};
       FoundTile tile;
@@ -228,9 +229,9 @@ TEST(OrderedTaskRunner, FailuresReachTheCaller) {
     SCOPED_TRACE(threads);
     SearchControl control;
     SyntheticTasks tasks(30, 400, 5);
-    auto failingTask = [&](uint32_t t, uint32_t worker, TileSink& out) {
+    auto failingTask = [&](uint32_t t, uint32_t worker, TileSink& out, TaskSplitter& splitter) {
       if (t == 7) throw std::string("task 7 failed");
-      tasks.Run(t, worker, out, control);
+      tasks.AsTask(control)(t, worker, out, splitter);
     };
     OrderedTaskRunner runner({threads, 1 << 12, 1 << 10, 8});
     MarkSink quiet;
@@ -239,6 +240,75 @@ TEST(OrderedTaskRunner, FailuresReachTheCaller) {
     failingSink.throwAfter = 500;
     EXPECT_EQ(ThrownText([&] { runner.Run(30, tasks.AsTask(control), failingSink, control); }),
               "sink failed");
+  }
+}
+
+// Tasks over ranges of units, each unit a few tiles; a task asked for work splits the rest of
+// its range in two halves that follow it.
+class SplittingTasks {
+ public:
+  SplittingTasks(uint32_t units, uint32_t tilesPerUnit) : tilesPerUnit(tilesPerUnit) {
+    ranges.push_back({0, units});
+  }
+
+  void Run(uint32_t task, TileSink& out, TaskSplitter& splitter) {
+    auto [first, last] = Range(task);
+    for (uint32_t u = first; u < last; ++u) {
+      if (u > first && last - u > 1 && splitter.WantsTasks()) {
+        SplitOff(splitter, u, last);
+        last = u + 1;
+      }
+      for (uint32_t k = 0; k < tilesPerUnit; ++k) {
+        const uint32_t items[2] = {u, k};
+        FoundTile tile;
+        tile.items = items;
+        out.Take(tile);
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  }
+
+  std::atomic<uint32_t> splits{0};
+
+ private:
+  std::pair<uint32_t, uint32_t> Range(uint32_t task) {
+    std::lock_guard lock(mutex);
+    return ranges[task];
+  }
+  // The units after u: [u + 1, middle) and [middle, last).
+  void SplitOff(TaskSplitter& splitter, uint32_t u, uint32_t last) {
+    std::lock_guard lock(mutex);
+    const uint32_t middle = u + 1 + (last - u - 1) / 2;
+    const uint32_t count = middle > u + 1 ? 2 : 1;
+    const uint32_t number = splitter.SplitOff(count);
+    ranges.resize(number + count);
+    if (count == 2) ranges[number] = {u + 1, middle};
+    ranges[number + count - 1] = {middle, last};
+    ++splits;
+  }
+
+  const uint32_t tilesPerUnit;
+  std::mutex mutex;
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;
+};
+
+TEST(OrderedTaskRunner, SplitOffTasksFollowTheirTask) {
+  for (uint32_t threads : {2u, 3u, 8u}) {
+    SCOPED_TRACE(threads);
+    SplittingTasks tasks(300, 20);
+    const Limits limits{threads, 1 << 12, 1 << 10, 4};
+    OrderedTaskRunner runner(limits);
+    MarkSink sink;
+    SearchControl control;
+    auto task = [&](uint32_t t, uint32_t, TileSink& out, TaskSplitter& splitter) {
+      tasks.Run(t, out, splitter);
+    };
+    ASSERT_TRUE(runner.Run(1, task, sink, control));
+    ASSERT_EQ(sink.marks.size(), 300u * 20);
+    for (size_t i = 0; i < sink.marks.size(); ++i)
+      ASSERT_EQ(sink.marks[i], (Mark{uint32_t(i / 20), uint32_t(i % 20)}));
+    EXPECT_GT(tasks.splits, 0u) << "idle workers never asked for work";
+    EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits));
   }
 }
 

@@ -98,7 +98,7 @@ struct Shape {
   double density;
 };
 
-class TileBruteForce : public testing::TestWithParam<const char*> {};
+class TileBruteForce : public testing::TestWithParam<SearchVariant> {};
 
 TEST_P(TileBruteForce, WritesExactlyTheTilesOfTheRequestedArea) {
   const Shape shapes[] = {{1, 5, 0.7}, {12, 6, 0.5}, {40, 8, 0.3}, {60, 10, 0.6},
@@ -135,14 +135,13 @@ TEST_P(TileBruteForce, WritesExactlyTheTilesOfTheRequestedArea) {
         std::set<Key> wantedKeys;
         for (const Expected& e : wanted) wantedKeys.insert({e.items, e.area});
 
-        const std::vector<std::string> lines =
-            MineLines(*db,
-                      {{"minarea", std::to_string(l.minArea)},
-                       {"minTileLength", std::to_string(l.minLength)},
-                       {"maxTileLength", std::to_string(static_cast<int32_t>(l.maxLength))},
-                       {"topk", std::to_string(l.topk)},
-                       {"engine", GetParam()}},
-                      dir);
+        std::vector<std::pair<std::string, std::string>> settings = {
+            {"minarea", std::to_string(l.minArea)},
+            {"minTileLength", std::to_string(l.minLength)},
+            {"maxTileLength", std::to_string(static_cast<int32_t>(l.maxLength))},
+            {"topk", std::to_string(l.topk)}};
+        for (const auto& setting : GetParam().Settings()) settings.push_back(setting);
+        const std::vector<std::string> lines = MineLines(*db, settings, dir);
         std::vector<WrittenTile> tiles;
         std::set<Key> writtenKeys;
         for (const std::string& line : lines) {
@@ -171,7 +170,7 @@ TEST_P(TileBruteForce, WritesExactlyTheTilesOfTheRequestedArea) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TileBruteForce, testing::ValuesIn(kEngineNames),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Engines, TileBruteForce, testing::ValuesIn(kSearchVariants),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -24,13 +24,13 @@ struct SearchCase {
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
-class TileSearchOrder : public testing::TestWithParam<std::tuple<SearchCase, const char*>> {};
+class TileSearchOrder : public testing::TestWithParam<std::tuple<SearchCase, SearchVariant>> {};
 
 TEST_P(TileSearchOrder, WritesTheseLinesInThisOrder) {
-  const auto& [c, engine] = GetParam();
+  const auto& [c, variant] = GetParam();
   auto db = MakeDatabase(c.rows, c.alphabetSize);
   auto settings = c.settings;
-  settings.push_back({"engine", engine});
+  for (const auto& setting : variant.Settings()) settings.push_back(setting);
   TempDir dir;
   EXPECT_EQ(MineLines(*db, settings, dir), c.expected);
 }
@@ -74,10 +74,10 @@ const SearchCase kSearchCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TileSearchOrder,
                          testing::Combine(testing::ValuesIn(kSearchCases),
-                                          testing::ValuesIn(kEngineNames)),
+                                          testing::ValuesIn(kSearchVariants)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param);
+                                  std::get<1>(info.param).name;
                          });
 
 TEST(TileSearch, TranslatedItemsAreInputValuesAscending) {
@@ -95,10 +95,12 @@ TEST(TileSearch, ItemCodesBeyondSixteenBitsStayApart) {
   // 70000 and 4464 share their low 16 bits.
   auto db = MakeDatabase({{4464, 70000}, {4464, 70000}}, 70001);
   TempDir dir;
-  for (const char* engine : kEngineNames)
-    EXPECT_EQ(MineLines(*db, {{"minarea", "4"}, {"engine", engine}}, dir),
-              std::vector<std::string>{"2: 70000 4464 (4)"})
-        << engine;
+  for (const SearchVariant& variant : kSearchVariants) {
+    auto settings = variant.Settings();
+    settings.push_back({"minarea", "4"});
+    EXPECT_EQ(MineLines(*db, settings, dir), std::vector<std::string>{"2: 70000 4464 (4)"})
+        << variant.name;
+  }
 }
 
 // Two rows {0, 1} whose translator knows no value for code 1, so translating fails mid-run.

@@ -1,0 +1,175 @@
+// Mines the heavy cases with 1, 2, 4, 8 and all hardware threads, each run in a child process
+// of its own so that its peak memory is its own, and prints the speed-up over one thread,
+// the peak memory against one thread's, and whether every thread count found the same tiles.
+// Usage: bench_threads [CASE...] (names from the table below; default all).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/Config.h"
+#include "croupier/TileMiner.h"
+#include "db/Database.h"
+#include "search/TileSink.h"
+#include "support/Clock.h"
+#include "support/Verbosity.h"
+
+namespace {
+
+const std::string kDatasets = std::string(TILES_SOURCE_DIR) + "/../shared/datasets/";
+
+struct BenchCase {
+  const char* name;
+  const char* dataset;
+  uint32_t minArea;
+  uint32_t topk;
+};
+
+const BenchCase kCases[] = {
+    {"chess-15000", "chess.dat", 15000, 0},
+    {"mushroom-3000", "mushroom.dat", 3000, 0},
+    {"T10I4D100K-250", "T10I4D100K.dat", 250, 0},
+    {"chess-top100-area2", "chess.dat", 2, 100},
+};
+
+// What a child reports back through its pipe.
+struct RunResult {
+  double seconds = 0;
+  uint64_t tiles = 0;
+  uint64_t digest = 0;
+  bool ok = false;
+};
+
+struct Measured {
+  RunResult result;
+  long peakKilobytes = 0;
+};
+
+// Counts the tiles and folds them, in order, into one number: equal digests mean (as good as
+// surely) the same tiles in the same order.
+class DigestSink : public TileSink {
+ public:
+  void Take(const FoundTile& tile) override {
+    ++tiles;
+    Fold(tile.items.size());
+    for (uint32_t item : tile.items) Fold(item);
+    Fold(tile.support);
+    Fold(tile.area);
+  }
+  uint64_t tiles = 0;
+  uint64_t digest = 1469598103934665603ull;
+
+ private:
+  void Fold(uint64_t value) { digest = (digest ^ value) * 1099511628211ull; }
+};
+
+RunResult MineInChild(const BenchCase& c, uint32_t threads) {
+  VerbosityGuard quiet(0);
+  std::unique_ptr<Database> db(Database::ReadDatabaseFile(kDatasets + c.dataset, ItemSetTypeUint));
+  Config config;
+  config.Set("minarea", std::to_string(c.minArea));
+  config.Set("topk", std::to_string(c.topk));
+  config.Set("threads", std::to_string(threads));
+  TileMiner miner(&config);
+  DigestSink sink;
+  SearchControl control;
+  const double start = WallClockSeconds();
+  miner.MineInto(*db, sink, control);
+  RunResult result;
+  result.seconds = WallClockSeconds() - start;
+  result.tiles = sink.tiles;
+  result.digest = sink.digest;
+  result.ok = true;
+  return result;
+}
+
+// Runs one case in a forked child and reads its result and its peak resident memory.
+Measured MeasureInChild(const BenchCase& c, uint32_t threads) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    RunResult result;
+    try {
+      result = MineInChild(c, threads);
+    } catch (const std::string& e) {
+      fprintf(stderr, "%s: %s\n", c.name, e.c_str());
+    }
+    const bool written = write(fds[1], &result, sizeof result) == sizeof result;
+    _exit(written ? 0 : 1);
+  }
+  close(fds[1]);
+  Measured measured;
+  if (child < 0 || read(fds[0], &measured.result, sizeof measured.result) != sizeof measured.result)
+    measured.result.ok = false;
+  close(fds[0]);
+  int status = 0;
+  struct rusage usage {};
+  if (child > 0 && wait4(child, &status, 0, &usage) == child) measured.peakKilobytes = usage.ru_maxrss;
+  return measured;
+}
+
+std::vector<uint32_t> ThreadCounts() {
+  const uint32_t all = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<uint32_t> counts = {1, 2, 4, 8, all};
+  std::sort(counts.begin(), counts.end());
+  counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+  return counts;
+}
+
+bool Wanted(const BenchCase& c, int argc, char** argv) {
+  if (argc < 2) return true;
+  for (int i = 1; i < argc; ++i)
+    if (strcmp(argv[i], c.name) == 0) return true;
+  return false;
+}
+
+// False when a run failed or found other tiles than the run on one thread.
+bool RunCase(const BenchCase& c) {
+  if (!std::filesystem::exists(kDatasets + c.dataset)) {
+    printf("%-20s skipped: %s is not in ../shared/datasets\n", c.name, c.dataset);
+    return true;
+  }
+  bool allSame = true;
+  Measured single;
+  for (uint32_t threads : ThreadCounts()) {
+    const Measured m = MeasureInChild(c, threads);
+    if (!m.result.ok) {
+      printf("%-20s %3u threads: failed\n", c.name, threads);
+      allSame = false;
+      continue;
+    }
+    if (threads == 1) single = m;
+    const double speedUp = single.result.ok ? single.result.seconds / m.result.seconds : 0;
+    const double memory =
+        single.peakKilobytes > 0 ? static_cast<double>(m.peakKilobytes) / single.peakKilobytes : 0;
+    const bool same = single.result.ok && m.result.tiles == single.result.tiles &&
+                      m.result.digest == single.result.digest;
+    allSame = allSame && same;
+    printf("%-20s %3u threads: %8.2f s  speed-up %5.2f (%4.2f x N)  peak %7.1f MiB (%4.2f x 1 thread)"
+           "  %9" PRIu64 " tiles  %s\n",
+           c.name, threads, m.result.seconds, speedUp, speedUp / threads,
+           m.peakKilobytes / 1024.0, memory, m.result.tiles, same ? "same tiles" : "DIFFERENT TILES");
+  }
+  return allSame;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool allSame = true;
+  for (const BenchCase& c : kCases)
+    if (Wanted(c, argc, argv)) allSame = RunCase(c) && allSame;
+  return allSame ? 0 : 1;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "search/TaskSplitter.h"
+
+// One part of a search in search order: the path `route` of candidate indexes (a top-level
+// candidate, then one of its pruned and sorted children, ...) whose last level walks the
+// candidates from route.back() up to `end` with the subtrees below them. A node on the route
+// records its own tile in the part whose later route entries are all 0.
+struct SubtreeTask {
+  std::vector<uint32_t> route;
+  uint32_t end = 0;
+  // The last part of its top-level candidate.
+  bool endsCandidate = true;
+};
+
+// The tasks of a parallel run by number: the planned ones, then those running tasks split
+// off. Workers share it.
+class SubtreeTaskList {
+ public:
+  explicit SubtreeTaskList(std::vector<SubtreeTask> planned) : tasks(planned.begin(), planned.end()) {}
+  SubtreeTask Get(uint32_t number) const;
+  // Splits `rest` off the running task through its splitter, under the numbers it gives.
+  void SplitOff(TaskSplitter& splitter, const std::vector<SubtreeTask>& rest);
+
+ private:
+  mutable std::mutex mutex;
+  std::deque<SubtreeTask> tasks;
+};

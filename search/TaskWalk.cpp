@@ -1,0 +1,58 @@
+#include "search/TaskWalk.h"
+
+#include <algorithm>
+
+void TaskWalk::Reset(uint32_t maxDepth) {
+  walkedIdx.assign(maxDepth + 1, 0);
+  walkEnd.assign(maxDepth + 1, 0);
+  taskRoute.clear();
+  splitter = nullptr;
+  list = nullptr;
+}
+
+void TaskWalk::StartTask(const SubtreeTask& task, TaskSplitter* taskSplitter,
+                         SubtreeTaskList* taskList) {
+  taskRoute = task.route;
+  taskEnd = task.end;
+  splitter = taskSplitter;
+  list = taskList;
+  walkedIdx[0] = task.route[0];
+  walkEnd[0] = task.route.size() == 1 ? task.end : task.route[0] + 1;
+}
+
+uint32_t TaskWalk::Begin(uint32_t depth, std::span<const uint32_t> route, uint32_t count) {
+  // A route walks one candidate per level, and at its last level the task's range.
+  const uint32_t first = route.empty() ? 0 : route[0];
+  uint32_t end = count;
+  if (route.size() > 1) end = first + 1;
+  if (route.size() == 1) end = taskEnd;
+  walkEnd[depth] = std::min(end, count);
+  return first;
+}
+
+void TaskWalk::Visit(uint32_t depth, uint32_t idx, std::span<const uint32_t> route) {
+  walkedIdx[depth] = idx;
+  if (route.size() <= 1 && splitter != nullptr && splitter->WantsTasks()) SplitRest(depth);
+}
+
+bool TaskWalk::OwnsTile(std::span<const uint32_t> below) {
+  return std::all_of(below.begin(), below.end(), [](uint32_t i) { return i == 0; });
+}
+
+void TaskWalk::SplitRest(uint32_t depth) {
+  // The task's last route level walks a range; the levels below it walk everything.
+  const uint32_t walkLevel = static_cast<uint32_t>(taskRoute.size()) - 1;
+  std::vector<SubtreeTask> rest;
+  // In search order: the later siblings here first, then those of each level above.
+  for (uint32_t d = depth + 1; d-- > walkLevel;) {
+    if (walkedIdx[d] + 1 >= walkEnd[d]) continue;
+    SubtreeTask& part = rest.emplace_back();
+    part.route.assign(taskRoute.begin(), taskRoute.begin() + walkLevel);
+    part.route.insert(part.route.end(), walkedIdx.begin() + walkLevel, walkedIdx.begin() + d);
+    part.route.push_back(walkedIdx[d] + 1);
+    part.end = walkEnd[d];
+    part.endsCandidate = false;
+    walkEnd[d] = walkedIdx[d] + 1;
+  }
+  if (!rest.empty()) list->SplitOff(*splitter, rest);
+}

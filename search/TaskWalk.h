@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "search/SubtreeTask.h"
+#include "search/TaskSplitter.h"
+
+// How a search walks its levels while it runs one SubtreeTask, and how it splits the rest of
+// its walk off when workers wait: per depth, the candidate walked and where the walk ends.
+// Without a task (a sequential run) every level walks all its candidates. The route handed
+// to a level is the part of the task's route from that level on.
+class TaskWalk {
+ public:
+  void Reset(uint32_t maxDepth);
+  // `splitter` is null when the task must not split (top-k: other thresholds prune other
+  // candidates, so a split-off part would not find the same subtree). Depth 0 walks
+  // task.route[0], which the search visits itself.
+  void StartTask(const SubtreeTask& task, TaskSplitter* splitter, SubtreeTaskList* list);
+  // The first candidate of `count` that level `depth` walks; the walk ends before End(depth).
+  uint32_t Begin(uint32_t depth, std::span<const uint32_t> route, uint32_t count);
+  uint32_t End(uint32_t depth) const { return walkEnd[depth]; }
+  // Notes the candidate walked at `depth`; splits off what follows it when workers wait.
+  void Visit(uint32_t depth, uint32_t idx, std::span<const uint32_t> route);
+  // The route below each candidate a level walks.
+  static std::span<const uint32_t> Below(std::span<const uint32_t> route) {
+    return route.empty() ? route : route.subspan(1);
+  }
+  // Whether the node reached with `below` left records its own tile: the part whose later
+  // route entries are all 0 does.
+  static bool OwnsTile(std::span<const uint32_t> below);
+
+ private:
+  void SplitRest(uint32_t depth);
+
+  std::vector<uint32_t> taskRoute;
+  uint32_t taskEnd = 0;
+  TaskSplitter* splitter = nullptr;
+  SubtreeTaskList* list = nullptr;
+  std::vector<uint32_t> walkedIdx;
+  std::vector<uint32_t> walkEnd;
+};
