@@ -40,7 +40,7 @@ bool OrderedTileBuffer::ClaimTask(uint32_t& task) {
   // split can bring about.
   auto claimable = [&] {
     if (unclaimed.empty()) return running == 0;
-    return claimedAhead < limits.window || (front != kNoTask && !slots[front].claimed);
+    return claimedAhead < limits.window || FrontUnclaimed();
   };
   bool ready = true;
   if (!claimable()) {
@@ -49,8 +49,11 @@ bool OrderedTileBuffer::ClaimTask(uint32_t& task) {
     ready = WaitUntil(lock, roomFreed, claimable);
   }
   if (!ready || halted || unclaimed.empty()) return false;
-  task = unclaimed.front();
-  unclaimed.pop_front();
+  // The task being handed over goes first when it waits to be claimed.
+  auto next = unclaimed.begin();
+  if (FrontUnclaimed()) next = std::find(unclaimed.begin(), unclaimed.end(), front);
+  task = *next;
+  unclaimed.erase(next);
   slots[task].claimed = true;
   ++claimedAhead;
   ++running;
@@ -79,6 +82,9 @@ uint32_t OrderedTileBuffer::SplitOff(uint32_t task, uint32_t count) {
 
 bool OrderedTileBuffer::HasRoom(uint32_t task) const {
   if (task == front) return slots[task].readyBytes < limits.bufferedBytes;
+  // Until some worker is free to claim the task being handed over (split off behind a task
+  // that has ended), nothing would free the budget.
+  if (FrontUnclaimed()) return true;
   return bufferedBytes < limits.bufferedBytes;
 }
 

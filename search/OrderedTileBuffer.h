@@ -16,8 +16,9 @@
 // one sink in task order: the order of running the tasks one after the other. A running task
 // may split off new tasks that come right after it in that order, when producers wait for
 // work. Producers claim tasks in order, at most `window` claimed ahead of the task being
-// handed over; a producer ahead of it waits once `bufferedBytes` are held back, and the one
-// being handed over waits only for its own batches to be taken, so it always moves on. Every
+// handed over; a producer ahead of it waits once `bufferedBytes` are held back (unless the
+// task being handed over still waits for a free worker), and the one being handed over
+// waits only for its own batches to be taken, so it always moves on. Every
 // wait also ends when the run halts: on a failure, a Halt, or control.stopRequested (which is
 // polled, as a signal handler sets it without notifying anyone).
 class OrderedTileBuffer {
@@ -73,6 +74,7 @@ class OrderedTileBuffer {
   template <class Ready>
   bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Ready ready);
   bool HasRoom(uint32_t task) const;
+  bool FrontUnclaimed() const { return front != kNoTask && !slots[front].claimed; }
   bool TakeNext(TileBatch& batch);
 
   const Limits limits;
