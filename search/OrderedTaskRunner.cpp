@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <exception>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "search/BatchingTileSink.h"
+#include "search/WorkerThreads.h"
 
 namespace {
 
@@ -70,10 +70,11 @@ bool OrderedTaskRunner::Run(uint32_t numTasks, const Task& task, TileSink& sink,
   const bool wantsRows = sink.WantsRows();
   bool completed = false;
   {
-    std::vector<std::jthread> workers;
+    // Declared first, so that the buffer halts before the crew is waited for.
+    std::unique_ptr<WorkerThreads::Crew> crew;
     HaltOnExit halt(buffer);
-    for (uint32_t w = 0; w < numWorkers; ++w)
-      workers.emplace_back([&, w] { Work(buffer, task, w, wantsRows, limits.batchBytes); });
+    crew = WorkerThreads::Shared().Start(
+        numWorkers, [&](uint32_t w) { Work(buffer, task, w, wantsRows, limits.batchBytes); });
     completed = buffer.Deliver(sink);
   }
   stats = buffer.GetStats();

@@ -47,7 +47,9 @@ def test_kept_results_hold_their_tiles_only():
     cells = np.random.default_rng(1).random((50000, 300)) < 0.03
     db = tiles.Database.from_transactions(cells)
     del cells
-    tiles.mine(db, min_area=5000)
+    # The worker threads' allocation arenas reach their size over the first searches.
+    for _ in range(3):
+        tiles.mine(db, min_area=5000)
     gc.collect()
     settled = resident_bytes()
     kept = [tiles.mine(db, min_area=5000, picture_tiles=0) for _ in range(10)]

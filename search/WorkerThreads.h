@@ -1,0 +1,53 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <latch>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The threads the searches of the process run their workers on. A search borrows idle ones,
+// starting more when too few are idle, and they wait for the next search once its workers
+// return. Reusing them keeps each thread's C library allocation arena in use, instead of
+// leaving a fresh one behind with every search; searches running side by side never share a
+// thread.
+class WorkerThreads {
+ public:
+  // Waits, when destroyed, for the jobs it started.
+  class Crew {
+   public:
+    Crew(uint32_t size, std::function<void(uint32_t)> job) : job(std::move(job)), finished(size) {}
+    ~Crew() { finished.wait(); }
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+   private:
+    friend class WorkerThreads;
+    const std::function<void(uint32_t)> job;
+    std::latch finished;
+  };
+
+  static WorkerThreads& Shared();
+  ~WorkerThreads();
+
+  // Starts job(w) for every w below `size`, each on a thread of its own; `job` must not throw.
+  std::unique_ptr<Crew> Start(uint32_t size, std::function<void(uint32_t)> job);
+
+ private:
+  struct Thread {
+    Crew* crew = nullptr;
+    uint32_t index = 0;
+    bool quit = false;
+    std::condition_variable assigned;
+    std::thread thread;
+  };
+
+  void Serve(Thread& self);
+  Thread& Borrow();
+
+  std::mutex mutex;
+  std::vector<std::unique_ptr<Thread>> all;
+  std::vector<Thread*> idle;
+};
