@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "itemstructs/ItemSet.h"
 #include "search/BitRows.h"
+#include "search/ChildBound.h"
 #include "search/TileCandidates.h"
 
 namespace {
@@ -226,12 +227,7 @@ bool DenseSearch::MineLevel(uint64_t threshold, uint32_t depth) {
     BuildChildren(level, idx, children);
     if (children.count == 0) continue;
     SortChildren(children);
-    // Extending by i + 1 children gives at most the (i + 1)-th largest child support.
-    uint64_t childBound = 0;
-    for (uint32_t i = 0; i < children.count; ++i)
-      childBound = std::max(childBound,
-                            static_cast<uint64_t>(children.supports[i]) * (depth + 2 + i));
-    if (childBound < threshold) continue;
+    if (ChildAreaBound({children.supports.data(), children.count}, depth) < threshold) continue;
     children.counted = false;
     if (!MineLevel(deeperThreshold, depth + 1)) return false;
   }

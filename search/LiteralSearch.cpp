@@ -5,6 +5,7 @@
 #include <span>
 
 #include "db/Database.h"
+#include "search/ChildBound.h"
 #include "search/ItemRows.h"
 #include "search/WorkerCount.h"
 #include "support/ArrayUtils.h"
@@ -169,12 +170,7 @@ bool LiteralSearch::MineCandidate(const TileCandidates& candidates, uint32_t idx
   if (children.count == 0) return true;
   SortChildren(children);
 
-  // Extending by i + 1 children gives at most the (i + 1)-th largest child support.
-  uint64_t childBound = 0;
-  for (uint32_t i = 0; i < children.count; ++i)
-    childBound = std::max(childBound,
-                          static_cast<uint64_t>(children.supports[i]) * (depth + 2 + i));
-  if (childBound < threshold) {
+  if (ChildAreaBound({children.supports.data(), children.count}, depth) < threshold) {
     for (uint32_t i = 0; i < children.count; ++i)
       for (uint32_t r : children.Rows(i)) rowCounts[r] = 0;
     return true;
