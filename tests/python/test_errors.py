@@ -18,6 +18,7 @@ BAD_CALLS = {
     "area as float": (lambda: tiles.mine(ROWS, min_area=2.5), TypeError, "min_area"),
     "no default None": (lambda: tiles.mine(ROWS, min_length=None), TypeError, "min_length"),
     "translate as int": (lambda: tiles.mine(ROWS, translate=1), TypeError, "translate"),
+    "too many threads": (lambda: tiles.mine(ROWS, threads=100000), ValueError, "threads"),
     "unknown engine": (lambda: tiles.mine(ROWS, engine="nope"), ValueError, "'nope'"),
     "negative item": (lambda: tiles.mine([[1, -2]]), ValueError, "transaction 0 holds -2"),
     "item beyond 32 bits": (lambda: tiles.mine([[1], [2**32]]), ValueError,

@@ -18,7 +18,8 @@ def resident_bytes():
 
 
 def mine_and_use(db):
-    found = tiles.mine(db, min_area=2)
+    # One search thread: the allocation arenas of many would blur the measure.
+    found = tiles.mine(db, min_area=2, threads=1)
     frame = found.to_pandas()
     return len(found), len(frame), found[len(found) // 2]
 
@@ -47,12 +48,11 @@ def test_kept_results_hold_their_tiles_only():
     cells = np.random.default_rng(1).random((50000, 300)) < 0.03
     db = tiles.Database.from_transactions(cells)
     del cells
-    # The worker threads' allocation arenas reach their size over the first searches.
-    for _ in range(3):
-        tiles.mine(db, min_area=5000)
+    # One search thread: the allocation arenas of many would blur the measure.
+    tiles.mine(db, min_area=5000, threads=1)
     gc.collect()
     settled = resident_bytes()
-    kept = [tiles.mine(db, min_area=5000, picture_tiles=0) for _ in range(10)]
+    kept = [tiles.mine(db, min_area=5000, threads=1, picture_tiles=0) for _ in range(10)]
     assert [len(found) for found in kept] == [0] * 10
     # The search's scratch over this database is about 3 MB, 30 MB for all ten.
     assert resident_bytes() - settled < 8 * 2**20

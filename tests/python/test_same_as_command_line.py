@@ -14,6 +14,8 @@ KEYWORDS = [
     {"min_area": 2, "top_k": 3, "translate": False},
     {"min_area": 15, "engine": "reference"},
     {"min_area": 10, "max_length": -1},
+    {"min_area": 2, "threads": 3},
+    {"min_area": 4, "top_k": 20, "threads": 2, "translate": False},
 ]
 
 
