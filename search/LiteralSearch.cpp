@@ -13,7 +13,10 @@
 SearchOutcome LiteralSearch::Run(const Database& database, const SearchSettings& runSettings,
                                  TileSink& runSink, SearchControl& runControl) {
   const uint32_t workers = WorkerCount(runSettings.threads);
-  const bool parallel = workers > 1 && NewWorker() != nullptr;
+  // Top-k stays on one thread: a worker's heap raises its thresholds at other moments than
+  // the sequential walk does, and a node pruned at another threshold can order its children
+  // differently, so a tile's items could come out in another order.
+  const bool parallel = workers > 1 && runSettings.topk == 0 && NewWorker() != nullptr;
   Begin(database, runSettings, runSink, runControl);
   const bool completed =
       parallel ? RunSubtreeTasks(*this, workers, settings.topk, runSink, runControl)
