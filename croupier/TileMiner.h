@@ -45,6 +45,8 @@ class TileMiner : public Croupier {
   // its settings and counts (the Python module keeps one beside the tiles it found).
   void ReleaseSearchState() { engine = MakeSearchEngine(engineName); }
   uint32_t GetThreads() const { return threads; }
+  // Replaces the engine by `wrap` of it.
+  void WrapEngine(const EngineWrapper& wrap) { engine = wrap(std::move(engine), engineName); }
   // The output format: txt (the pattern file), csv or jsonl.
   const std::string& GetFormat() const { return format; }
   bool GetHasSepNumRows() const { return hasSepNumRows; }

@@ -46,6 +46,7 @@ int MineWithSettings(Config& config, const RunStyle& style) {
   // is made first so that a bad setting is reported before a large database is read.
   std::unique_ptr<Database> database;
   std::unique_ptr<TileMiner> miner(new TileMiner(&config));
+  if (style.wrapEngine) miner->WrapEngine(style.wrapEngine);
   TilePicture picture(config);
   if (picture.IsWanted()) miner->SetTileWatcher(&picture.Collector());
   database.reset(LoadDatabase(dbname, style));

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "search/SearchEngine.h"
+
 class Config;
 
 // What a run shows besides the console lines every form prints.
@@ -9,6 +11,7 @@ struct RunStyle {
   bool progress = false;       // a status line on standard error while mining
   bool writerProgress = true;  // the pattern writers' line every 10000 tiles
   bool summary = false;        // reading and mining times and the peak memory, after the run
+  EngineWrapper wrapEngine;    // when set, what the settings' engine runs inside
 };
 
 // Loads the dataset the settings name, mines it into the output they name and prints the

@@ -83,17 +83,21 @@ bool WritesToStandardOutput(const Config& config) {
   return config.Get("output", "") == "-" || config.Get("picture", "") == "-";
 }
 
-int RunConfigurationForm(const std::string& program, const std::vector<std::string>& args) {
+int RunConfigurationForm(const std::string& program, const std::vector<std::string>& args,
+                         const EngineWrapper& wrapEngine) {
   Config config;
   if (!LoadSettings(args, config)) {
     PrintUsage(program.c_str());
     return kExitUsage;
   }
   ConsoleStream console(WritesToStandardOutput(config));
-  return MineReported(stdout, config, RunStyle{});
+  RunStyle style;
+  style.wrapEngine = wrapEngine;
+  return MineReported(stdout, config, style);
 }
 
-int RunOptionForm(const std::string& program, const std::vector<std::string>& args) {
+int RunOptionForm(const std::string& program, const std::vector<std::string>& args,
+                  const EngineWrapper& wrapEngine) {
   Config config;
   OptionRequest request;
   const int parsed =
@@ -109,6 +113,7 @@ int RunOptionForm(const std::string& program, const std::vector<std::string>& ar
   }
   RunStyle style;
   style.datasetIsPath = true;
+  style.wrapEngine = wrapEngine;
   ConsoleStream console(WritesToStandardOutput(config));
   if (request.action == OptionRequest::Action::kConvert) {
     return Reported(stderr, kAfterConsoleLine,
@@ -120,20 +125,20 @@ int RunOptionForm(const std::string& program, const std::vector<std::string>& ar
   return MineReported(stderr, config, style);
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, const EngineWrapper& wrapEngine) {
   // An empty argument vector is possible when started by exec; keep the texts printable.
   const std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "tiles";
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (IsOptionForm(args)) return RunOptionForm(program, args);
-  return RunConfigurationForm(program, args);
+  if (IsOptionForm(args)) return RunOptionForm(program, args, wrapEngine);
+  return RunConfigurationForm(program, args, wrapEngine);
 }
 
 }  // namespace
 
-int RunTiles(int argc, char** argv) {
+int RunTiles(int argc, char** argv, const EngineWrapper& wrapEngine) {
   // Console lines are shown as they are printed: progress lines end in "\r", not "\n".
   setvbuf(stdout, nullptr, _IONBF, 0);
-  const int status = Run(argc, argv);
+  const int status = Run(argc, argv, wrapEngine);
   fflush(stdout);
   return status;
 }

@@ -31,6 +31,10 @@ class LiteralSearch : public SearchEngine, public SubtreeSearch {
   void RunTask(const SubtreeTask& task, TileSink& out, TaskSplitter* splitter,
                SubtreeTaskList* list) override;
   void MergeHeapInto(SubtreeSearch& planner) override;
+  // Loads `database` for a search, so that workers can attach and tasks be planned; a
+  // planner on a rank of tiles-mpi does only that.
+  void Begin(const Database& database, const SearchSettings& settings, TileSink& sink,
+             SearchControl& control);
 
  protected:
   // Called once the top level holds every item's rows, before any pruning.
@@ -57,8 +61,6 @@ class LiteralSearch : public SearchEngine, public SubtreeSearch {
   std::vector<uint32_t> rowCounts;
 
  private:
-  void Begin(const Database& database, const SearchSettings& settings, TileSink& sink,
-             SearchControl& control);
   SearchOutcome End(bool completed);
   void PrepareScratch(uint32_t alphabetSize);
   void LoadTopLevel(const Database& database);

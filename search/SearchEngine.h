@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,11 @@ class SearchEngine {
   virtual SearchOutcome Run(const Database& database, const SearchSettings& settings,
                             TileSink& sink, SearchControl& control) = 0;
 };
+
+// Puts an engine inside another, by the name it was made with: tiles-mpi deals the search of
+// the engine the settings name out to the ranks of a job.
+using EngineWrapper = std::function<std::unique_ptr<SearchEngine>(
+    std::unique_ptr<SearchEngine> engine, const std::string& name)>;
 
 // The engine called `name`: "fast" or "reference". Throws a message naming the value otherwise.
 std::unique_ptr<SearchEngine> MakeSearchEngine(const std::string& name);
