@@ -39,6 +39,8 @@ need test python3-dev /usr/bin/python3-config
 need test python3-numpy /usr/lib/python3/dist-packages/numpy/__init__.py
 need test python3-pandas /usr/lib/python3/dist-packages/pandas/__init__.py
 need test python3-pytest /usr/lib/python3/dist-packages/pytest/__init__.py
+need test libopenmpi-dev /usr/share/doc/libopenmpi-dev/copyright
+need test openmpi-bin mpirun.openmpi
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

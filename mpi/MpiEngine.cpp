@@ -1,0 +1,86 @@
+#include "mpi/MpiEngine.h"
+
+#include <mpi.h>
+
+#include <chrono>
+#include <climits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mpi/Coordinator.h"
+#include "mpi/Protocol.h"
+#include "mpi/SearchRows.h"
+#include "mpi/RankTasks.h"
+
+namespace {
+
+// Rank 0 sends without blocking and polls `control`, so that a signal (a rank was lost, the
+// job is being killed) ends the run even while a rank no longer listens.
+void WaitPolling(MPI_Request& request, const SearchControl* control) {
+  for (int done = 0;;) {
+    MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+    if (done) return;
+    if (control != nullptr && control->stopRequested) throw std::string(kStoppedMessage);
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+}
+
+void Broadcast(int64_t command, std::vector<uint32_t>& words, const SearchControl* control) {
+  if (words.size() > INT_MAX)
+    throw std::string("tiles-mpi - The database is too large to send in one message.");
+  int64_t header[2] = {command, static_cast<int64_t>(words.size())};
+  MPI_Request request;
+  MPI_Ibcast(header, 2, MPI_INT64_T, 0, MPI_COMM_WORLD, &request);
+  WaitPolling(request, control);
+  if (words.empty()) return;
+  MPI_Ibcast(words.data(), static_cast<int>(words.size()), MPI_UINT32_T, 0, MPI_COMM_WORLD,
+             &request);
+  WaitPolling(request, control);
+}
+
+}  // namespace
+
+const char* const kStoppedMessage =
+    "tiles-mpi - Stopped before the search had ended (a rank was lost or the job was killed); "
+    "the output was not written.";
+
+MpiEngine::MpiEngine(std::unique_ptr<SearchEngine> local, std::string localName, int numRanks,
+                     bool& searchInFlight)
+    : local(std::move(local)),
+      localName(std::move(localName)),
+      numRanks(numRanks),
+      searchInFlight(searchInFlight) {}
+
+SearchOutcome MpiEngine::RunLocally(const Database& database, const SearchSettings& settings,
+                                    TileSink& sink, SearchControl& control) {
+  // Under mpirun a signal means the job is being torn down (a rank was lost), not a request
+  // for a partial result.
+  if (local->Run(database, settings, sink, control) == SearchOutcome::Stopped)
+    throw std::string(kStoppedMessage);
+  return SearchOutcome::Completed;
+}
+
+bool MpiEngine::Distributes(const SearchSettings& settings, const TileSink& sink) const {
+  // Rows are not sent back, so a sink that wants them gets the search on rank 0.
+  return numRanks > 1 && settings.topk == 0 && localName == "fast" && !sink.WantsRows();
+}
+
+SearchOutcome MpiEngine::Run(const Database& database, const SearchSettings& settings,
+                             TileSink& sink, SearchControl& control) {
+  if (!Distributes(settings, sink)) return RunLocally(database, settings, sink, control);
+  std::vector<uint32_t> words = PackSearch(database, settings);
+  searchInFlight = true;
+  Broadcast(mpiprotocol::kSearch, words, &control);
+  words = {};
+  const RankTasks tasks(database, settings, 0, control);
+  control.topLevelTotal = tasks.NumTasks();
+  CoordinateTasks(tasks.NumTasks(), numRanks, sink, control);
+  searchInFlight = false;
+  return SearchOutcome::Completed;
+}
+
+void SendQuit() {
+  std::vector<uint32_t> none;
+  Broadcast(mpiprotocol::kQuit, none, nullptr);
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+
+#include "search/SearchEngine.h"
+
+// Rank 0's engine: sends the rows to every rank, deals the search's subtrees out to them and
+// hands their tiles on in search order. What cannot be split without changing the result
+// (top-k, whose thresholds pass from subtree to subtree) and a job of one rank run on rank 0
+// alone, with the engine it wraps.
+class MpiEngine : public SearchEngine {
+ public:
+  // `searchInFlight` outlives the engine: it tells the end of the program whether the other
+  // ranks were sent a search that did not end, so they cannot be told to quit and must be
+  // aborted.
+  MpiEngine(std::unique_ptr<SearchEngine> local, std::string localName, int numRanks,
+            bool& searchInFlight);
+
+  SearchOutcome Run(const Database& database, const SearchSettings& settings, TileSink& sink,
+                    SearchControl& control) override;
+
+ private:
+  SearchOutcome RunLocally(const Database& database, const SearchSettings& settings,
+                           TileSink& sink, SearchControl& control);
+  bool Distributes(const SearchSettings& settings, const TileSink& sink) const;
+
+  std::unique_ptr<SearchEngine> local;
+  std::string localName;
+  int numRanks;
+  bool& searchInFlight;
+};
+
+// The error of a run that a signal stopped: the job is being torn down.
+extern const char* const kStoppedMessage;
+
+// Tells the other ranks there is nothing more to do.
+void SendQuit();

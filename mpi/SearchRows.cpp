@@ -1,0 +1,106 @@
+#include "mpi/SearchRows.h"
+
+#include <string>
+
+#include "db/Database.h"
+#include "itemstructs/ItemSet.h"
+
+namespace {
+
+const uint32_t kMagic = 0x54494c53;  // "TILS"
+
+void PutSettings(std::vector<uint32_t>& words, const SearchSettings& s) {
+  words.insert(words.end(), {static_cast<uint32_t>(s.minArea), static_cast<uint32_t>(s.minArea >> 32),
+                             s.topk, s.minLength, s.maxLength, s.threads});
+}
+
+// Reads the packed words front to back; every read is checked against the end.
+class WordReader {
+ public:
+  explicit WordReader(std::span<const uint32_t> words) : words(words) {}
+  uint32_t Next() {
+    Need(1);
+    return words[at++];
+  }
+  std::span<const uint32_t> Next(uint32_t count) {
+    Need(count);
+    const auto part = words.subspan(at, count);
+    at += count;
+    return part;
+  }
+  bool AtEnd() const { return at == words.size(); }
+
+ private:
+  void Need(size_t count) const {
+    if (words.size() - at < count) throw std::string("tiles-mpi - Truncated search message.");
+  }
+  std::span<const uint32_t> words;
+  size_t at = 0;
+};
+
+SearchSettings TakeSettings(WordReader& in) {
+  SearchSettings s;
+  const uint64_t low = in.Next();
+  s.minArea = low | static_cast<uint64_t>(in.Next()) << 32;
+  s.topk = in.Next();
+  s.minLength = in.Next();
+  s.maxLength = in.Next();
+  s.threads = in.Next();
+  return s;
+}
+
+}  // namespace
+
+std::vector<uint32_t> PackSearch(const Database& database, const SearchSettings& settings) {
+  std::vector<uint32_t> words{kMagic};
+  PutSettings(words, settings);
+  const uint32_t alphabetSize = database.GetAlphabetSize();
+  words.push_back(alphabetSize);
+  const uint32_t* alphabet = database.GetAlphabet();
+  const uint32_t* numRowsPerItem = database.GetAlphabetNumRows();
+  const uint32_t* supports = database.GetAlphabetSupport();
+  words.insert(words.end(), alphabet, alphabet + alphabetSize);
+  words.insert(words.end(), numRowsPerItem, numRowsPerItem + alphabetSize);
+  words.insert(words.end(), supports, supports + alphabetSize);
+  words.push_back(database.GetNumRows());
+  std::vector<uint32_t> values;
+  for (uint32_t r = 0; r < database.GetNumRows(); ++r) {
+    const ItemSet* row = database.GetRow(r);
+    values.resize(row->GetLength());
+    row->GetValuesIn(values.data());
+    words.push_back(row->GetLength());
+    words.insert(words.end(), values.begin(), values.end());
+  }
+  return words;
+}
+
+UnpackedSearch UnpackSearch(std::span<const uint32_t> words) {
+  WordReader in(words);
+  if (in.Next() != kMagic) throw std::string("tiles-mpi - Not a search message.");
+  UnpackedSearch result;
+  result.settings = TakeSettings(in);
+  const uint32_t alphabetSize = in.Next();
+  const auto alphabet = in.Next(alphabetSize);
+  const auto numRowsPerItem = in.Next(alphabetSize);
+  const auto supports = in.Next(alphabetSize);
+  uint32_t largest = 0;
+  for (uint32_t value : alphabet) largest = std::max(largest, value);
+  const ItemSetType type = ChooseItemSetType(largest + 1, ItemSetTypeUint);
+  const uint32_t numRows = in.Next();
+  auto rows = std::make_unique<ItemSet*[]>(numRows);
+  uint32_t made = 0;
+  try {
+    for (; made < numRows; ++made) {
+      const uint32_t length = in.Next();
+      rows[made] = ItemSet::Create(type, in.Next(length).data(), length, largest + 1, 0, 1);
+    }
+    if (!in.AtEnd()) throw std::string("tiles-mpi - Search message has trailing words.");
+  } catch (...) {
+    for (uint32_t r = 0; r < made; ++r) delete rows[r];
+    throw;
+  }
+  result.database = std::make_unique<Database>(rows.release(), numRows, false, 0, 0);
+  result.database->SetAlphabet(alphabetSize, numRowsPerItem.data(), supports.data());
+  result.database->SetAlphabetValues(alphabet.data());
+  return result;
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/FileText.h"
+#include "common/RunProgram.h"
+#include "common/TempDir.h"
+#include "common/TestPaths.h"
+#include "common/TextDiff.h"
+
+using testcommon::Capture;
+using testcommon::FirstDifference;
+using testcommon::RunProgram;
+using testcommon::TempDir;
+
+namespace {
+
+// What the tests' own jobs need: Open MPI refuses to start as root unless told, and keeps
+// memory it never frees at exit, which a leak check under the address sanitizer reports.
+void PrepareMpiJobs() {
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  if (geteuid() != 0) return;
+  setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
+  setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
+}
+
+std::vector<std::string> MpiArgs(int ranks, const std::string& conf) {
+  return {"--oversubscribe", "-n", std::to_string(ranks), TILES_MPI_BINARY, conf};
+}
+
+// A FIMI file of `rows` rows over `items` items, item i in a row with chance density/(1+i/8):
+// dense at the front, so that the first subtrees hold most tiles, as in real data.
+std::string RandomFimi(uint32_t seed, uint32_t rows, uint32_t items, double density) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> chance(0.0, 1.0);
+  std::ostringstream text;
+  for (uint32_t r = 0; r < rows; ++r) {
+    std::string line;
+    for (uint32_t i = 0; i < items; ++i)
+      if (chance(random) < density / (1.0 + i / 8.0)) line += std::to_string(i * 7 + 1) + " ";
+    if (line.empty()) line = "1 ";
+    line.pop_back();
+    text << line << "\n";
+  }
+  return text.str();
+}
+
+std::string Conf(const std::string& dataset, const std::string& settings,
+                 const std::string& output) {
+  return "dbname = " + dataset + "\n" + settings + "\noutput = " + output + "\nthreads = 2\n";
+}
+
+struct DistributedCase {
+  const char* name;
+  std::string dataset;  // a file in the run folder
+  std::string settings;
+  std::string golden = "";  // the reference file these settings give, when there is one
+};
+
+void PrintTo(const DistributedCase& c, std::ostream* os) { *os << c.name; }
+
+class DistributedRun : public testing::TestWithParam<DistributedCase> {};
+
+// Every rank count writes the file a single process writes, byte for byte.
+TEST_P(DistributedRun, WritesTheSingleProcessFile) {
+  const DistributedCase& c = GetParam();
+  TempDir dir;
+  if (c.dataset == "random.dat") {
+    dir.Write(c.dataset, RandomFimi(7, 300, 40, 0.6));
+  } else {
+    const std::string source = testpaths::SharedDataset(c.dataset);
+    if (access(source.c_str(), R_OK) != 0) GTEST_SKIP() << source << " is absent";
+    dir.Link(source, c.dataset);
+  }
+  dir.Write("one.conf", Conf(c.dataset, c.settings, "one.txt"));
+  const auto single = RunProgram(testpaths::TilesBinary(), {"one.conf"}, dir.Path());
+  ASSERT_EQ(single.status, 0) << single.out << single.err;
+  const std::string expected = testcommon::ReadText(dir.File("one.txt"));
+  if (!c.golden.empty()) {
+    ASSERT_EQ(FirstDifference(testcommon::ReadText(testpaths::SharedGolden(c.golden)), expected),
+              "");
+  }
+  PrepareMpiJobs();
+  for (int ranks : {1, 2, 3}) {
+    const std::string output = "ranks" + std::to_string(ranks) + ".txt";
+    dir.Write("mpi.conf", Conf(c.dataset, c.settings, output));
+    const auto run = RunProgram(TILES_MPIRUN, MpiArgs(ranks, "mpi.conf"), dir.Path());
+    ASSERT_EQ(run.status, 0) << ranks << " ranks\n" << run.out << run.err;
+    EXPECT_EQ(FirstDifference(expected, testcommon::ReadText(dir.File(output))), "")
+        << ranks << " ranks";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DistributedRun,
+    testing::Values(
+        DistributedCase{"random", "random.dat", "minarea = 60\ntranslate = no"},
+        DistributedCase{"randomTopK", "random.dat", "minarea = 2\ntopk = 15\ntranslate = no"},
+        DistributedCase{"randomLengths", "random.dat",
+                        "minarea = 40\nminTileLength = 2\nmaxTileLength = 4\ntranslate = yes"},
+        DistributedCase{"mushroom", "mushroom.dat", "minarea = 22000\ntranslate = no",
+                        "mushroom-22000-raw.txt"},
+        DistributedCase{"chess", "chess.dat", "minarea = 28000\ntranslate = yes",
+                        "chess-28000.txt"},
+        DistributedCase{"retail", "retail.dat",
+                        "minarea = 8000\nminTileLength = 2\ntranslate = no",
+                        "retail-8000-len2.txt"}),
+    [](const testing::TestParamInfo<DistributedCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// The process of rank `rank` of the job whose processes carry `tag` in their environment.
+pid_t FindRank(const std::string& tag, int rank) {
+  const std::string wanted = "OMPI_COMM_WORLD_RANK=" + std::to_string(rank);
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream environ(entry.path() / "environ", std::ios::binary);
+    std::string variable;
+    bool tagged = false;
+    bool ranked = false;
+    while (std::getline(environ, variable, '\0')) {
+      tagged |= variable == tag;
+      ranked |= variable == wanted;
+    }
+    if (tagged && ranked) return static_cast<pid_t>(std::stoi(entry.path().filename()));
+  }
+  return -1;
+}
+
+// A rank that dies mid-search ends the run with an error on rank 0, and the target keeps its
+// old content with no temporary beside it. The rank is held stopped from before the search,
+// so that the search cannot end before it dies, however fast it is.
+TEST(DistributedFailure, ALostRankLeavesTheTargetUntouched) {
+  TempDir dir;
+  dir.Write("dense.dat", RandomFimi(11, 2000, 40, 0.8));
+  dir.Write("target.txt", "an earlier result\n");
+  dir.Write("job.conf", Conf("dense.dat", "minarea = 1000\noutFileType = txt-nometa", "target.txt"));
+  const std::vector<std::string> before = dir.Entries();
+  PrepareMpiJobs();
+  const std::string tag = "TILES_TEST_JOB=" + dir.Path();
+  setenv("TILES_TEST_JOB", dir.Path().c_str(), 1);
+  testcommon::StartedProgram job(TILES_MPIRUN, MpiArgs(3, "job.conf"), dir.Path(),
+                                 Capture::kMerged);
+  unsetenv("TILES_TEST_JOB");
+  // Rank 0 reads the dataset once every rank has joined the job.
+  ASSERT_TRUE(job.WaitForOutput("** Database", 60));
+  const pid_t victim = FindRank(tag, 2);
+  ASSERT_GT(victim, 0);
+  kill(victim, SIGSTOP);
+  ASSERT_TRUE(job.WaitForOutput(" * Mining...", 60));
+  // Rank 0 is dealing out work now, and waits for the stopped rank.
+  usleep(300000);
+  kill(victim, SIGKILL);
+  const testcommon::RunResult result = job.Wait();
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.out.find("!! tiles-mpi - Stopped before the search had ended"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(testcommon::ReadText(dir.File("target.txt")), "an earlier result\n");
+  EXPECT_EQ(dir.Entries(), before);
+}
+
+}  // namespace
