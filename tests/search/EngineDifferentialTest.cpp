@@ -1,5 +1,6 @@
-// The fast engine against the reference on random databases: whole pattern files, whole
-// in-memory collections and the tiles with their rows that a sink takes must be the same.
+// The fast engine, on one thread and on several, against the reference on random databases:
+// whole pattern files, whole in-memory collections and the tiles with their rows that a sink
+// takes must be the same.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "RandomDatabases.h"
+#include "common/EngineNames.h"
 #include "common/FileText.h"
 #include "common/ItemsOf.h"
 #include "common/TextDiff.h"
@@ -64,31 +66,34 @@ const RunCase kRunCases[] = {
     {"sinkRowsTop10", 0, {{"topk", "10"}}, Target::Sink},
 };
 
+constexpr SearchVariant kReference = {"reference", "reference", "1"};
+
 std::string Describe(const Settings& settings) {
   std::string text;
   for (const auto& [key, value] : settings) text += " " + key + "=" + value;
   return text;
 }
 
-std::unique_ptr<Config> ConfigOf(const Settings& settings, const std::string& engine) {
+std::unique_ptr<Config> ConfigOf(const Settings& settings, const SearchVariant& variant) {
   auto config = std::make_unique<Config>();
   for (const auto& [key, value] : settings) config->Set(key, value);
-  config->Set("engine", engine);
+  for (const auto& [key, value] : variant.Settings()) config->Set(key, value);
   return config;
 }
 
-std::string MineFile(Database& db, const Settings& settings, const std::string& engine,
+std::string MineFile(Database& db, const Settings& settings, const SearchVariant& variant,
                      const TempDir& dir) {
-  auto config = ConfigOf(settings, engine);
+  auto config = ConfigOf(settings, variant);
+  const std::string name = std::string(variant.name) + ".txt";
   TileMiner miner(config.get());
-  miner.MinePatternsToFile(dir.Dir(), engine + ".txt", &db);
-  return testcommon::ReadText(dir.File(engine + ".txt"));
+  miner.MinePatternsToFile(dir.Dir(), name, &db);
+  return testcommon::ReadText(dir.File(name));
 }
 
 // The collection as text: its counts, then every set's items and support in collection order.
-std::string MineMemory(Database& db, const Settings& settings, const std::string& engine,
+std::string MineMemory(Database& db, const Settings& settings, const SearchVariant& variant,
                        const TempDir& dir) {
-  auto config = ConfigOf(settings, engine);
+  auto config = ConfigOf(settings, variant);
   testcommon::WorkingDir inside(dir.Dir());
   MemoryBudget::FixedScope budget(64 << 20);
   TileMiner miner(config.get());
@@ -126,9 +131,9 @@ class RowsText : public TileSink {
   std::ostringstream text;
 };
 
-std::string MineSink(Database& db, const Settings& settings, const std::string& engine,
+std::string MineSink(Database& db, const Settings& settings, const SearchVariant& variant,
                      const TempDir&) {
-  auto config = ConfigOf(settings, engine);
+  auto config = ConfigOf(settings, variant);
   TileMiner miner(config.get());
   RowsText sink;
   SearchControl control;
@@ -170,10 +175,12 @@ void ExpectSameOutput(Database& db, const RunCase& c, const Thresholds& threshol
   const auto mine = c.target == Target::File     ? MineFile
                     : c.target == Target::Memory ? MineMemory
                                                  : MineSink;
-  const std::string reference = mine(db, settings, "reference", dir);
-  const std::string fast = mine(db, settings, "fast", dir);
-  EXPECT_EQ(testcommon::FirstDifference(reference, fast), "")
-      << where << " case " << c.name << ":" << Describe(settings);
+  const std::string reference = mine(db, settings, kReference, dir);
+  for (const SearchVariant& variant : kSearchVariants) {
+    if (variant.IsReference()) continue;
+    EXPECT_EQ(testcommon::FirstDifference(reference, mine(db, settings, variant, dir)), "")
+        << where << " case " << c.name << " by " << variant.name << ":" << Describe(settings);
+  }
 }
 
 // Shapes small enough for the reference to answer every case in milliseconds.
