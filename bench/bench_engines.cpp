@@ -3,11 +3,12 @@
 // peak memory per engine, their ratio against its target, the general-miner time quoted as an
 // absolute target, and whether both engines wrote the same file.
 //
-//   bench_engines [--budget SECONDS] [--fast-budget SECONDS] [--only TEXT]
+//   bench_engines [--budget SECONDS] [--fast-budget SECONDS] [--threads N] [--only TEXT]
 //
 // A run still going after its budget (reference 60 s, fast 600 s by default) is stopped and
-// shown as skipped; the ratio is then a lower bound. --only keeps the cases whose name
-// contains TEXT.
+// shown as skipped; the ratio is then a lower bound. The fast engine runs on one thread unless
+// --threads says otherwise (0: all hardware threads), so that the engines themselves are
+// compared. --only keeps the cases whose name contains TEXT.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -61,6 +62,7 @@ const char* const kRowFormat = "%-18s %15s %15s  %-30s %-16s %8s %8s  %-24s %s\n
 struct Options {
   double referenceBudget = 60;
   double fastBudget = 600;
+  std::string threads = "1";
   std::string only;
 };
 
@@ -79,6 +81,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.referenceBudget = std::stod(argv[i + 1]);
     else if (flag == "--fast-budget")
       options.fastBudget = std::stod(argv[i + 1]);
+    else if (flag == "--threads")
+      options.threads = argv[i + 1];
     else if (flag == "--only")
       options.only = argv[i + 1];
     else
@@ -153,10 +157,11 @@ bool SameFiles(const std::string& a, const std::string& b) {
 }
 
 RunResult RunEngine(const ScratchDir& dir, const BenchCase& c, const std::string& engine,
-                    double budget) {
-  std::ofstream(dir.File("run.conf")) << "dbname = " << c.dataset << "\n"
-                                      << c.settings << "\ntranslate = yes\nengine = " << engine
-                                      << "\noutput = " << engine << ".txt\n";
+                    const std::string& threads, double budget) {
+  std::ofstream(dir.File("run.conf"))
+      << "dbname = " << c.dataset << "\n"
+      << c.settings << "\ntranslate = yes\nengine = " << engine << "\nthreads = " << threads
+      << "\noutput = " << engine << ".txt\n";
   return RunTiles(dir.Path(), budget);
 }
 
@@ -219,8 +224,8 @@ void RunCase(const BenchCase& c, const Options& options) {
   }
   const ScratchDir dir("bench-engines");
   fs::create_symlink(kDatasets + c.dataset, dir.File(c.dataset));
-  const RunResult fast = RunEngine(dir, c, "fast", options.fastBudget);
-  const RunResult reference = RunEngine(dir, c, "reference", options.referenceBudget);
+  const RunResult fast = RunEngine(dir, c, "fast", options.threads, options.fastBudget);
+  const RunResult reference = RunEngine(dir, c, "reference", "1", options.referenceBudget);
   const bool bothWrote =
       fast.finished && reference.finished && fast.status == 0 && reference.status == 0;
   const std::string same =
@@ -239,7 +244,8 @@ void RunCase(const BenchCase& c, const Options& options) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = ParseOptions(argc, argv);
   if (!options) {
-    fprintf(stderr, "usage: %s [--budget SECONDS] [--fast-budget SECONDS] [--only TEXT]\n",
+    fprintf(stderr,
+            "usage: %s [--budget SECONDS] [--fast-budget SECONDS] [--threads N] [--only TEXT]\n",
             argv[0]);
     return 2;
   }
