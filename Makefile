@@ -17,6 +17,9 @@ BENCH = OFF
 BUILD_TARGETS = --target support_tests --target search_tests --target croupier_tests \
   --target isc_tests
 TEST_SELECTION = -L '^(support|search|croupier|isc)$$'
+# Tests fork children that mine, while the parent keeps its worker threads; the children
+# start threads of their own, which ThreadSanitizer refuses unless told otherwise.
+TEST_ENV = TSAN_OPTIONS=die_after_fork=0
 else
 BUILD ?= build
 CMAKE_ARGS = -DCMAKE_BUILD_TYPE=Release
@@ -54,7 +57,7 @@ tiles: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tiles
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(TEST_SELECTION)
+	$(TEST_ENV) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(TEST_SELECTION)
 
 # The shell command that prints the last value examples/tiles.conf gives the key $(1) (keys
 # are case-insensitive).

@@ -10,6 +10,7 @@
 #include "search/BitRows.h"
 #include "search/ChildBound.h"
 #include "search/TileCandidates.h"
+#include "search/WorkerCount.h"
 
 namespace {
 
@@ -31,18 +32,25 @@ SearchOutcome DenseSearch::Run(const TileCandidates& top, std::span<const uint32
                                TileSink& sink, SearchControl& control) {
   recorder.Start(settings, sink, control);
   codes.assign(itemCodes.begin(), itemCodes.end());
-  const uint32_t alphabetSize = top.count;
-  identityIndex.resize(alphabetSize);
-  std::iota(identityIndex.begin(), identityIndex.end(), 0u);
-  sortIndex.resize(alphabetSize);
-  prefix.assign(alphabetSize, 0);
+  PrepareScratch(top.count);
   LoadTopLevel(top, numRows);
-  sorter = ArrayUtils::MergeSorter(alphabetSize);
-  const bool completed = MineLevel(settings.minArea, 0);
+  const uint32_t workers = WorkerCount(settings.threads);
+  const bool completed = workers > 1
+                             ? RunSubtreeTasks(*this, workers, settings.topk, sink, control)
+                             : MineLevel(settings.minArea, 0, {});
   sorter = ArrayUtils::MergeSorter();
   recorder.Drain();
   levels.clear();
   return completed ? SearchOutcome::Completed : SearchOutcome::Stopped;
+}
+
+void DenseSearch::PrepareScratch(uint32_t alphabetSize) {
+  identityIndex.resize(alphabetSize);
+  std::iota(identityIndex.begin(), identityIndex.end(), 0u);
+  sortIndex.resize(alphabetSize);
+  prefix.assign(alphabetSize, 0);
+  walk.Reset(alphabetSize);
+  sorter = ArrayUtils::MergeSorter(alphabetSize);
 }
 
 void DenseSearch::LoadTopLevel(const TileCandidates& top, uint32_t numRows) {
@@ -193,44 +201,97 @@ std::span<const uint32_t> DenseSearch::RowsOf(const Level& level, uint32_t i) {
   return rowList;
 }
 
-bool DenseSearch::MineLevel(uint64_t threshold, uint32_t depth) {
+bool DenseSearch::PrepareLevel(uint64_t threshold, uint32_t depth) {
+  Level& level = levels[depth];
+  if (level.count == 0) return false;
+  Prune(level, threshold, depth);
+  if (depth == 0)
+    recorder.Control().topLevelTotal.store(level.count, std::memory_order_relaxed);
+  if (level.count == 0) return false;
+  if (levels.size() == depth + 1) levels.emplace_back();
+  return true;
+}
+
+bool DenseSearch::MineLevel(uint64_t threshold, uint32_t depth,
+                            std::span<const uint32_t> route) {
   SearchControl& control = recorder.Control();
   if (control.stopRequested.load(std::memory_order_relaxed)) return false;
-  Level& level = levels[depth];
-  if (level.count == 0) return true;
-  Prune(level, threshold, depth);
-  if (depth == 0) control.topLevelTotal.store(level.count, std::memory_order_relaxed);
-  if (level.count == 0) return true;
-
-  if (levels.size() == depth + 1) levels.emplace_back();
-  Level& children = levels[depth + 1];
-  const SearchSettings& settings = recorder.Settings();
+  if (!PrepareLevel(threshold, depth)) return true;
+  const Level& level = levels[depth];
   uint64_t deeperThreshold = threshold;
-  const uint32_t length = depth + 1;
-  for (uint32_t idx = 0; idx < level.count; ++idx) {
+  for (uint32_t idx = walk.Begin(depth, route, level.count); idx < walk.End(depth); ++idx) {
     if (depth == 0) control.topLevelDone.store(idx, std::memory_order_relaxed);
-    const uint32_t support = level.supports[idx];
-    const uint64_t area = static_cast<uint64_t>(support) * length;
-    prefix[depth] = codes[level.items[idx]];
-    if (recorder.Takes(length, area, threshold)) {
-      const std::span<const uint32_t> rows =
-          recorder.WantsRows() ? RowsOf(level, idx) : std::span<const uint32_t>();
-      recorder.Record({prefix.data(), length}, support, area, rows, deeperThreshold);
-    }
-    if (idx + 1 == level.count) break;
-    if (!existence.Exists(ExistenceSearch::BitQuery{
-            level.bits.data(), level.words, {level.supports.data(), level.count}, idx, length,
-            recorder.EffectiveThreshold(deeperThreshold), settings.minLength,
-            settings.maxLength, &control.stopRequested}))
-      continue;
-
-    BuildChildren(level, idx, children);
-    if (children.count == 0) continue;
-    SortChildren(children);
-    if (ChildAreaBound({children.supports.data(), children.count}, depth) < threshold) continue;
-    children.counted = false;
-    if (!MineLevel(deeperThreshold, depth + 1)) return false;
+    walk.Visit(depth, idx, route);
+    if (!MineCandidate(level, idx, depth, threshold, deeperThreshold, TaskWalk::Below(route)))
+      return false;
   }
   if (depth == 0) control.topLevelDone.store(level.count, std::memory_order_relaxed);
   return true;
+}
+
+bool DenseSearch::MineCandidate(const Level& level, uint32_t idx, uint32_t depth,
+                                uint64_t threshold, uint64_t& deeperThreshold,
+                                std::span<const uint32_t> route) {
+  const SearchSettings& settings = recorder.Settings();
+  const uint32_t length = depth + 1;
+  const uint32_t support = level.supports[idx];
+  const uint64_t area = static_cast<uint64_t>(support) * length;
+  prefix[depth] = codes[level.items[idx]];
+  if (TaskWalk::OwnsTile(route) && recorder.Takes(length, area, threshold)) {
+    const std::span<const uint32_t> rows =
+        recorder.WantsRows() ? RowsOf(level, idx) : std::span<const uint32_t>();
+    recorder.Record({prefix.data(), length}, support, area, rows, deeperThreshold);
+  }
+  if (idx + 1 == level.count) return true;
+  if (!existence.Exists(ExistenceSearch::BitQuery{
+          level.bits.data(), level.words, {level.supports.data(), level.count}, idx, length,
+          recorder.EffectiveThreshold(deeperThreshold), settings.minLength, settings.maxLength,
+          &recorder.Control().stopRequested}))
+    return true;
+
+  Level& children = levels[depth + 1];
+  BuildChildren(level, idx, children);
+  if (children.count == 0) return true;
+  SortChildren(children);
+  if (ChildAreaBound({children.supports.data(), children.count}, depth) < threshold)
+    return true;
+  children.counted = false;
+  return MineLevel(deeperThreshold, depth + 1, route);
+}
+
+std::unique_ptr<SubtreeSearch> DenseSearch::NewWorker() const {
+  return std::make_unique<DenseSearch>();
+}
+
+void DenseSearch::Attach(const SubtreeSearch& planner, std::atomic<uint64_t>* sharedBound) {
+  const auto& dense = static_cast<const DenseSearch&>(planner);
+  recorder.StartWorker(dense.recorder, sharedBound);
+  codes = dense.codes;
+  sharedTop = &dense.levels[0];
+  levels.clear();
+  levels.resize(2);
+  PrepareScratch(static_cast<uint32_t>(codes.size()));
+}
+
+std::vector<SubtreeTask> DenseSearch::PlanTasks() {
+  // One task per top-level candidate; large ones are split while they run.
+  std::vector<SubtreeTask> tasks;
+  if (!PrepareLevel(recorder.Settings().minArea, 0)) return tasks;
+  for (uint32_t i = 0; i < levels[0].count; ++i) tasks.push_back({{i}, i + 1, true});
+  return tasks;
+}
+
+void DenseSearch::RunTask(const SubtreeTask& task, TileSink& out, TaskSplitter* splitter,
+                          SubtreeTaskList* list) {
+  recorder.SetSink(out);
+  walk.StartTask(task, splitter, list);
+  const uint64_t threshold = recorder.EffectiveThreshold(recorder.Settings().minArea);
+  uint64_t deeperThreshold = threshold;
+  const std::span<const uint32_t> route = task.route;
+  MineCandidate(*sharedTop, route[0], 0, threshold, deeperThreshold, route.subspan(1));
+  if (task.endsCandidate) recorder.Control().topLevelDone.fetch_add(1, std::memory_order_relaxed);
+}
+
+void DenseSearch::MergeHeapInto(SubtreeSearch& planner) {
+  recorder.MergeInto(static_cast<DenseSearch&>(planner).recorder);
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -8,6 +10,8 @@
 #include "search/RowCounters.h"
 #include "search/RowItems.h"
 #include "search/SearchEngine.h"
+#include "search/SubtreeSearch.h"
+#include "search/TaskWalk.h"
 #include "search/TileRecorder.h"
 #include "support/ArrayUtils.h"
 
@@ -17,7 +21,7 @@ struct TileCandidates;
 // same removal order, the same child order and bounds as LiteralSearch, with intersections
 // by AND and popcount and the per-row candidate counts as bit-sliced counters. Subtrees
 // without a tile to record are skipped after an existence search over the same bit sets.
-class DenseSearch {
+class DenseSearch : public SubtreeSearch {
  public:
   DenseSearch() : existence(noRowItems) {}
   // Whether bit sets beat row lists for this database: its rows fill a good part of the
@@ -26,6 +30,13 @@ class DenseSearch {
   // `top` is the loaded top level (LoadItemRows) and `codes` the items' codes by position.
   SearchOutcome Run(const TileCandidates& top, std::span<const uint32_t> codes, uint32_t numRows,
                     const SearchSettings& settings, TileSink& sink, SearchControl& control);
+
+  std::unique_ptr<SubtreeSearch> NewWorker() const override;
+  void Attach(const SubtreeSearch& planner, std::atomic<uint64_t>* sharedBound) override;
+  std::vector<SubtreeTask> PlanTasks() override;
+  void RunTask(const SubtreeTask& task, TileSink& out, TaskSplitter* splitter,
+               SubtreeTaskList* list) override;
+  void MergeHeapInto(SubtreeSearch& planner) override;
 
  private:
   struct Level {
@@ -44,8 +55,15 @@ class DenseSearch {
     std::vector<uint64_t> spareBits;
   };
 
+  void PrepareScratch(uint32_t alphabetSize);
   void LoadTopLevel(const TileCandidates& top, uint32_t numRows);
-  bool MineLevel(uint64_t threshold, uint32_t depth);
+  // Prunes levels[depth]; false when no candidate is left.
+  bool PrepareLevel(uint64_t threshold, uint32_t depth);
+  // `route` is the running task's route from this level on (TaskWalk).
+  bool MineLevel(uint64_t threshold, uint32_t depth, std::span<const uint32_t> route);
+  // Records candidate idx's tile and walks the subtree below it, along `route` if not empty.
+  bool MineCandidate(const Level& level, uint32_t idx, uint32_t depth, uint64_t threshold,
+                     uint64_t& deeperThreshold, std::span<const uint32_t> route);
   void Prune(Level& level, uint64_t threshold, uint32_t depth);
   // Whether the bound (depth + 1) x support, which every candidate reaches, leaves one short.
   static bool AnyAtRisk(const Level& level, uint64_t threshold, uint32_t depth);
@@ -76,4 +94,7 @@ class DenseSearch {
   ArrayUtils::MergeSorter sorter;
   std::vector<uint32_t> rowList;
   std::vector<uint32_t> offsets;  // where each word of a prefix's rows lands when packed
+  TaskWalk walk;
+  // A worker's view of its planner's pruned top level; its own levels[0] stays empty.
+  const Level* sharedTop = nullptr;
 };

@@ -10,6 +10,7 @@ WorkerThreads& WorkerThreads::Shared() {
 WorkerThreads::~WorkerThreads() {
   {
     std::lock_guard lock(mutex);
+    if (getpid() != owner) ForgetThreadsOfParent();
     for (const auto& thread : all) {
       thread->quit = true;
       thread->assigned.notify_one();
@@ -22,6 +23,7 @@ std::unique_ptr<WorkerThreads::Crew> WorkerThreads::Start(uint32_t size,
                                                          std::function<void(uint32_t)> job) {
   auto crew = std::make_unique<Crew>(size, std::move(job));
   std::lock_guard lock(mutex);
+  if (getpid() != owner) ForgetThreadsOfParent();
   for (uint32_t w = 0; w < size; ++w) {
     Thread* thread = nullptr;
     try {
@@ -36,6 +38,16 @@ std::unique_ptr<WorkerThreads::Crew> WorkerThreads::Start(uint32_t size,
     thread->assigned.notify_one();
   }
   return crew;
+}
+
+// Called with the mutex held. The parent's thread objects are left as they are: joining or
+// destroying them would wait for, or abort on, threads this process does not have.
+void WorkerThreads::ForgetThreadsOfParent() {
+  static std::vector<Thread*> orphans;
+  for (auto& thread : all) orphans.push_back(thread.release());
+  all.clear();
+  idle.clear();
+  owner = getpid();
 }
 
 // Called with the mutex held.

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 // The threads the searches of the process run their workers on. A search borrows idle ones,
 // starting more when too few are idle, and they wait for the next search once its workers
 // return. Reusing them keeps each thread's C library allocation arena in use, instead of
@@ -47,7 +49,11 @@ class WorkerThreads {
   void Serve(Thread& self);
   Thread& Borrow();
 
+  // A child process that fork() made has none of its parent's threads; it starts afresh.
+  void ForgetThreadsOfParent();
+
   std::mutex mutex;
   std::vector<std::unique_ptr<Thread>> all;
   std::vector<Thread*> idle;
+  pid_t owner = getpid();
 };
