@@ -34,10 +34,12 @@ SearchOutcome DenseSearch::Run(const TileCandidates& top, std::span<const uint32
   codes.assign(itemCodes.begin(), itemCodes.end());
   PrepareScratch(top.count);
   LoadTopLevel(top, numRows);
-  const uint32_t workers = WorkerCount(settings.threads);
-  const bool completed = workers > 1
-                             ? RunSubtreeTasks(*this, workers, settings.topk, sink, control)
-                             : MineLevel(settings.minArea, 0, {});
+  // Top-k stays on one thread, as in the literal search: other thresholds could order a
+  // tile's items otherwise.
+  const bool parallel = WorkerCount(settings.threads) > 1 && settings.topk == 0;
+  const bool completed =
+      parallel ? RunSubtreeTasks(*this, WorkerCount(settings.threads), 0, sink, control)
+               : MineLevel(settings.minArea, 0, {});
   sorter = ArrayUtils::MergeSorter();
   recorder.Drain();
   levels.clear();
