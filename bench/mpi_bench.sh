@@ -32,7 +32,7 @@ for case in "chess.dat 25000" "mushroom.dat 5000"; do
   perTile=$(awk '/^ -: patterns/{on=1;next} on{n++; b+=4*(4+$1)} END{printf "%.1f", b/n}' "$work/one.txt")
   for ranks in 1 2 4; do
     workers=$(( ranks > 1 ? ranks - 1 : 1 ))
-    t=$(seconds mpirun --oversubscribe -n $ranks "$build/tiles-mpi" \
+    t=$(seconds mpirun --oversubscribe --bind-to none -n $ranks "$build/tiles-mpi" \
       $(options "$1" "$2" $(( (threads + workers - 1) / workers )) r$ranks.txt))
     same=$(cmp -s "$work/one.txt" "$work/r$ranks.txt" && echo yes || echo NO)
     printf '%-16s %6s %9.2f %9.2f %6s %14s\n' "$1 $2" $ranks "$t" "$(ratio "$base" "$t")" \
