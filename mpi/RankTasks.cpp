@@ -44,7 +44,7 @@ RankTasks::RankTasks(const Database& database, const SearchSettings& settings,
   planner->Begin(database, settings, noTiles, control);
   for (uint32_t w = 0; w < numWorkers; ++w) {
     workers.push_back(planner->NewWorker());
-    workers.back()->Attach(*planner, nullptr);
+    workers.back()->Attach(*planner);
   }
   tasks = CutLargeCandidates(planner->PlanTasks());
 }

@@ -38,7 +38,7 @@ SearchOutcome DenseSearch::Run(const TileCandidates& top, std::span<const uint32
   // tile's items otherwise.
   const bool parallel = WorkerCount(settings.threads) > 1 && settings.topk == 0;
   const bool completed =
-      parallel ? RunSubtreeTasks(*this, WorkerCount(settings.threads), 0, sink, control)
+      parallel ? RunSubtreeTasks(*this, WorkerCount(settings.threads), sink, control)
                : MineLevel(settings.minArea, 0, {});
   sorter = ArrayUtils::MergeSorter();
   recorder.Drain();
@@ -265,9 +265,9 @@ std::unique_ptr<SubtreeSearch> DenseSearch::NewWorker() const {
   return std::make_unique<DenseSearch>();
 }
 
-void DenseSearch::Attach(const SubtreeSearch& planner, std::atomic<uint64_t>* sharedBound) {
+void DenseSearch::Attach(const SubtreeSearch& planner) {
   const auto& dense = static_cast<const DenseSearch&>(planner);
-  recorder.StartWorker(dense.recorder, sharedBound);
+  recorder.StartWorker(dense.recorder);
   codes = dense.codes;
   sharedTop = &dense.levels[0];
   levels.clear();
@@ -292,8 +292,4 @@ void DenseSearch::RunTask(const SubtreeTask& task, TileSink& out, TaskSplitter* 
   const std::span<const uint32_t> route = task.route;
   MineCandidate(*sharedTop, route[0], 0, threshold, deeperThreshold, route.subspan(1));
   if (task.endsCandidate) recorder.Control().topLevelDone.fetch_add(1, std::memory_order_relaxed);
-}
-
-void DenseSearch::MergeHeapInto(SubtreeSearch& planner) {
-  recorder.MergeInto(static_cast<DenseSearch&>(planner).recorder);
 }

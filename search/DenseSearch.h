@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -32,11 +31,10 @@ class DenseSearch : public SubtreeSearch {
                     const SearchSettings& settings, TileSink& sink, SearchControl& control);
 
   std::unique_ptr<SubtreeSearch> NewWorker() const override;
-  void Attach(const SubtreeSearch& planner, std::atomic<uint64_t>* sharedBound) override;
+  void Attach(const SubtreeSearch& planner) override;
   std::vector<SubtreeTask> PlanTasks() override;
   void RunTask(const SubtreeTask& task, TileSink& out, TaskSplitter* splitter,
                SubtreeTaskList* list) override;
-  void MergeHeapInto(SubtreeSearch& planner) override;
 
  private:
   struct Level {

@@ -19,7 +19,7 @@ SearchOutcome LiteralSearch::Run(const Database& database, const SearchSettings&
   const bool parallel = workers > 1 && runSettings.topk == 0 && NewWorker() != nullptr;
   Begin(database, runSettings, runSink, runControl);
   const bool completed =
-      parallel ? RunSubtreeTasks(*this, workers, settings.topk, runSink, runControl)
+      parallel ? RunSubtreeTasks(*this, workers, runSink, runControl)
                : MineLevel(settings.minArea, 0, {});
   return End(completed);
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -26,11 +25,10 @@ class LiteralSearch : public SearchEngine, public SubtreeSearch {
 
   // Null: the literal search itself runs on the calling thread only.
   std::unique_ptr<SubtreeSearch> NewWorker() const override { return nullptr; }
-  void Attach(const SubtreeSearch& planner, std::atomic<uint64_t>* sharedBound) override;
+  void Attach(const SubtreeSearch& planner) override;
   std::vector<SubtreeTask> PlanTasks() override;
   void RunTask(const SubtreeTask& task, TileSink& out, TaskSplitter* splitter,
                SubtreeTaskList* list) override;
-  void MergeHeapInto(SubtreeSearch& planner) override;
   // Loads `database` for a search, so that workers can attach and tasks be planned; a
   // planner on a rank of tiles-mpi does only that.
   void Begin(const Database& database, const SearchSettings& settings, TileSink& sink,

@@ -9,10 +9,10 @@ std::vector<SubtreeTask> LiteralSearch::PlanTasks() {
   return tasks;
 }
 
-void LiteralSearch::Attach(const SubtreeSearch& planner, std::atomic<uint64_t>* sharedBound) {
+void LiteralSearch::Attach(const SubtreeSearch& planner) {
   const auto& literal = static_cast<const LiteralSearch&>(planner);
   settings = literal.settings;
-  recorder.StartWorker(literal.recorder, sharedBound);
+  recorder.StartWorker(literal.recorder);
   sharedTop = &literal.levels[0];
   codes = literal.codes;
   rowCounts.assign(literal.rowCounts.size(), 0);
@@ -31,8 +31,4 @@ void LiteralSearch::RunTask(const SubtreeTask& task, TileSink& out, TaskSplitter
   const std::span<const uint32_t> route = task.route;
   MineCandidate(*sharedTop, route[0], 0, threshold, deeperThreshold, route.subspan(1));
   if (task.endsCandidate) Control().topLevelDone.fetch_add(1, std::memory_order_relaxed);
-}
-
-void LiteralSearch::MergeHeapInto(SubtreeSearch& planner) {
-  recorder.MergeInto(static_cast<LiteralSearch&>(planner).recorder);
 }

@@ -13,9 +13,8 @@
 class TaskWalk {
  public:
   void Reset(uint32_t maxDepth);
-  // `splitter` is null when the task must not split (top-k: other thresholds prune other
-  // candidates, so a split-off part would not find the same subtree). Depth 0 walks
-  // task.route[0], which the search visits itself.
+  // `splitter` is null when the task must not split (tiles-mpi deals its tasks out whole).
+  // Depth 0 walks task.route[0], which the search visits itself.
   void StartTask(const SubtreeTask& task, TaskSplitter* splitter, SubtreeTaskList* list);
   // The first candidate of `count` that level `depth` walks; the walk ends before End(depth).
   uint32_t Begin(uint32_t depth, std::span<const uint32_t> route, uint32_t count);

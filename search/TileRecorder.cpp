@@ -27,35 +27,21 @@ void TileRecorder::Record(std::span<const uint32_t> items, uint32_t support, uin
   tile->support = support;
   tile->area = area;
   if (wantsRows) tile->rows.assign(rows.begin(), rows.end());
-  if (heap.Add(std::move(tile), settings.topk)) deeperThreshold = RaisedBound(heap.Lowest().area);
+  if (heap.Add(std::move(tile), settings.topk)) deeperThreshold = heap.Lowest().area;
 }
 
 uint64_t TileRecorder::EffectiveThreshold(uint64_t threshold) const {
   if (settings.topk == 0) return threshold;
-  if (sharedBound != nullptr) threshold = std::max(threshold, sharedBound->load());
   if (heap.GetSize() < settings.topk) return threshold;
   return std::max(threshold, heap.Lowest().area);
 }
 
-void TileRecorder::StartWorker(const TileRecorder& planner, std::atomic<uint64_t>* bound) {
+void TileRecorder::StartWorker(const TileRecorder& planner) {
   settings = planner.settings;
   sink = nullptr;
   control = planner.control;
   wantsRows = planner.wantsRows;
   heap.Clear();
-  sharedBound = bound;
-}
-
-void TileRecorder::MergeInto(TileRecorder& other) {
-  while (!heap.IsEmpty()) other.heap.Add(heap.TakeLowest(), settings.topk);
-}
-
-uint64_t TileRecorder::RaisedBound(uint64_t lowest) {
-  if (sharedBound == nullptr) return lowest;
-  uint64_t seen = sharedBound->load();
-  while (seen < lowest && !sharedBound->compare_exchange_weak(seen, lowest)) {
-  }
-  return std::max(seen, lowest);
 }
 
 void TileRecorder::Drain() {

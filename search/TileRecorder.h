@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -13,12 +12,9 @@
 class TileRecorder {
  public:
   void Start(const SearchSettings& settings, TileSink& sink, SearchControl& control);
-  // A worker's recorder: the planner's settings and control, a heap of its own, the tasks'
-  // sinks, and (topk above 0) the bound the workers share.
-  void StartWorker(const TileRecorder& planner, std::atomic<uint64_t>* sharedBound);
+  // A worker's recorder: the planner's settings and control, and the tasks' sinks.
+  void StartWorker(const TileRecorder& planner);
   void SetSink(TileSink& taskSink) { sink = &taskSink; }
-  // Moves the heap's tiles into `other`'s heap.
-  void MergeInto(TileRecorder& other);
   bool WantsRows() const { return wantsRows; }
   const SearchSettings& Settings() const { return settings; }
   SearchControl& Control() const { return *control; }
@@ -31,18 +27,14 @@ class TileRecorder {
   void Record(std::span<const uint32_t> items, uint32_t support, uint64_t area,
               std::span<const uint32_t> rows, uint64_t& deeperThreshold);
   // The area a tile must reach to change the search's result: the level's threshold, or the
-  // heap's lowest area once the heap is full, or the shared bound.
+  // heap's lowest area once the heap is full.
   uint64_t EffectiveThreshold(uint64_t threshold) const;
   void Drain();
 
  private:
-  // The heap's new lowest area, raised to the shared bound and raising it.
-  uint64_t RaisedBound(uint64_t lowest);
-
   SearchSettings settings;
   TileSink* sink = nullptr;
   SearchControl* control = nullptr;
   bool wantsRows = false;
   TileHeap heap;
-  std::atomic<uint64_t>* sharedBound = nullptr;
 };
