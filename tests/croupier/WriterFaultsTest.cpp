@@ -82,6 +82,8 @@ struct Inputs {
     config.Set("minarea", "2");
     config.Set("translate", "yes");
     config.Set("outFileType", outFileType);
+    // The writers are under test; on one thread a forked child may mine under ThreadSanitizer.
+    config.Set("threads", "1");
     TileMiner miner(&config);
     VerbosityGuard quiet(0);
     miner.MinePatternsToFile("", target, refused ? untranslated.get() : translated.get());
