@@ -4,19 +4,19 @@
 #include <mutex>
 #include <vector>
 
+#include "mpi/Protocol.h"
+
 // Hand-over points between a worker rank's compute threads and its main thread, which alone
 // talks MPI. Each slot is one compute thread: the main thread gives it tasks; it gives the main
 // thread chunks of packed tiles, one at a time, so a slot whose chunk rank 0 has not taken yet
 // waits instead of piling up memory.
 class WorkerSlots {
  public:
-  static constexpr int64_t kNoTask = -1;
-
   explicit WorkerSlots(uint32_t count) : slots(count) {}
-  uint32_t Count() const { return static_cast<uint32_t>(slots.size()); }
 
   // Compute thread side.
-  // Blocks until the main thread assigns a task to `slot`; kNoTask ends the slot.
+  // Blocks until the main thread assigns a task to `slot`; mpiprotocol::kNoTask ends the
+  // slot.
   int64_t AwaitTask(uint32_t slot);
   // Blocks until the slot's previous chunk was taken, then offers `words` (swapped out).
   void OfferChunk(uint32_t slot, std::vector<uint32_t>& words, bool last);
@@ -29,7 +29,7 @@ class WorkerSlots {
  private:
   struct Slot {
     bool hasTask = false;
-    int64_t task = kNoTask;
+    int64_t task = mpiprotocol::kNoTask;
     bool hasChunk = false;
     bool chunkLast = false;
     std::vector<uint32_t> chunk;
