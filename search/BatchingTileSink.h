@@ -8,32 +8,43 @@
 #include "search/TileBatch.h"
 #include "search/TileSink.h"
 
-// The sink one task writes into: its tiles go to the buffer in batches of about
-// `batchBytes`, and once the buffer has halted they are dropped. The task splits off work
-// through it, too.
+// The sink one claimed task writes into: its tiles go to the buffer in batches of about
+// `batchBytes`, and once the run is given up or halted they are dropped. The task splits off
+// work through it, too.
 class BatchingTileSink : public TileSink, public TaskSplitter {
  public:
-  BatchingTileSink(OrderedTileBuffer& buffer, uint32_t task, bool wantsRows, size_t batchBytes)
-      : buffer(buffer), task(task), wantsRows(wantsRows), batchBytes(batchBytes), batch(wantsRows) {}
+  BatchingTileSink(OrderedTileBuffer& buffer, const OrderedTileBuffer::Claim& claim,
+                   bool wantsRows, size_t batchBytes)
+      : buffer(buffer), claim(claim), wantsRows(wantsRows), batchBytes(batchBytes), batch(wantsRows) {}
 
   void Take(const FoundTile& tile) override {
     if (dropped) return;
     batch.Take(tile);
-    if (batch.Bytes() >= batchBytes) dropped = !buffer.Publish(task, TakeBatch(), false);
+    if (batch.Bytes() < batchBytes) return;
+    const OrderedTileBuffer::Published published = buffer.Publish(claim, TakeBatch(), false);
+    dropped = published == OrderedTileBuffer::Published::kDropped;
+    yieldAsked = yieldAsked || published == OrderedTileBuffer::Published::kYield;
   }
   bool WantsRows() const override { return wantsRows; }
-  bool WantsTasks() const override { return buffer.WantsTasks(); }
-  uint32_t SplitOff(uint32_t count) override { return buffer.SplitOff(task, count); }
+  bool WantsTasks() const override { return buffer.WantsTasks(claim.task); }
+  bool SplitOff(uint32_t count, std::vector<uint32_t>& numbers) override {
+    return buffer.SplitOff(claim, count, numbers);
+  }
+  bool MustStop() const override { return dropped || claim.GivenUp(); }
+  bool MustYield() const override { return yieldAsked; }
   // Passes on the rest once the task has ended.
-  void Finish() { buffer.Publish(task, TakeBatch(), true); }
+  void Finish() {
+    if (!dropped) buffer.Publish(claim, TakeBatch(), true);
+  }
 
  private:
   TileBatch TakeBatch() { return std::exchange(batch, TileBatch(wantsRows)); }
 
   OrderedTileBuffer& buffer;
-  const uint32_t task;
+  const OrderedTileBuffer::Claim claim;
   const bool wantsRows;
   const size_t batchBytes;
   TileBatch batch;
   bool dropped = false;
+  bool yieldAsked = false;
 };

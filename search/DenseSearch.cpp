@@ -38,7 +38,7 @@ SearchOutcome DenseSearch::Run(const TileCandidates& top, std::span<const uint32
   // tile's items otherwise.
   const bool parallel = WorkerCount(settings.threads) > 1 && settings.topk == 0;
   const bool completed =
-      parallel ? RunSubtreeTasks(*this, WorkerCount(settings.threads), sink, control)
+      parallel ? RunSubtreeTasks(*this, settings, WorkerCount(settings.threads), sink, control)
                : MineLevel(settings.minArea, 0, {});
   sorter = ArrayUtils::MergeSorter();
   recorder.Drain();
@@ -223,7 +223,7 @@ bool DenseSearch::MineLevel(uint64_t threshold, uint32_t depth,
   uint64_t deeperThreshold = threshold;
   for (uint32_t idx = walk.Begin(depth, route, level.count); idx < walk.End(depth); ++idx) {
     if (depth == 0) control.topLevelDone.store(idx, std::memory_order_relaxed);
-    walk.Visit(depth, idx, route);
+    if (!walk.Visit(depth, idx, route)) break;
     if (!MineCandidate(level, idx, depth, threshold, deeperThreshold, TaskWalk::Below(route)))
       return false;
   }
@@ -245,7 +245,8 @@ bool DenseSearch::MineCandidate(const Level& level, uint32_t idx, uint32_t depth
     recorder.Record({prefix.data(), length}, support, area, rows, deeperThreshold);
   }
   if (idx + 1 == level.count) return true;
-  if (!existence.Exists(ExistenceSearch::BitQuery{
+  // A node on a task's route was searched for tiles by the walk the task was split off.
+  if (route.empty() && !existence.Exists(ExistenceSearch::BitQuery{
           level.bits.data(), level.words, {level.supports.data(), level.count}, idx, length,
           recorder.EffectiveThreshold(deeperThreshold), settings.minLength, settings.maxLength,
           &recorder.Control().stopRequested}))

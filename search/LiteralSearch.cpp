@@ -19,7 +19,7 @@ SearchOutcome LiteralSearch::Run(const Database& database, const SearchSettings&
   const bool parallel = workers > 1 && runSettings.topk == 0 && NewWorker() != nullptr;
   Begin(database, runSettings, runSink, runControl);
   const bool completed =
-      parallel ? RunSubtreeTasks(*this, workers, runSink, runControl)
+      parallel ? RunSubtreeTasks(*this, runSettings, workers, runSink, runControl)
                : MineLevel(settings.minArea, 0, {});
   return End(completed);
 }
@@ -146,7 +146,7 @@ bool LiteralSearch::MineLevel(uint64_t threshold, uint32_t depth,
   uint64_t deeperThreshold = threshold;
   for (uint32_t idx = walk.Begin(depth, route, candidates.count); idx < walk.End(depth); ++idx) {
     if (depth == 0) Control().topLevelDone.store(idx, std::memory_order_relaxed);
-    walk.Visit(depth, idx, route);
+    if (!walk.Visit(depth, idx, route)) break;
     if (!MineCandidate(candidates, idx, depth, threshold, deeperThreshold, TaskWalk::Below(route)))
       return false;
   }
@@ -166,7 +166,8 @@ bool LiteralSearch::MineCandidate(const TileCandidates& candidates, uint32_t idx
     recorder.Record({prefix.data(), length}, support, area, candidates.Rows(idx),
                     deeperThreshold);
   if (idx + 1 == candidates.count) return true;
-  if (!SubtreeMayRecord(candidates, idx, depth, deeperThreshold)) return true;
+  // A node on a task's route was searched for tiles by the walk the task was split off.
+  if (route.empty() && !SubtreeMayRecord(candidates, idx, depth, deeperThreshold)) return true;
 
   TileCandidates& children = levels[depth + 1];
   BuildChildren(candidates, idx, children);

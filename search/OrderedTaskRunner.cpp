@@ -13,11 +13,11 @@ namespace {
 // A worker's life: claim the next task in order and run it, until none is left.
 void Work(OrderedTileBuffer& buffer, const OrderedTaskRunner::Task& task, uint32_t worker,
           bool wantsRows, size_t batchBytes) {
-  uint32_t claimed = 0;
-  while (buffer.ClaimTask(claimed)) {
+  OrderedTileBuffer::Claim claim;
+  while (buffer.ClaimTask(claim)) {
     try {
-      BatchingTileSink out(buffer, claimed, wantsRows, batchBytes);
-      task(claimed, worker, out, out);
+      BatchingTileSink out(buffer, claim, wantsRows, batchBytes);
+      task(claim.task, worker, out, out);
       out.Finish();
     } catch (...) {
       buffer.Halt(std::current_exception());
@@ -30,9 +30,11 @@ void Work(OrderedTileBuffer& buffer, const OrderedTaskRunner::Task& task, uint32
 class NoSplitting : public TaskSplitter {
  public:
   bool WantsTasks() const override { return false; }
-  uint32_t SplitOff(uint32_t) override {
+  bool SplitOff(uint32_t, std::vector<uint32_t>&) override {
     throw std::string("OrderedTaskRunner - A task split off work on the calling thread.");
   }
+  bool MustStop() const override { return false; }
+  bool MustYield() const override { return false; }
 };
 
 // Halts the buffer when the caller leaves, normally or by an exception from the sink, so
@@ -66,7 +68,7 @@ bool OrderedTaskRunner::Run(uint32_t numTasks, const Task& task, TileSink& sink,
   // Every worker starts, even with fewer tasks: running tasks may split off more.
   const uint32_t numWorkers = limits.threads;
   if (numWorkers <= 1 || numTasks == 0) return RunOnCaller(numTasks, task, sink, control);
-  OrderedTileBuffer buffer(numTasks, {limits.bufferedBytes, limits.window}, control);
+  OrderedTileBuffer buffer(numTasks, limits.bufferedBytes, control);
   const bool wantsRows = sink.WantsRows();
   bool completed = false;
   {

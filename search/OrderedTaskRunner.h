@@ -22,15 +22,15 @@ class OrderedTaskRunner {
     size_t bufferedBytes = size_t{8} << 20;
     // A task passes its tiles on in batches of about this size.
     size_t batchBytes = size_t{64} << 10;
-    // How many tasks may start ahead of the one being handed over.
-    uint32_t window = 256;
   };
 
   using Stats = OrderedTileBuffer::Stats;
 
   // Runs `task` as worker `worker` (below the thread count): a worker runs one task at a
   // time, so scratch kept per worker needs no locking. The tiles go into `out`; `splitter`
-  // adds tasks after the running one, numbered on from the tasks there are.
+  // adds tasks after the running one, under numbers it gives (those of tasks handed over are used again). A task may be
+  // given up part way (splitter.MustStop()) and run again from its start, so running it
+  // must give the same tiles every time.
   using Task =
       std::function<void(uint32_t task, uint32_t worker, TileSink& out, TaskSplitter& splitter)>;
 

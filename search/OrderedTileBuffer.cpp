@@ -11,14 +11,12 @@ constexpr std::chrono::milliseconds stopPollInterval{10};
 
 }  // namespace
 
-OrderedTileBuffer::OrderedTileBuffer(uint32_t numTasks, Limits limits,
-                                     const SearchControl& control)
-    : limits{limits.bufferedBytes, std::max(limits.window, 1u)},
-      control(control),
-      slots(numTasks) {
+OrderedTileBuffer::OrderedTileBuffer(uint32_t numTasks, size_t bufferedBytes,
+                                     SearchControl& control)
+    : budget(bufferedBytes), control(control) {
   for (uint32_t t = 0; t < numTasks; ++t) {
-    if (t + 1 < numTasks) slots[t].next = t + 1;
-    unclaimed.push_back(t);
+    slots.emplace_back();
+    if (t + 1 < numTasks) slots.back().next = t + 1;
   }
   if (numTasks > 0) front = 0;
 }
@@ -33,65 +31,151 @@ bool OrderedTileBuffer::WaitUntil(std::unique_lock<std::mutex>& lock,
   return true;
 }
 
-bool OrderedTileBuffer::ClaimTask(uint32_t& task) {
-  std::unique_lock lock(mutex);
-  // Without unclaimed tasks a running one may still split some off; the worker waits then.
-  // The window gives way while the task being handed over waits to be claimed, which a
-  // split can bring about.
-  auto claimable = [&] {
-    if (unclaimed.empty()) return running == 0;
-    return claimedAhead < limits.window || FrontUnclaimed();
-  };
-  bool ready = true;
-  if (!claimable()) {
-    // One split answers every waiting worker for a while: asking stops once tasks queue.
-    if (unclaimed.empty()) wanted = true;
-    ready = WaitUntil(lock, roomFreed, claimable);
+uint32_t OrderedTileBuffer::FirstFromFront(State state) const {
+  for (uint32_t t = front; t != kNoTask; t = slots[t].next)
+    if (slots[t].state == state) return t;
+  return kNoTask;
+}
+
+bool OrderedTileBuffer::UnclaimedBefore(uint32_t task) const {
+  for (uint32_t t = front; t != kNoTask && t != task; t = slots[t].next)
+    if (slots[t].state == State::Unclaimed) return true;
+  return false;
+}
+
+uint32_t OrderedTileBuffer::LatestHolderAfter(uint32_t task) const {
+  uint32_t latest = kNoTask;
+  for (uint32_t t = slots[task].next; t != kNoTask; t = slots[t].next)
+    if (slots[t].readyBytes > 0 && !slots[t].hasSplit) latest = t;
+  return latest;
+}
+
+void OrderedTileBuffer::AskForSplit() {
+  const uint32_t earliest = FirstFromFront(State::Running);
+  if (earliest == kNoTask) return;
+  splitTask = earliest;
+  wanted = true;
+}
+
+uint32_t OrderedTileBuffer::TaskToClaim() const {
+  // A planned task after a running one is claimed only while room is plentiful: its tiles
+  // wait for that one to end, and may be given up. Work split off on request is nearer.
+  bool afterRunning = false;
+  for (uint32_t t = front; t != kNoTask; t = slots[t].next) {
+    if (slots[t].state == State::Running) afterRunning = true;
+    if (slots[t].state != State::Unclaimed) continue;
+    return !afterRunning || slots[t].splitOff || bufferedBytes < budget / 2 ? t : kNoTask;
   }
-  if (!ready || halted || unclaimed.empty()) return false;
-  // The task being handed over goes first when it waits to be claimed.
-  auto next = unclaimed.begin();
-  if (FrontUnclaimed()) next = std::find(unclaimed.begin(), unclaimed.end(), front);
-  task = *next;
-  unclaimed.erase(next);
-  slots[task].claimed = true;
-  ++claimedAhead;
+  return kNoTask;
+}
+
+bool OrderedTileBuffer::ClaimTask(Claim& claim) {
+  std::unique_lock lock(mutex);
+  uint32_t task = kNoTask;
+  auto claimable = [&] {
+    task = TaskToClaim();
+    if (task != kNoTask || (running == 0 && FirstFromFront(State::Unclaimed) == kNoTask))
+      return true;
+    AskForSplit();
+    return false;
+  };
+  if (!WaitUntil(lock, roomFreed, claimable) || halted || task == kNoTask) return false;
+  Slot& slot = slots[task];
+  slot.state = State::Running;
+  slot.yieldAsked = false;
   ++running;
-  stats.peakTasksAhead = std::max(stats.peakTasksAhead, claimedAhead);
+  claim = {task, slot.run.load(), &slot.run};
   return true;
 }
 
-uint32_t OrderedTileBuffer::SplitOff(uint32_t task, uint32_t count) {
-  std::unique_lock lock(mutex);
-  const uint32_t first = static_cast<uint32_t>(slots.size());
-  slots.resize(slots.size() + count);
-  // Linked in after `task`, and claimed before the tasks already waiting: they are near the
-  // front of the hand-over order.
-  uint32_t previous = task;
-  for (uint32_t k = 0; k < count; ++k) {
-    slots[first + k].next = slots[previous].next;
-    slots[previous].next = first + k;
-    previous = first + k;
+uint32_t OrderedTileBuffer::NewSlot() {
+  if (handedOver.empty()) {
+    slots.emplace_back();
+    return static_cast<uint32_t>(slots.size() - 1);
   }
-  for (uint32_t k = count; k > 0; --k) unclaimed.push_front(first + k - 1);
+  const uint32_t task = handedOver.back();
+  handedOver.pop_back();
+  Slot& slot = slots[task];
+  slot.state = State::Unclaimed;
+  slot.hasSplit = false;
+  slot.run.fetch_add(1);
+  return task;
+}
+
+bool OrderedTileBuffer::SplitOff(const Claim& claim, uint32_t count,
+                                 std::vector<uint32_t>& numbers) {
+  std::unique_lock lock(mutex);
+  if (!Current(claim)) return false;
+  numbers.clear();
+  uint32_t previous = claim.task;
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t task = NewSlot();
+    Slot& added = slots[task];
+    added.splitOff = true;
+    added.next = slots[previous].next;
+    slots[previous].next = task;
+    previous = task;
+    numbers.push_back(task);
+  }
+  slots[claim.task].hasSplit = true;
   wanted = false;
   lock.unlock();
   roomFreed.notify_all();
-  return first;
+  return true;
 }
 
-bool OrderedTileBuffer::HasRoom(uint32_t task) const {
-  if (task == front) return slots[task].readyBytes < limits.bufferedBytes;
-  // Until some worker is free to claim the task being handed over (split off behind a task
-  // that has ended), nothing would free the budget.
-  if (FrontUnclaimed()) return true;
-  return bufferedBytes < limits.bufferedBytes;
+void OrderedTileBuffer::DropBatches(Slot& slot) {
+  bufferedBytes -= slot.readyBytes;
+  slot.ready.clear();
+  slot.readyHead = 0;
+  slot.readyBytes = 0;
 }
 
-bool OrderedTileBuffer::Publish(uint32_t task, TileBatch&& batch, bool last) {
-  std::unique_lock lock(mutex);
-  if (halted) return false;
+void OrderedTileBuffer::GiveUp(uint32_t task) {
   Slot& slot = slots[task];
+  ++stats.runsGivenUp;
+  stats.bytesGivenUp += slot.readyBytes;
+  DropBatches(slot);
+  if (slot.state == State::Running) --running;
+  slot.state = State::Unclaimed;
+  slot.run.fetch_add(1);
+  roomFreed.notify_all();
+}
+
+OrderedTileBuffer::Published OrderedTileBuffer::MakeRoom(std::unique_lock<std::mutex>& lock,
+                                                         const Claim& claim, size_t bytes) {
+  const uint32_t task = claim.task;
+  Slot& slot = slots[task];
+  while (Current(claim)) {
+    if (task == front) {
+      if (slot.readyBytes < budget) return Published::kTaken;
+    } else if (bufferedBytes == 0 || bufferedBytes + bytes <= budget) {
+      return Published::kTaken;
+    } else if (const uint32_t latest = LatestHolderAfter(task); latest != kNoTask) {
+      GiveUp(latest);
+      continue;
+    } else if (!slot.yieldAsked && UnclaimedBefore(task)) {
+      // Nearer work waits, and this task's tiles would leave last: it ends once it has
+      // split off the rest of its walk, going over the budget by this batch.
+      slot.yieldAsked = true;
+      return Published::kYield;
+    } else {
+      AskForSplit();
+    }
+    if (Halted()) return Published::kDropped;
+    roomFreed.wait_for(lock, stopPollInterval);
+  }
+  return Published::kDropped;
+}
+
+OrderedTileBuffer::Published OrderedTileBuffer::Publish(const Claim& claim, TileBatch&& batch,
+                                                        bool last) {
+  std::unique_lock lock(mutex);
+  // A run's last batch does not wait: it is at most a batch over the budget per worker.
+  const Published room =
+      batch.IsEmpty() || last ? Published::kTaken : MakeRoom(lock, claim, batch.Bytes());
+  if (room == Published::kDropped || !Current(claim)) return Published::kDropped;
+  Slot& slot = slots[claim.task];
   if (!batch.IsEmpty()) {
     const size_t bytes = batch.Bytes();
     slot.ready.push_back(std::move(batch));
@@ -99,15 +183,14 @@ bool OrderedTileBuffer::Publish(uint32_t task, TileBatch&& batch, bool last) {
     bufferedBytes += bytes;
     stats.peakBufferedBytes = std::max(stats.peakBufferedBytes, bufferedBytes);
   }
-  slot.done = last;
-  if (last) --running;
-  if (task == front) batchReady.notify_one();
+  if (claim.task == front) batchReady.notify_one();
   if (last) {
-    // Workers that wait for tasks may now learn that none is coming.
-    if (running == 0 && unclaimed.empty()) roomFreed.notify_all();
-    return true;
+    slot.state = State::Done;
+    --running;
+    // Workers that wait for tasks may now learn that none is coming, or whom to ask.
+    roomFreed.notify_all();
   }
-  return WaitUntil(lock, roomFreed, [&] { return HasRoom(task); });
+  return room;
 }
 
 // The next batch of the task being handed over into `batch`, moving past tasks that have
@@ -116,7 +199,8 @@ bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
   std::unique_lock lock(mutex);
   while (true) {
     const bool ready = WaitUntil(lock, batchReady, [&] {
-      return front == kNoTask || !slots[front].ready.empty() || slots[front].done;
+      return front == kNoTask || slots[front].readyHead < slots[front].ready.size() ||
+           slots[front].state == State::Done;
     });
     if (!ready || halted) return false;
     if (front == kNoTask) {
@@ -124,16 +208,16 @@ bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
       return false;
     }
     Slot& slot = slots[front];
-    if (!slot.ready.empty()) break;
+    if (slot.readyHead < slot.ready.size()) break;
     // A task cut short by a stop also ends; what follows it must not be handed over.
     if (StopRequested()) return false;
+    DropBatches(slot);
+    handedOver.push_back(front);
     front = slot.next;
-    --claimedAhead;
     roomFreed.notify_all();
   }
   Slot& slot = slots[front];
-  batch = std::move(slot.ready.front());
-  slot.ready.pop_front();
+  batch = std::move(slot.ready[slot.readyHead++]);
   const size_t bytes = batch.Bytes();
   slot.readyBytes -= bytes;
   bufferedBytes -= bytes;
@@ -144,8 +228,10 @@ bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
 bool OrderedTileBuffer::Deliver(TileSink& sink) {
   TileBatch batch;
   // A stop also ends the hand-over between two tiles of a batch, as it ends a search.
-  while (TakeNext(batch))
+  while (TakeNext(batch)) {
     if (!batch.HandTo(sink, &control.stopRequested)) return false;
+    control.tilesFound.fetch_add(batch.Count(), std::memory_order_relaxed);
+  }
   return finished;
 }
 

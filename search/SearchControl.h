@@ -7,9 +7,10 @@
 struct SearchControl {
   // Engines check this at every node and return SearchOutcome::Stopped once it is set.
   std::atomic<bool> stopRequested{false};
-  // Tiles recorded so far (for top-k: added to the heap, before trimming).
-  std::atomic<uint64_t> tilesFound{0};
+  // Tiles recorded so far (for top-k: added to the heap, before trimming). On a cache line
+  // apart from the stop flag, which every worker reads all the time.
+  alignas(64) std::atomic<uint64_t> tilesFound{0};
   // Position in the top level of the search, set once its candidates are pruned.
-  std::atomic<uint32_t> topLevelDone{0};
+  alignas(64) std::atomic<uint32_t> topLevelDone{0};
   std::atomic<uint32_t> topLevelTotal{0};
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct SearchSettings {
@@ -9,4 +10,8 @@ struct SearchSettings {
   uint32_t minLength = 1;
   uint32_t maxLength = NoMaxLength;
   uint32_t threads = 0;  // 0: all hardware threads, for engines that use them
+  // How a parallel run holds tiles back for tasks ahead of the one being handed over, and
+  // in what batches; 0 picks the runner's defaults. Tests make them small.
+  size_t bufferedBytes = 0;
+  size_t batchBytes = 0;
 };

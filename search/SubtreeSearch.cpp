@@ -2,8 +2,16 @@
 
 #include "search/OrderedTaskRunner.h"
 
-bool RunSubtreeTasks(SubtreeSearch& planner, uint32_t numWorkers, TileSink& sink,
-                     SearchControl& control) {
+namespace {
+
+// Room for tiles held back, per worker: each worker runs ahead of the hand-over, and tiles
+// take a few bytes each in their batches.
+constexpr size_t kBufferedBytesPerWorker = size_t{4} << 20;
+
+}  // namespace
+
+bool RunSubtreeTasks(SubtreeSearch& planner, const SearchSettings& settings, uint32_t numWorkers,
+                     TileSink& sink, SearchControl& control) {
   std::vector<std::unique_ptr<SubtreeSearch>> workers;
   for (uint32_t w = 0; w < numWorkers; ++w) {
     workers.push_back(planner.NewWorker());
@@ -14,6 +22,9 @@ bool RunSubtreeTasks(SubtreeSearch& planner, uint32_t numWorkers, TileSink& sink
   SubtreeTaskList list(std::move(planned));
   OrderedTaskRunner::Limits limits;
   limits.threads = numWorkers;
+  limits.bufferedBytes = settings.bufferedBytes != 0 ? settings.bufferedBytes
+                                                     : kBufferedBytesPerWorker * numWorkers;
+  if (settings.batchBytes != 0) limits.batchBytes = settings.batchBytes;
   OrderedTaskRunner runner(limits);
   return runner.Run(
       numPlanned,

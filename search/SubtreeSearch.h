@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "search/SearchControl.h"
+#include "search/SearchSettings.h"
 #include "search/SubtreeTask.h"
 #include "search/TaskSplitter.h"
 #include "search/TileSink.h"
@@ -29,5 +30,5 @@ class SubtreeSearch {
 
 // Runs the planner's tasks on `numWorkers` worker threads into `sink`, which is called on
 // the calling thread only; false when stopped.
-bool RunSubtreeTasks(SubtreeSearch& planner, uint32_t numWorkers, TileSink& sink,
-                     SearchControl& control);
+bool RunSubtreeTasks(SubtreeSearch& planner, const SearchSettings& settings, uint32_t numWorkers,
+                     TileSink& sink, SearchControl& control);

@@ -18,13 +18,15 @@ struct SubtreeTask {
 };
 
 // The tasks of a parallel run by number: the planned ones, then those running tasks split
-// off. Workers share it.
+// off, under the numbers the splitter gives (a number comes back once its task is handed
+// over). Workers share it.
 class SubtreeTaskList {
  public:
   explicit SubtreeTaskList(std::vector<SubtreeTask> planned) : tasks(planned.begin(), planned.end()) {}
   SubtreeTask Get(uint32_t number) const;
-  // Splits `rest` off the running task through its splitter, under the numbers it gives.
-  void SplitOff(TaskSplitter& splitter, const std::vector<SubtreeTask>& rest);
+  // Splits `rest` off the running task through its splitter, under the numbers it gives;
+  // false when the splitter refused.
+  bool SplitOff(TaskSplitter& splitter, const std::vector<SubtreeTask>& rest);
 
  private:
   mutable std::mutex mutex;

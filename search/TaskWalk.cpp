@@ -30,29 +30,50 @@ uint32_t TaskWalk::Begin(uint32_t depth, std::span<const uint32_t> route, uint32
   return first;
 }
 
-void TaskWalk::Visit(uint32_t depth, uint32_t idx, std::span<const uint32_t> route) {
+bool TaskWalk::Visit(uint32_t depth, uint32_t idx, std::span<const uint32_t> route) {
   walkedIdx[depth] = idx;
-  if (route.size() <= 1 && splitter != nullptr && splitter->WantsTasks()) SplitRest(depth);
+  if (splitter == nullptr) return true;
+  if (!splitter->MustStop()) {
+    // On the route, the task walks one candidate, and nothing splits off there.
+    if (route.size() > 1) return true;
+    // A part starting at a first child would record its parent's tile again: a yield waits
+    // for a later candidate, which comes within one descent.
+    const bool yields = splitter->MustYield() && idx > 0;
+    if (!yields) {
+      if (splitter->WantsTasks()) SplitOff(depth, idx + 1);
+      return true;
+    }
+    // Refused only once the task has been given up, which ends it as well.
+    SplitOff(depth, idx);
+  }
+  // Every level's walk ends here.
+  std::fill(walkEnd.begin(), walkEnd.end(), 0);
+  return false;
 }
 
 bool TaskWalk::OwnsTile(std::span<const uint32_t> below) {
   return std::all_of(below.begin(), below.end(), [](uint32_t i) { return i == 0; });
 }
 
-void TaskWalk::SplitRest(uint32_t depth) {
+bool TaskWalk::SplitOff(uint32_t depth, uint32_t from) {
   // The task's last route level walks a range; the levels below it walk everything.
   const uint32_t walkLevel = static_cast<uint32_t>(taskRoute.size()) - 1;
   std::vector<SubtreeTask> rest;
-  // In search order: the later siblings here first, then those of each level above.
+  // In search order: the candidates here from `from` on first, then the later siblings of
+  // each level above.
   for (uint32_t d = depth + 1; d-- > walkLevel;) {
-    if (walkedIdx[d] + 1 >= walkEnd[d]) continue;
+    const uint32_t first = d == depth ? from : walkedIdx[d] + 1;
+    if (first >= walkEnd[d]) continue;
     SubtreeTask& part = rest.emplace_back();
     part.route.assign(taskRoute.begin(), taskRoute.begin() + walkLevel);
     part.route.insert(part.route.end(), walkedIdx.begin() + walkLevel, walkedIdx.begin() + d);
-    part.route.push_back(walkedIdx[d] + 1);
+    part.route.push_back(first);
     part.end = walkEnd[d];
     part.endsCandidate = false;
-    walkEnd[d] = walkedIdx[d] + 1;
   }
-  if (!rest.empty()) list->SplitOff(*splitter, rest);
+  if (rest.empty()) return true;
+  if (!list->SplitOff(*splitter, rest)) return false;
+  for (uint32_t d = walkLevel; d <= depth; ++d)
+    walkEnd[d] = std::min(walkEnd[d], d == depth ? from : walkedIdx[d] + 1);
+  return true;
 }

@@ -20,7 +20,9 @@ class TaskWalk {
   uint32_t Begin(uint32_t depth, std::span<const uint32_t> route, uint32_t count);
   uint32_t End(uint32_t depth) const { return walkEnd[depth]; }
   // Notes the candidate walked at `depth`; splits off what follows it when workers wait.
-  void Visit(uint32_t depth, uint32_t idx, std::span<const uint32_t> route);
+  // False when the task has been given up, or has handed the candidate and the rest of its
+  // walk on: the walk ends without walking the candidate.
+  bool Visit(uint32_t depth, uint32_t idx, std::span<const uint32_t> route);
   // The route below each candidate a level walks.
   static std::span<const uint32_t> Below(std::span<const uint32_t> route) {
     return route.empty() ? route : route.subspan(1);
@@ -30,7 +32,8 @@ class TaskWalk {
   static bool OwnsTile(std::span<const uint32_t> below);
 
  private:
-  void SplitRest(uint32_t depth);
+  // Splits off the walk from candidate `from` at `depth` on; false when refused.
+  bool SplitOff(uint32_t depth, uint32_t from);
 
   std::vector<uint32_t> taskRoute;
   uint32_t taskEnd = 0;

@@ -1,29 +1,82 @@
 #include "search/TileBatch.h"
 
+#include <algorithm>
+
+namespace {
+
+uint64_t Get(const uint8_t*& next) {
+  uint64_t value = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const uint8_t byte = *next++;
+    value |= static_cast<uint64_t>(byte & 0x7f) << shift;
+    if ((byte & 0x80) == 0) return value;
+  }
+}
+
+// Rows are mostly ascending: each is kept as its zigzagged step from the one before.
+uint64_t Zigzag(int64_t step) {
+  return (static_cast<uint64_t>(step) << 1) ^ static_cast<uint64_t>(step >> 63);
+}
+
+int64_t Unzigzag(uint64_t value) {
+  return static_cast<int64_t>(value >> 1) ^ -static_cast<int64_t>(value & 1);
+}
+
+}  // namespace
+
+void TileBatch::Put(uint64_t value) {
+  while (value >= 0x80) {
+    bytes.push_back(static_cast<uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  bytes.push_back(static_cast<uint8_t>(value));
+}
+
 void TileBatch::Take(const FoundTile& tile) {
-  const uint32_t numRows = withRows ? static_cast<uint32_t>(tile.rows.size()) : 0;
-  entries.push_back({tile.area, tile.support, static_cast<uint32_t>(tile.items.size()), numRows});
-  items.insert(items.end(), tile.items.begin(), tile.items.end());
-  if (withRows) rows.insert(rows.end(), tile.rows.begin(), tile.rows.end());
+  const size_t shared = static_cast<size_t>(
+      std::mismatch(tile.items.begin(), tile.items.end(), lastItems.begin(), lastItems.end()).first -
+      tile.items.begin());
+  Put(shared);
+  Put(tile.items.size() - shared);
+  for (size_t i = shared; i < tile.items.size(); ++i) Put(tile.items[i]);
+  Put(tile.support);
+  // Zero for a tile whose area is its support times its length, as a search's are.
+  Put(tile.area ^ (uint64_t{tile.support} * tile.items.size()));
+  lastItems.assign(tile.items.begin(), tile.items.end());
+  ++count;
+  if (!withRows) return;
+  Put(tile.rows.size());
+  int64_t previous = 0;
+  for (uint32_t row : tile.rows) {
+    Put(Zigzag(int64_t{row} - previous));
+    previous = row;
+  }
 }
 
 bool TileBatch::HandTo(TileSink& sink, const std::atomic<bool>* stop) const {
-  const uint32_t* nextItems = items.data();
-  const uint32_t* nextRows = rows.data();
-  for (const Entry& entry : entries) {
+  std::vector<uint32_t> items;
+  std::vector<uint32_t> rows;
+  const uint8_t* next = bytes.data();
+  const uint8_t* end = next + bytes.size();
+  while (next != end) {
     if (stop != nullptr && stop->load()) return false;
+    items.resize(Get(next));
+    const uint64_t added = Get(next);
+    for (uint64_t i = 0; i < added; ++i) items.push_back(static_cast<uint32_t>(Get(next)));
     FoundTile tile;
-    tile.items = {nextItems, entry.numItems};
-    tile.support = entry.support;
-    tile.area = entry.area;
-    tile.rows = {nextRows, entry.numRows};
+    tile.items = items;
+    tile.support = static_cast<uint32_t>(Get(next));
+    tile.area = Get(next) ^ (uint64_t{tile.support} * items.size());
+    if (withRows) {
+      rows.resize(Get(next));
+      int64_t previous = 0;
+      for (uint32_t& row : rows) {
+        previous += Unzigzag(Get(next));
+        row = static_cast<uint32_t>(previous);
+      }
+      tile.rows = rows;
+    }
     sink.Take(tile);
-    nextItems += entry.numItems;
-    nextRows += entry.numRows;
   }
   return true;
-}
-
-size_t TileBatch::Bytes() const {
-  return entries.capacity() * sizeof(Entry) + (items.capacity() + rows.capacity()) * sizeof(uint32_t);
 }

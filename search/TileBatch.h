@@ -6,7 +6,10 @@
 
 #include "search/TileSink.h"
 
-// Tiles held back to be handed over later, in the order taken, packed into flat arrays.
+// Tiles held back to be handed over later, in the order taken, packed into one byte array.
+// A search's tiles follow its walk, so each tile mostly repeats the items of the one before:
+// a tile keeps only how many leading items it shares with it and its other items, all as
+// variable-length numbers, a few bytes a tile.
 class TileBatch : public TileSink {
  public:
   explicit TileBatch(bool withRows = false) : withRows(withRows) {}
@@ -17,20 +20,17 @@ class TileBatch : public TileSink {
   // Hands the tiles to `sink` in the order taken, until `stop` (when given) is set; false
   // when that cut the hand-over short.
   bool HandTo(TileSink& sink, const std::atomic<bool>* stop = nullptr) const;
-  bool IsEmpty() const { return entries.empty(); }
-  // The memory the batch holds, its arrays' capacities.
-  size_t Bytes() const;
+  bool IsEmpty() const { return bytes.empty(); }
+  size_t Count() const { return count; }
+  // The memory the batch holds.
+  size_t Bytes() const { return bytes.capacity() + lastItems.capacity() * sizeof(uint32_t); }
 
  private:
-  struct Entry {
-    uint64_t area;
-    uint32_t support;
-    uint32_t numItems;
-    uint32_t numRows;
-  };
+  void Put(uint64_t value);
 
   bool withRows;
-  std::vector<Entry> entries;
-  std::vector<uint32_t> items;
-  std::vector<uint32_t> rows;
+  std::vector<uint8_t> bytes;
+  size_t count = 0;
+  // The items of the tile taken last.
+  std::vector<uint32_t> lastItems;
 };

@@ -9,12 +9,13 @@ void TileRecorder::Start(const SearchSettings& runSettings, TileSink& runSink,
   sink = &runSink;
   control = &runControl;
   wantsRows = runSink.WantsRows();
+  counts = true;
   heap.Clear();
 }
 
 void TileRecorder::Record(std::span<const uint32_t> items, uint32_t support, uint64_t area,
                           std::span<const uint32_t> rows, uint64_t& deeperThreshold) {
-  control->tilesFound.fetch_add(1, std::memory_order_relaxed);
+  if (counts) control->tilesFound.fetch_add(1, std::memory_order_relaxed);
   if (settings.topk == 0) {
     FoundTile found{items, support, area, {}};
     if (wantsRows) found.rows = rows;
@@ -41,6 +42,9 @@ void TileRecorder::StartWorker(const TileRecorder& planner) {
   sink = nullptr;
   control = planner.control;
   wantsRows = planner.wantsRows;
+  // Workers' tiles are counted as they are handed over: a shared counter written by every
+  // worker for every tile would slow them all, and a run given up would count twice.
+  counts = false;
   heap.Clear();
 }
 

@@ -36,5 +36,6 @@ class TileRecorder {
   TileSink* sink = nullptr;
   SearchControl* control = nullptr;
   bool wantsRows = false;
+  bool counts = true;
   TileHeap heap;
 };

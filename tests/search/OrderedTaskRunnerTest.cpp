@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -116,46 +117,47 @@ TEST(OrderedTaskRunner, HandsTilesOverInTaskOrderWithinTheBuffer) {
     uint32_t maxTiles;
     size_t bufferedBytes;
     size_t batchBytes;
-    uint32_t window;
     bool wantsRows;
   };
   const Case cases[] = {
-      {"one thread runs on the caller", 1, 30, 300, 1 << 12, 1 << 10, 4, false},
-      {"two threads", 2, 40, 500, 1 << 16, 1 << 12, 8, false},
-      {"three threads with rows", 3, 40, 500, 1 << 16, 1 << 12, 8, true},
-      {"eight threads, tight buffer", 8, 60, 2000, 1 << 12, 1 << 10, 16, false},
-      {"eight threads, window of one", 8, 20, 500, 1 << 16, 1 << 12, 1, false},
-      {"budget below one batch", 3, 20, 500, 64, 1 << 12, 8, false},
-      {"more threads than tasks", 8, 3, 500, 1 << 16, 1 << 12, 8, false},
-      {"no tasks", 4, 0, 0, 1 << 16, 1 << 12, 8, false},
-      {"tasks without tiles", 4, 50, 0, 1 << 16, 1 << 12, 8, false},
+      {"one thread runs on the caller", 1, 30, 300, 1 << 12, 1 << 10, false},
+      {"two threads", 2, 40, 500, 1 << 16, 1 << 12, false},
+      {"three threads with rows", 3, 40, 500, 1 << 16, 1 << 12, true},
+      {"eight threads, tight buffer", 8, 60, 2000, 1 << 12, 1 << 10, false},
+      {"budget below one batch", 3, 20, 500, 64, 1 << 12, false},
+      {"more threads than tasks", 8, 3, 500, 1 << 16, 1 << 12, false},
+      {"no tasks", 4, 0, 0, 1 << 16, 1 << 12, false},
+      {"tasks without tiles", 4, 50, 0, 1 << 16, 1 << 12, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SyntheticTasks tasks(c.numTasks, c.maxTiles, c.threads * 1000 + c.numTasks);
-    const Limits limits{c.threads, c.bufferedBytes, c.batchBytes, c.window};
+    const Limits limits{c.threads, c.bufferedBytes, c.batchBytes};
     OrderedTaskRunner runner(limits);
     MarkSink sink(c.wantsRows);
     SearchControl control;
     EXPECT_TRUE(runner.Run(c.numTasks, tasks.AsTask(control), sink, control));
     EXPECT_EQ(sink.marks, tasks.Expected());
+    if (c.threads > 1) {
+      EXPECT_EQ(control.tilesFound, sink.marks.size()) << "tiles are counted as handed over";
+    }
     EXPECT_EQ(sink.foreignCalls, 0u) << "the sink is called on the caller's thread only";
     EXPECT_EQ(sink.badRows, 0u);
     EXPECT_EQ(tasks.workerClashes, 0u) << "a worker index ran two tasks at once";
     EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits));
-    EXPECT_LE(runner.GetStats().peakTasksAhead, std::max(c.window, 1u));
   }
 }
 
 TEST(OrderedTaskRunner, TasksFarAheadWaitWhileTheFirstIsSlow) {
-  // The first task starts late; the others could buffer megabytes in the meantime.
-  const Limits limits{4, 1 << 14, 1 << 11, 64};
+  // The first task starts late; the others could buffer megabytes in the meantime, and
+  // those furthest ahead are given up to make room for nearer ones.
+  const Limits limits{4, 1 << 14, 1 << 11};
   constexpr uint32_t numTasks = 40;
   constexpr uint32_t tilesPerTask = 20000;
   std::atomic<uint32_t> tasksEnded{0};
-  auto task = [&](uint32_t t, uint32_t, TileSink& out, TaskSplitter&) {
+  auto task = [&](uint32_t t, uint32_t, TileSink& out, TaskSplitter& splitter) {
     if (t == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (uint32_t k = 0; k < tilesPerTask; ++k) {
+    for (uint32_t k = 0; k < tilesPerTask && !splitter.MustStop(); ++k) {
       const uint32_t items[2] = {t, k};
       FoundTile tile;
       tile.items = items;
@@ -170,15 +172,17 @@ TEST(OrderedTaskRunner, TasksFarAheadWaitWhileTheFirstIsSlow) {
   ASSERT_EQ(sink.marks.size(), size_t{numTasks} * tilesPerTask);
   for (size_t i = 0; i < sink.marks.size(); ++i)
     ASSERT_EQ(sink.marks[i], (Mark{uint32_t(i / tilesPerTask), uint32_t(i % tilesPerTask)}));
-  EXPECT_EQ(tasksEnded, numTasks);
+  EXPECT_GE(tasksEnded, numTasks);
   EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits));
   EXPECT_GT(runner.GetStats().peakBufferedBytes, 0u);
+  EXPECT_GT(runner.GetStats().runsGivenUp, 0u);
+  EXPECT_EQ(tasksEnded, numTasks + runner.GetStats().runsGivenUp) << "each run given up runs once more";
 }
 
 TEST(OrderedTaskRunner, OutputStreamsBeforeTheTasksEnd) {
   // Task 0 ends only once the sink has seen its first tiles, and the last task only once the
   // sink has seen a tile: a runner that held everything back until the end would time out.
-  const Limits limits{2, 1 << 16, 1 << 10, 8};
+  const Limits limits{2, 1 << 16, 1 << 10};
   MarkSink sink;
   bool sawTaskZeroStream = false;
   bool sawStreamBeforeLast = false;
@@ -212,7 +216,7 @@ TEST(OrderedTaskRunner, StopHandsOverAPrefixOfTheOrder) {
     SyntheticTasks tasks(50, 400, threads);
     const std::vector<Mark> expected = tasks.Expected();
     ASSERT_GT(expected.size(), 2000u);
-    OrderedTaskRunner runner({threads, 1 << 12, 1 << 10, 8});
+    OrderedTaskRunner runner({threads, 1 << 12, 1 << 10});
     SearchControl control;
     MarkSink sink;
     sink.control = &control;
@@ -233,7 +237,7 @@ TEST(OrderedTaskRunner, FailuresReachTheCaller) {
       if (t == 7) throw std::string("task 7 failed");
       tasks.AsTask(control)(t, worker, out, splitter);
     };
-    OrderedTaskRunner runner({threads, 1 << 12, 1 << 10, 8});
+    OrderedTaskRunner runner({threads, 1 << 12, 1 << 10});
     MarkSink quiet;
     EXPECT_EQ(ThrownText([&] { runner.Run(30, failingTask, quiet, control); }), "task 7 failed");
     MarkSink failingSink;
@@ -244,7 +248,7 @@ TEST(OrderedTaskRunner, FailuresReachTheCaller) {
 }
 
 // Tasks over ranges of units, each unit a few tiles; a task asked for work splits the rest of
-// its range in two halves that follow it.
+// its range in two halves that follow it. A task given up ends.
 class SplittingTasks {
  public:
   SplittingTasks(uint32_t units, uint32_t tilesPerUnit) : tilesPerUnit(tilesPerUnit) {
@@ -253,11 +257,9 @@ class SplittingTasks {
 
   void Run(uint32_t task, TileSink& out, TaskSplitter& splitter) {
     auto [first, last] = Range(task);
-    for (uint32_t u = first; u < last; ++u) {
-      if (u > first && last - u > 1 && splitter.WantsTasks()) {
-        SplitOff(splitter, u, last);
+    for (uint32_t u = first; u < last && !splitter.MustStop(); ++u) {
+      if (u > first && last - u > 1 && splitter.WantsTasks() && SplitOff(splitter, u, last))
         last = u + 1;
-      }
       for (uint32_t k = 0; k < tilesPerUnit; ++k) {
         const uint32_t items[2] = {u, k};
         FoundTile tile;
@@ -275,16 +277,18 @@ class SplittingTasks {
     std::lock_guard lock(mutex);
     return ranges[task];
   }
-  // The units after u: [u + 1, middle) and [middle, last).
-  void SplitOff(TaskSplitter& splitter, uint32_t u, uint32_t last) {
+  // The units after u: [u + 1, middle) and [middle, last); false when refused.
+  bool SplitOff(TaskSplitter& splitter, uint32_t u, uint32_t last) {
     std::lock_guard lock(mutex);
     const uint32_t middle = u + 1 + (last - u - 1) / 2;
     const uint32_t count = middle > u + 1 ? 2 : 1;
-    const uint32_t number = splitter.SplitOff(count);
-    ranges.resize(number + count);
-    if (count == 2) ranges[number] = {u + 1, middle};
-    ranges[number + count - 1] = {middle, last};
+    std::vector<uint32_t> numbers;
+    if (!splitter.SplitOff(count, numbers)) return false;
+    for (uint32_t n : numbers) ranges.resize(std::max<size_t>(ranges.size(), n + 1));
+    if (count == 2) ranges[numbers[0]] = {u + 1, middle};
+    ranges[numbers[count - 1]] = {middle, last};
     ++splits;
+    return true;
   }
 
   const uint32_t tilesPerUnit;
@@ -296,7 +300,7 @@ TEST(OrderedTaskRunner, SplitOffTasksFollowTheirTask) {
   for (uint32_t threads : {2u, 3u, 8u}) {
     SCOPED_TRACE(threads);
     SplittingTasks tasks(300, 20);
-    const Limits limits{threads, 1 << 12, 1 << 10, 4};
+    const Limits limits{threads, 1 << 12, 1 << 10};
     OrderedTaskRunner runner(limits);
     MarkSink sink;
     SearchControl control;

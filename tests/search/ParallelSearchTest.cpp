@@ -29,9 +29,17 @@ class TextSink : public TileSink {
   bool wantsRows;
 };
 
+// A buffer of a few tiles makes the runner give up, rerun and yield tasks all the time.
+constexpr size_t kTinyBuffer = 512;
+constexpr size_t kTinyBatch = 48;
+
 std::vector<std::string> Mine(const Database& db, SearchSettings settings, uint32_t threads,
-                              bool wantsRows) {
+                              bool wantsRows, bool tinyBuffer = false) {
   settings.threads = threads;
+  if (tinyBuffer) {
+    settings.bufferedBytes = kTinyBuffer;
+    settings.batchBytes = kTinyBatch;
+  }
   auto engine = MakeSearchEngine("fast");
   TextSink sink(wantsRows);
   SearchControl control;
@@ -72,8 +80,11 @@ TEST(ParallelSearch, EveryThreadCountHandsOverTheSameTilesAsOne) {
                                           << wantsRows);
           const std::vector<std::string> one = Mine(*db, settings, 1, wantsRows);
           ASSERT_FALSE(one.empty());
-          for (uint32_t threads : {2u, 3u, 8u})
+          for (uint32_t threads : {2u, 3u, 8u}) {
             EXPECT_EQ(Mine(*db, settings, threads, wantsRows), one) << threads << " threads";
+            EXPECT_EQ(Mine(*db, settings, threads, wantsRows, true), one)
+                << threads << " threads, tiny buffer";
+          }
         }
       }
     }
