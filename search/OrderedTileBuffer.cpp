@@ -8,6 +8,8 @@ namespace {
 
 // How often a wait wakes to look at the stop flag.
 constexpr std::chrono::milliseconds stopPollInterval{10};
+// How long a worker without a task waits for the earliest running task to split.
+constexpr std::chrono::milliseconds splitPatience{1};
 
 }  // namespace
 
@@ -50,10 +52,10 @@ uint32_t OrderedTileBuffer::LatestHolderAfter(uint32_t task) const {
   return latest;
 }
 
-void OrderedTileBuffer::AskForSplit() {
+void OrderedTileBuffer::AskForSplit(bool anyTask) {
   const uint32_t earliest = FirstFromFront(State::Running);
   if (earliest == kNoTask) return;
-  splitTask = earliest;
+  splitTask = anyTask ? kAnyTask : earliest;
   wanted = true;
 }
 
@@ -71,15 +73,15 @@ uint32_t OrderedTileBuffer::TaskToClaim() const {
 
 bool OrderedTileBuffer::ClaimTask(Claim& claim) {
   std::unique_lock lock(mutex);
+  const auto waitingSince = std::chrono::steady_clock::now();
   uint32_t task = kNoTask;
-  auto claimable = [&] {
-    task = TaskToClaim();
-    if (task != kNoTask || (running == 0 && FirstFromFront(State::Unclaimed) == kNoTask))
-      return true;
-    AskForSplit();
-    return false;
-  };
-  if (!WaitUntil(lock, roomFreed, claimable) || halted || task == kNoTask) return false;
+  while ((task = TaskToClaim()) == kNoTask) {
+    if (Halted() || (running == 0 && FirstFromFront(State::Unclaimed) == kNoTask)) return false;
+    // The earliest running task may be busy where it cannot split (a long existence search):
+    // after a while any running task may answer.
+    AskForSplit(std::chrono::steady_clock::now() - waitingSince > splitPatience);
+    roomFreed.wait_for(lock, splitPatience);
+  }
   Slot& slot = slots[task];
   slot.state = State::Running;
   slot.yieldAsked = false;

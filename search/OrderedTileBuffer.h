@@ -57,8 +57,9 @@ class OrderedTileBuffer {
   bool ClaimTask(Claim& claim);
   // Whether a producer waits for work that this task could split off.
   bool WantsTasks(uint32_t task) const {
-    return wanted.load(std::memory_order_relaxed) &&
-           splitTask.load(std::memory_order_relaxed) == task;
+    if (!wanted.load(std::memory_order_relaxed)) return false;
+    const uint32_t asked = splitTask.load(std::memory_order_relaxed);
+    return asked == task || asked == kAnyTask;
   }
   // Adds `count` tasks right after the claimed one, their numbers in `numbers` in hand-over
   // order: new ones, or those of tasks handed over. False when the run has been given up.
@@ -84,6 +85,7 @@ class OrderedTileBuffer {
 
  private:
   static constexpr uint32_t kNoTask = UINT32_MAX;
+  static constexpr uint32_t kAnyTask = UINT32_MAX - 1;
 
   enum class State { Unclaimed, Running, Done };
 
@@ -122,7 +124,8 @@ class OrderedTileBuffer {
   void DropBatches(Slot& slot);
   // A slot for a new task: a handed-over one, or a new one.
   uint32_t NewSlot();
-  void AskForSplit();
+  // Asks the earliest running task to split, or any when `anyTask`.
+  void AskForSplit(bool anyTask = false);
   bool TakeNext(TileBatch& batch);
 
   const size_t budget;

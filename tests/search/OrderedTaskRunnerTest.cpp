@@ -248,10 +248,13 @@ TEST(OrderedTaskRunner, FailuresReachTheCaller) {
 }
 
 // Tasks over ranges of units, each unit a few tiles; a task asked for work splits the rest of
-// its range in two halves that follow it. A task given up ends.
+// its range in two halves that follow it. A task given up ends. The range is task
+// `rangeTask`'s; the tasks before it have none.
 class SplittingTasks {
  public:
-  SplittingTasks(uint32_t units, uint32_t tilesPerUnit) : tilesPerUnit(tilesPerUnit) {
+  SplittingTasks(uint32_t units, uint32_t tilesPerUnit, uint32_t rangeTask = 0)
+      : tilesPerUnit(tilesPerUnit) {
+    ranges.resize(rangeTask, {0, 0});
     ranges.push_back({0, units});
   }
 
@@ -314,6 +317,23 @@ TEST(OrderedTaskRunner, SplitOffTasksFollowTheirTask) {
     EXPECT_GT(tasks.splits, 0u) << "idle workers never asked for work";
     EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits));
   }
+}
+
+TEST(OrderedTaskRunner, AnyRunningTaskSplitsWhileTheEarliestCannot) {
+  // Task 0 sleeps where it cannot split; idle workers still get task 1's range.
+  SplittingTasks tasks(200, 5, 1);
+  OrderedTaskRunner runner({4, 1 << 16, 1 << 10});
+  MarkSink sink;
+  SearchControl control;
+  auto task = [&](uint32_t t, uint32_t, TileSink& out, TaskSplitter& splitter) {
+    if (t == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tasks.Run(t, out, splitter);
+  };
+  ASSERT_TRUE(runner.Run(2, task, sink, control));
+  ASSERT_EQ(sink.marks.size(), 200u * 5);
+  for (size_t i = 0; i < sink.marks.size(); ++i)
+    ASSERT_EQ(sink.marks[i], (Mark{uint32_t(i / 5), uint32_t(i % 5)}));
+  EXPECT_GT(tasks.splits, 0u) << "only the sleeping task was asked for work";
 }
 
 TEST(TileBatch, HandsBackWhatItTookInOrder) {
