@@ -1,8 +1,15 @@
 #include "croupier/TileOutputSink.h"
 
+#include <algorithm>
+
 #include "croupier/TileOutput.h"
 #include "db/ItemTranslator.h"
-#include "support/ArrayUtils.h"
+
+namespace {
+
+constexpr uint32_t kNotLookedUp = UINT32_MAX;
+
+}  // namespace
 
 TileOutputSink::TileOutputSink(TileOutput& output, const ItemTranslator* translator,
                                uint64_t& numFound, uint32_t& maxLengthFound)
@@ -15,9 +22,16 @@ void TileOutputSink::Take(const FoundTile& tile) {
   const uint32_t* items = tile.items.data();
   if (translator != nullptr) {
     if (translationBuffer.size() < length) translationBuffer.resize(length);
-    for (uint32_t i = 0; i < length; ++i) translationBuffer[i] = translator->TranslateBtoA(items[i]);
-    if (length > 1) ArrayUtils::QSortAsc(translationBuffer.data(), 0, static_cast<int32_t>(length - 1));
+    for (uint32_t i = 0; i < length; ++i) translationBuffer[i] = InputValue(items[i]);
+    std::sort(translationBuffer.begin(), translationBuffer.begin() + length);
     items = translationBuffer.data();
   }
   output.WritePattern(length, items, tile.support, tile.area);
+}
+
+uint32_t TileOutputSink::InputValue(uint32_t code) {
+  if (code >= inputValues.size()) inputValues.resize(code + 1, kNotLookedUp);
+  uint32_t& value = inputValues[code];
+  if (value == kNotLookedUp) value = translator->TranslateBtoA(code);
+  return value;
 }

@@ -21,5 +21,9 @@ class TileOutputSink : public TileSink {
   const ItemTranslator* translator;
   uint64_t& numFound;
   uint32_t& maxLengthFound;
+  // An item's input value, looked up once: this thread writes every tile of a parallel run.
+  uint32_t InputValue(uint32_t code);
+
   std::vector<uint32_t> translationBuffer;
+  std::vector<uint32_t> inputValues;
 };
