@@ -245,8 +245,7 @@ bool DenseSearch::MineCandidate(const Level& level, uint32_t idx, uint32_t depth
     recorder.Record({prefix.data(), length}, support, area, rows, deeperThreshold);
   }
   if (idx + 1 == level.count) return true;
-  // A node on a task's route was searched for tiles by the walk the task was split off.
-  if (route.empty() && !existence.Exists(ExistenceSearch::BitQuery{
+  if (walk.SearchesNode(route) && !existence.Exists(ExistenceSearch::BitQuery{
           level.bits.data(), level.words, {level.supports.data(), level.count}, idx, length,
           recorder.EffectiveThreshold(deeperThreshold), settings.minLength, settings.maxLength,
           &recorder.Control().stopRequested}))

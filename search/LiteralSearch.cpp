@@ -166,8 +166,7 @@ bool LiteralSearch::MineCandidate(const TileCandidates& candidates, uint32_t idx
     recorder.Record({prefix.data(), length}, support, area, candidates.Rows(idx),
                     deeperThreshold);
   if (idx + 1 == candidates.count) return true;
-  // A node on a task's route was searched for tiles by the walk the task was split off.
-  if (route.empty() && !SubtreeMayRecord(candidates, idx, depth, deeperThreshold)) return true;
+  if (walk.SearchesNode(route) && !SubtreeMayRecord(candidates, idx, depth, deeperThreshold)) return true;
 
   TileCandidates& children = levels[depth + 1];
   BuildChildren(candidates, idx, children);

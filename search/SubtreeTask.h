@@ -15,6 +15,9 @@ struct SubtreeTask {
   uint32_t end = 0;
   // The last part of its top-level candidate.
   bool endsCandidate = true;
+  // Split off a running walk, which searched the nodes on the route for tiles before it
+  // walked below them: they need not be searched again.
+  bool routeSearched = false;
 };
 
 // The tasks of a parallel run by number: the planned ones, then those running tasks split

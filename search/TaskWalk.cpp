@@ -14,6 +14,7 @@ void TaskWalk::StartTask(const SubtreeTask& task, TaskSplitter* taskSplitter,
                          SubtreeTaskList* taskList) {
   taskRoute = task.route;
   taskEnd = task.end;
+  routeSearched = task.routeSearched;
   splitter = taskSplitter;
   list = taskList;
   walkedIdx[0] = task.route[0];
@@ -70,6 +71,7 @@ bool TaskWalk::SplitOff(uint32_t depth, uint32_t from) {
     part.route.push_back(first);
     part.end = walkEnd[d];
     part.endsCandidate = false;
+    part.routeSearched = true;
   }
   if (rest.empty()) return true;
   if (!list->SplitOff(*splitter, rest)) return false;

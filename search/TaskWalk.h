@@ -30,6 +30,11 @@ class TaskWalk {
   // Whether the node reached with `below` left records its own tile: the part whose later
   // route entries are all 0 does.
   static bool OwnsTile(std::span<const uint32_t> below);
+  // Whether the node reached with `below` left is searched for tiles before the walk goes
+  // below it: all but the nodes on a split-off task's route.
+  bool SearchesNode(std::span<const uint32_t> below) const {
+    return below.empty() || !routeSearched;
+  }
 
  private:
   // Splits off the walk from candidate `from` at `depth` on; false when refused.
@@ -37,6 +42,7 @@ class TaskWalk {
 
   std::vector<uint32_t> taskRoute;
   uint32_t taskEnd = 0;
+  bool routeSearched = false;
   TaskSplitter* splitter = nullptr;
   SubtreeTaskList* list = nullptr;
   std::vector<uint32_t> walkedIdx;
