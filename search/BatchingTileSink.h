@@ -26,12 +26,14 @@ class BatchingTileSink : public TileSink, public TaskSplitter {
     yieldAsked = yieldAsked || published == OrderedTileBuffer::Published::kYield;
   }
   bool WantsRows() const override { return wantsRows; }
-  bool WantsTasks() const override { return buffer.WantsTasks(claim.task); }
+  Request Requested() const override {
+    if (dropped || claim.GivenUp()) return Request::kStop;
+    if (yieldAsked) return Request::kYield;
+    return buffer.WantsTasks(claim.task) ? Request::kSplit : Request::kNone;
+  }
   bool SplitOff(uint32_t count, std::vector<uint32_t>& numbers) override {
     return buffer.SplitOff(claim, count, numbers);
   }
-  bool MustStop() const override { return dropped || claim.GivenUp(); }
-  bool MustYield() const override { return yieldAsked; }
   // Passes on the rest once the task has ended.
   void Finish() {
     if (!dropped) buffer.Publish(claim, TakeBatch(), true);

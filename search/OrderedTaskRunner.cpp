@@ -29,12 +29,10 @@ void Work(OrderedTileBuffer& buffer, const OrderedTaskRunner::Task& task, uint32
 // On the calling thread alone nobody waits for work, so nothing asks for a split.
 class NoSplitting : public TaskSplitter {
  public:
-  bool WantsTasks() const override { return false; }
+  Request Requested() const override { return Request::kNone; }
   bool SplitOff(uint32_t, std::vector<uint32_t>&) override {
     throw std::string("OrderedTaskRunner - A task split off work on the calling thread.");
   }
-  bool MustStop() const override { return false; }
-  bool MustYield() const override { return false; }
 };
 
 // Halts the buffer when the caller leaves, normally or by an exception from the sink, so

@@ -29,7 +29,7 @@ class OrderedTaskRunner {
   // Runs `task` as worker `worker` (below the thread count): a worker runs one task at a
   // time, so scratch kept per worker needs no locking. The tiles go into `out`; `splitter`
   // adds tasks after the running one, under numbers it gives (those of tasks handed over are used again). A task may be
-  // given up part way (splitter.MustStop()) and run again from its start, so running it
+  // given up part way (splitter.Requested() is kStop) and run again from its start, so running it
   // must give the same tiles every time.
   using Task =
       std::function<void(uint32_t task, uint32_t worker, TileSink& out, TaskSplitter& splitter)>;

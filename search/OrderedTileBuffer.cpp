@@ -136,7 +136,6 @@ void OrderedTileBuffer::DropBatches(Slot& slot) {
 void OrderedTileBuffer::GiveUp(uint32_t task) {
   Slot& slot = slots[task];
   ++stats.runsGivenUp;
-  stats.bytesGivenUp += slot.readyBytes;
   DropBatches(slot);
   if (slot.state == State::Running) --running;
   slot.state = State::Unclaimed;

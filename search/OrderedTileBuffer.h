@@ -36,9 +36,8 @@ class OrderedTileBuffer {
  public:
   struct Stats {
     size_t peakBufferedBytes = 0;
-    // Runs given up to make room, and the bytes they held.
+    // Runs given up to make room.
     uint32_t runsGivenUp = 0;
-    size_t bytesGivenUp = 0;
   };
 
   // One claimed run of a task; the task may be given up and claimed again as another run.

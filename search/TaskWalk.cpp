@@ -34,14 +34,14 @@ uint32_t TaskWalk::Begin(uint32_t depth, std::span<const uint32_t> route, uint32
 bool TaskWalk::Visit(uint32_t depth, uint32_t idx, std::span<const uint32_t> route) {
   walkedIdx[depth] = idx;
   if (splitter == nullptr) return true;
-  if (!splitter->MustStop()) {
+  const TaskSplitter::Request request = splitter->Requested();
+  if (request != TaskSplitter::Request::kStop) {
     // On the route, the task walks one candidate, and nothing splits off there.
     if (route.size() > 1) return true;
     // A part starting at a first child would record its parent's tile again: a yield waits
     // for a later candidate, which comes within one descent.
-    const bool yields = splitter->MustYield() && idx > 0;
-    if (!yields) {
-      if (splitter->WantsTasks()) SplitOff(depth, idx + 1);
+    if (request != TaskSplitter::Request::kYield || idx == 0) {
+      if (request == TaskSplitter::Request::kSplit) SplitOff(depth, idx + 1);
       return true;
     }
     // Refused only once the task has been given up, which ends it as well.

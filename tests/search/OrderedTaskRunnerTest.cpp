@@ -101,6 +101,18 @@ struct SyntheticTasks {
   std::atomic<uint32_t> workerClashes{0};
 };
 
+bool Stopped(const TaskSplitter& splitter) {
+  return splitter.Requested() == TaskSplitter::Request::kStop;
+}
+
+// The marks of `units` units of `perUnit` tiles each, in order.
+std::vector<Mark> UnitMarks(uint32_t units, uint32_t perUnit) {
+  std::vector<Mark> marks;
+  for (uint32_t u = 0; u < units; ++u)
+    for (uint32_t k = 0; k < perUnit; ++k) marks.push_back({u, k});
+  return marks;
+}
+
 // What a run may hold back at most: the budget twice (tasks ahead, and the task being handed
 // over on its own), plus one batch per worker and one for that task; a batch may reach twice
 // its size as its arrays double.
@@ -157,7 +169,7 @@ TEST(OrderedTaskRunner, TasksFarAheadWaitWhileTheFirstIsSlow) {
   std::atomic<uint32_t> tasksEnded{0};
   auto task = [&](uint32_t t, uint32_t, TileSink& out, TaskSplitter& splitter) {
     if (t == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (uint32_t k = 0; k < tilesPerTask && !splitter.MustStop(); ++k) {
+    for (uint32_t k = 0; k < tilesPerTask && !Stopped(splitter); ++k) {
       const uint32_t items[2] = {t, k};
       FoundTile tile;
       tile.items = items;
@@ -169,9 +181,7 @@ TEST(OrderedTaskRunner, TasksFarAheadWaitWhileTheFirstIsSlow) {
   MarkSink sink;
   SearchControl control;
   ASSERT_TRUE(runner.Run(numTasks, task, sink, control));
-  ASSERT_EQ(sink.marks.size(), size_t{numTasks} * tilesPerTask);
-  for (size_t i = 0; i < sink.marks.size(); ++i)
-    ASSERT_EQ(sink.marks[i], (Mark{uint32_t(i / tilesPerTask), uint32_t(i % tilesPerTask)}));
+  ASSERT_EQ(sink.marks, UnitMarks(numTasks, tilesPerTask));
   EXPECT_GE(tasksEnded, numTasks);
   EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits));
   EXPECT_GT(runner.GetStats().peakBufferedBytes, 0u);
@@ -260,8 +270,9 @@ class SplittingTasks {
 
   void Run(uint32_t task, TileSink& out, TaskSplitter& splitter) {
     auto [first, last] = Range(task);
-    for (uint32_t u = first; u < last && !splitter.MustStop(); ++u) {
-      if (u > first && last - u > 1 && splitter.WantsTasks() && SplitOff(splitter, u, last))
+    for (uint32_t u = first; u < last && !Stopped(splitter); ++u) {
+      const bool asked = splitter.Requested() == TaskSplitter::Request::kSplit;
+      if (u > first && last - u > 1 && asked && SplitOff(splitter, u, last))
         last = u + 1;
       for (uint32_t k = 0; k < tilesPerUnit; ++k) {
         const uint32_t items[2] = {u, k};
@@ -311,9 +322,7 @@ TEST(OrderedTaskRunner, SplitOffTasksFollowTheirTask) {
       tasks.Run(t, out, splitter);
     };
     ASSERT_TRUE(runner.Run(1, task, sink, control));
-    ASSERT_EQ(sink.marks.size(), 300u * 20);
-    for (size_t i = 0; i < sink.marks.size(); ++i)
-      ASSERT_EQ(sink.marks[i], (Mark{uint32_t(i / 20), uint32_t(i % 20)}));
+    ASSERT_EQ(sink.marks, UnitMarks(300, 20));
     EXPECT_GT(tasks.splits, 0u) << "idle workers never asked for work";
     EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits));
   }
@@ -330,9 +339,7 @@ TEST(OrderedTaskRunner, AnyRunningTaskSplitsWhileTheEarliestCannot) {
     tasks.Run(t, out, splitter);
   };
   ASSERT_TRUE(runner.Run(2, task, sink, control));
-  ASSERT_EQ(sink.marks.size(), 200u * 5);
-  for (size_t i = 0; i < sink.marks.size(); ++i)
-    ASSERT_EQ(sink.marks[i], (Mark{uint32_t(i / 5), uint32_t(i % 5)}));
+  ASSERT_EQ(sink.marks, UnitMarks(200, 5));
   EXPECT_GT(tasks.splits, 0u) << "only the sleeping task was asked for work";
 }
 
