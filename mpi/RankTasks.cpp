@@ -40,8 +40,7 @@ std::vector<SubtreeTask> CutLargeCandidates(const std::vector<SubtreeTask>& topL
 
 RankTasks::RankTasks(const Database& database, const SearchSettings& settings,
                      uint32_t numWorkers, SearchControl& control)
-    : planner(std::make_unique<FastEngine>()) {
-  planner->Begin(database, settings, noTiles, control);
+    : planner(FastEngine::Begin(database, settings, noTiles, control)) {
   for (uint32_t w = 0; w < numWorkers; ++w) {
     workers.push_back(planner->NewWorker());
     workers.back()->Attach(*planner);

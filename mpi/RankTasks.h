@@ -9,7 +9,7 @@
 #include "search/TileSink.h"
 
 class Database;
-class LiteralSearch;
+class SearchWalk;
 class SubtreeSearch;
 
 // A top-k-free search cut into subtree tasks the same way on every rank, so that a task
@@ -32,7 +32,7 @@ class RankTasks {
   };
 
   NoTiles noTiles;
-  std::unique_ptr<LiteralSearch> planner;
+  std::unique_ptr<SearchWalk> planner;
   std::vector<std::unique_ptr<SubtreeSearch>> workers;
   std::vector<SubtreeTask> tasks;
 };

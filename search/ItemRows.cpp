@@ -5,13 +5,15 @@
 
 #include "db/Database.h"
 #include "itemstructs/ItemSet.h"
-#include "search/TileCandidates.h"
 
-void LoadItemRows(const Database& database, TileCandidates& top,
-                  std::vector<uint32_t>& rowLengths) {
+SearchInput LoadSearchInput(const Database& database) {
   const uint32_t alphabetSize = database.GetAlphabetSize();
   const uint32_t numRows = database.GetNumRows();
   const uint32_t* alphabet = database.GetAlphabet();
+  SearchInput input;
+  input.codes.assign(alphabet, alphabet + alphabetSize);
+  TileCandidates& top = input.top;
+  std::vector<uint32_t>& rowLengths = input.rowLengths;
   top.Clear();
   top.Reserve(alphabetSize);
   top.count = alphabetSize;
@@ -44,4 +46,5 @@ void LoadItemRows(const Database& database, TileCandidates& top,
   }
   for (uint32_t p = 0; p < alphabetSize; ++p)
     top.supports[p] = static_cast<uint32_t>(top.rowLists[p].size());
+  return input;
 }

@@ -2,10 +2,16 @@
 #include <cstdint>
 #include <vector>
 
-class Database;
-struct TileCandidates;
+#include "search/TileCandidates.h"
 
-// The top level of a search: candidate p is alphabet position p with the ascending rows that
-// hold its item. `rowLengths` gets every row's number of items.
-void LoadItemRows(const Database& database, TileCandidates& top,
-                  std::vector<uint32_t>& rowLengths);
+class Database;
+
+// What a search needs of a database, built once before it starts.
+struct SearchInput {
+  // Candidate p is alphabet position p with the ascending rows that hold its item.
+  TileCandidates top;
+  std::vector<uint32_t> rowLengths;  // per row, its number of items
+  std::vector<uint32_t> codes;       // per alphabet position, its item code
+};
+
+SearchInput LoadSearchInput(const Database& database);

@@ -1,0 +1,212 @@
+#include "search/BitSetLevels.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <functional>
+#include <numeric>
+
+#include "search/BitRows.h"
+
+namespace {
+
+constexpr uint64_t kNeverTested = ~uint64_t{0};
+
+// Whether every row is counted once per item it holds, as the bit sets count it.
+bool RowsListedOnce(const TileCandidates& top, std::span<const uint32_t> rowLengths) {
+  uint64_t listed = 0;
+  for (uint32_t p = 0; p < top.count; ++p) {
+    const std::span<const uint32_t> rows = top.Rows(p);
+    if (std::adjacent_find(rows.begin(), rows.end(), std::greater_equal<>()) != rows.end())
+      return false;
+    listed += rows.size();
+  }
+  return listed == std::accumulate(rowLengths.begin(), rowLengths.end(), uint64_t{0});
+}
+
+}  // namespace
+
+bool BitSetLevels::Suits(const SearchInput& input) {
+  const uint64_t cells = uint64_t{input.rowLengths.size()} * input.top.count;
+  const uint64_t filled =
+      std::accumulate(input.rowLengths.begin(), input.rowLengths.end(), uint64_t{0});
+  // A row list costs a word per row, a bit set a bit per row: lists win below 1 in 32.
+  return cells != 0 && filled * 16 >= cells && RowsListedOnce(input.top, input.rowLengths);
+}
+
+void BitSetLevels::Load(SearchInput& input, Level& level, const TileRecorder& recorder) {
+  wantsRows = recorder.WantsRows();
+  minLength = recorder.Settings().minLength;
+  maxLength = recorder.Settings().maxLength;
+  stopRequested = &recorder.Control().stopRequested;
+  const TileCandidates& top = input.top;
+  const uint32_t words = bitrows::WordsFor(static_cast<uint32_t>(input.rowLengths.size()));
+  level.count = top.count;
+  level.words = words;
+  level.rowIds = nullptr;
+  level.items.assign(top.items.begin(), top.items.begin() + top.count);
+  level.supports.assign(top.supports.begin(), top.supports.begin() + top.count);
+  level.tested.assign(top.count, kNeverTested);
+  level.bits.assign(static_cast<size_t>(top.count) * words, 0);
+  for (uint32_t p = 0; p < top.count; ++p) {
+    uint64_t* bits = BitsOf(level, p);
+    for (uint32_t r : top.Rows(p)) bits[r / 64] |= uint64_t{1} << (r % 64);
+  }
+  level.counted = false;
+  order.Reset(top.count);
+  input.top = TileCandidates();
+}
+
+void BitSetLevels::Attach(const BitSetLevels& planner, const Level& top) {
+  wantsRows = planner.wantsRows;
+  minLength = planner.minLength;
+  maxLength = planner.maxLength;
+  stopRequested = planner.stopRequested;
+  order.Reset(top.count);
+}
+
+void BitSetLevels::Release() { order.Release(); }
+
+void BitSetLevels::CountRows(Level& level) {
+  level.counted = true;
+  level.counters.Reset(level.words, level.count);
+  for (uint32_t i = 0; i < level.count; ++i) level.counters.Add(BitsOf(level, i));
+}
+
+bool BitSetLevels::Keeps(Level& level, uint32_t i, uint64_t threshold, uint32_t depth) {
+  // Counts only fall, so a candidate kept with no removal since keeps its place.
+  if (level.tested[i] == removals) return true;
+  level.tested[i] = removals;
+  const uint64_t support = level.supports[i];
+  // (depth + largest count in its rows) x support >= threshold, with the count asked for.
+  if (support == 0) return threshold == 0;
+  const uint64_t longest = (threshold + support - 1) / support;
+  // Each of its rows holds the candidate itself.
+  if (longest <= uint64_t{depth} + 1) return true;
+  return level.counters.AnyAtLeast(BitsOf(level, i), longest - depth);
+}
+
+void BitSetLevels::RemoveByLast(Level& level, uint32_t i) {
+  const uint32_t last = level.count - 1;
+  level.counters.Subtract(BitsOf(level, i));
+  level.items[i] = level.items[last];
+  level.supports[i] = level.supports[last];
+  level.tested[i] = level.tested[last];
+  std::copy_n(BitsOf(level, last), level.words, BitsOf(level, i));
+  level.count = last;
+  ++removals;
+}
+
+bool BitSetLevels::AnyAtRisk(const Level& level, uint64_t threshold, uint32_t depth) {
+  for (uint32_t i = 0; i < level.count; ++i)
+    if (static_cast<uint64_t>(level.supports[i]) * (depth + 1) < threshold) return true;
+  return false;
+}
+
+void BitSetLevels::Prune(Level& level, uint64_t threshold, uint32_t depth) {
+  if (!AnyAtRisk(level, threshold, depth)) return;
+  if (!level.counted) CountRows(level);
+  bool removedAny = true;
+  while (removedAny) {
+    removedAny = false;
+    uint32_t i = 0;
+    while (i < level.count) {
+      if (Keeps(level, i, threshold, depth)) {
+        ++i;
+        continue;
+      }
+      RemoveByLast(level, i);
+      removedAny = true;
+    }
+  }
+}
+
+bool BitSetLevels::MayHold(const Level& level, uint32_t idx, uint32_t depth,
+                           uint64_t threshold) {
+  return existence.Exists(ExistenceSearch::BitQuery{
+      level.bits.data(), level.words, {level.supports.data(), level.count}, idx, depth + 1,
+      threshold, minLength, maxLength, stopRequested});
+}
+
+void BitSetLevels::BuildChildren(const Level& level, uint32_t idx, uint32_t, Level& children) {
+  const size_t most = level.count - idx - 1;
+  children.count = 0;
+  children.counted = false;
+  if (children.items.size() < most) {
+    children.items.resize(most);
+    children.supports.resize(most);
+  }
+  if (bitrows::WordsFor(level.supports[idx]) * 2 <= level.words)
+    GatherChildren(level, idx, children);
+  else
+    AndChildren(level, idx, children);
+  Sort(children);
+}
+
+void BitSetLevels::AndChildren(const Level& level, uint32_t idx, Level& children) {
+  const size_t most = level.count - idx - 1;
+  children.words = level.words;
+  children.rowIds = level.rowIds;
+  if (children.bits.size() < most * level.words) children.bits.resize(most * level.words);
+  const uint64_t* base = BitsOf(level, idx);
+  for (uint32_t j = idx + 1; j < level.count; ++j) {
+    const uint32_t support =
+        bitrows::AndCount(base, BitsOf(level, j), BitsOf(children, children.count), level.words);
+    if (support == 0) continue;
+    children.items[children.count] = level.items[j];
+    children.supports[children.count] = support;
+    ++children.count;
+  }
+}
+
+void BitSetLevels::GatherChildren(const Level& level, uint32_t idx, Level& children) {
+  const uint64_t* base = BitsOf(level, idx);
+  // Bit positions name rows again only for sinks that take rows.
+  if (wantsRows) {
+    const std::span<const uint32_t> rows = Rows(level, idx);
+    children.ownRowIds.assign(rows.begin(), rows.end());
+  }
+  children.rowIds = &children.ownRowIds;
+  children.words = bitrows::WordsFor(level.supports[idx]);
+  const size_t most = level.count - idx - 1;
+  if (children.bits.size() < most * children.words) children.bits.resize(most * children.words);
+  offsets.resize(level.words);
+  bitrows::Offsets(base, level.words, offsets.data());
+  for (uint32_t j = idx + 1; j < level.count; ++j) {
+    uint64_t* shared = BitsOf(children, children.count);
+    std::fill_n(shared, children.words, 0);
+    bitrows::Gather(BitsOf(level, j), base, offsets.data(), level.words, shared);
+    const uint32_t support = bitrows::Count(shared, children.words);
+    if (support == 0) continue;
+    children.items[children.count] = level.items[j];
+    children.supports[children.count] = support;
+    ++children.count;
+  }
+}
+
+void BitSetLevels::Sort(Level& children) {
+  const uint32_t n = children.count;
+  const uint32_t* sorted = order.Sort(children.supports.data(), n);
+  children.spareItems.resize(n);
+  const uint32_t words = children.words;
+  children.spareBits.resize(static_cast<size_t>(n) * words);
+  for (uint32_t k = 0; k < n; ++k) {
+    children.spareItems[k] = children.items[sorted[k]];
+    std::copy_n(BitsOf(children, sorted[k]), words, &children.spareBits[size_t{k} * words]);
+  }
+  // The spare storage becomes the level's; both keep their room for later levels.
+  children.items.swap(children.spareItems);
+  children.bits.swap(children.spareBits);
+  children.tested.assign(n, kNeverTested);
+}
+
+std::span<const uint32_t> BitSetLevels::Rows(const Level& level, uint32_t i) {
+  rowList.clear();
+  const uint64_t* bits = BitsOf(level, i);
+  for (uint32_t w = 0; w < level.words; ++w)
+    for (uint64_t word = bits[w]; word != 0; word &= word - 1) {
+      const uint32_t position = w * 64 + static_cast<uint32_t>(std::countr_zero(word));
+      rowList.push_back(level.rowIds == nullptr ? position : (*level.rowIds)[position]);
+    }
+  return rowList;
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "search/ChildOrder.h"
+#include "search/ExistenceSearch.h"
+#include "search/ItemRows.h"
+#include "search/RowCounters.h"
+#include "search/RowItems.h"
+#include "search/SearchSettings.h"
+#include "search/TileRecorder.h"
+
+// The depth-first walk's levels as bit sets of rows, for dense data (DepthFirstWalk): the
+// same pruning passes with the same removal order and the same children as row lists, with
+// intersections by AND and popcount and the per-row candidate counts as bit-sliced
+// counters. Subtrees without a tile to record are skipped after an existence search over the
+// same bit sets.
+class BitSetLevels {
+ public:
+  struct Level {
+    uint32_t count = 0;
+    uint32_t words = 0;  // of each bit set
+    // The database row of each bit position; null where positions are rows themselves.
+    const std::vector<uint32_t>* rowIds = nullptr;
+    std::vector<uint32_t> ownRowIds;
+    std::vector<uint32_t> items;   // alphabet positions
+    std::vector<uint32_t> supports;
+    std::vector<uint64_t> tested;  // removals seen at the candidate's last pruning test
+    std::vector<uint64_t> bits;    // count x words
+    RowCounters counters;
+    bool counted = false;          // counters filled; only pruning needs them
+    std::vector<uint32_t> spareItems;
+    std::vector<uint64_t> spareBits;
+  };
+  struct Options {};
+
+  explicit BitSetLevels(Options) : existence(noRowItems) {}
+  // Whether bit sets beat row lists for this input: its rows fill a good part of the
+  // item-by-row table, and each row is listed once per item it holds.
+  static bool Suits(const SearchInput& input);
+  void Load(SearchInput& input, Level& top, const TileRecorder& recorder);
+  void Attach(const BitSetLevels& planner, const Level& top);
+  void Release();
+  void Prune(Level& level, uint64_t threshold, uint32_t depth);
+  bool MayHold(const Level& level, uint32_t idx, uint32_t depth, uint64_t threshold);
+  void BuildChildren(const Level& level, uint32_t idx, uint32_t depth, Level& children);
+  void Abandon(const Level&) {}
+  // The database rows of candidate i; valid until the next call.
+  std::span<const uint32_t> Rows(const Level& level, uint32_t i);
+
+ private:
+  // Whether the bound (depth + 1) x support, which every candidate reaches, leaves one short.
+  static bool AnyAtRisk(const Level& level, uint64_t threshold, uint32_t depth);
+  bool Keeps(Level& level, uint32_t i, uint64_t threshold, uint32_t depth);
+  void RemoveByLast(Level& level, uint32_t i);
+  // Bit sets of the children's rows within candidate idx's rows, where that shrinks them.
+  void GatherChildren(const Level& level, uint32_t idx, Level& children);
+  void AndChildren(const Level& level, uint32_t idx, Level& children);
+  void Sort(Level& children);
+  void CountRows(Level& level);
+  static uint64_t* BitsOf(Level& level, uint32_t i) {
+    return &level.bits[static_cast<size_t>(i) * level.words];
+  }
+  static const uint64_t* BitsOf(const Level& level, uint32_t i) {
+    return &level.bits[static_cast<size_t>(i) * level.words];
+  }
+
+  bool wantsRows = false;
+  uint32_t minLength = 1;
+  uint32_t maxLength = SearchSettings::NoMaxLength;
+  const std::atomic<bool>* stopRequested = nullptr;
+  RowItems noRowItems;
+  ExistenceSearch existence;
+  uint64_t removals = 0;
+  ChildOrder order;
+  std::vector<uint32_t> rowList;
+  std::vector<uint32_t> offsets;  // where each word of a prefix's rows lands when packed
+};

@@ -1,0 +1,133 @@
+#include "search/DepthFirstWalk.h"
+
+#include "search/BitSetLevels.h"
+#include "search/ChildBound.h"
+#include "search/RowListLevels.h"
+
+template <class Levels>
+void DepthFirstWalk<Levels>::Begin(SearchInput input, const SearchSettings& settings,
+                                   TileSink& runSink, SearchControl& control) {
+  recorder.Start(settings, runSink, control);
+  sink = &runSink;
+  codes = std::move(input.codes);
+  levels.clear();
+  storage.Load(input, levels.emplace_back(), recorder);
+  PrepareScratch(static_cast<uint32_t>(codes.size()));
+}
+
+template <class Levels>
+void DepthFirstWalk<Levels>::PrepareScratch(uint32_t alphabetSize) {
+  prefix.assign(alphabetSize, 0);
+  walk.Reset(alphabetSize);
+}
+
+template <class Levels>
+SearchOutcome DepthFirstWalk<Levels>::Run(uint32_t workers) {
+  const SearchSettings& settings = recorder.Settings();
+  // Top-k stays on one thread: a worker's heap raises its thresholds at other moments than
+  // the sequential walk does, and a node pruned at another threshold can order its children
+  // differently, so a tile's items could come out in another order.
+  const bool parallel = workers > 1 && settings.topk == 0;
+  const bool completed =
+      parallel ? RunSubtreeTasks(*this, settings, workers, *sink, recorder.Control())
+               : MineLevel(settings.minArea, 0, {});
+  storage.Release();
+  recorder.Drain();
+  levels.clear();
+  return completed ? SearchOutcome::Completed : SearchOutcome::Stopped;
+}
+
+template <class Levels>
+bool DepthFirstWalk<Levels>::PrepareLevel(uint64_t threshold, uint32_t depth) {
+  Level& level = levels[depth];
+  if (level.count == 0) return false;
+  storage.Prune(level, threshold, depth);
+  if (depth == 0)
+    recorder.Control().topLevelTotal.store(level.count, std::memory_order_relaxed);
+  if (level.count == 0) return false;
+  if (levels.size() == depth + 1) levels.emplace_back();
+  return true;
+}
+
+template <class Levels>
+bool DepthFirstWalk<Levels>::MineLevel(uint64_t threshold, uint32_t depth,
+                                       std::span<const uint32_t> route) {
+  SearchControl& control = recorder.Control();
+  if (control.stopRequested.load(std::memory_order_relaxed)) return false;
+  if (!PrepareLevel(threshold, depth)) return true;
+  const Level& level = levels[depth];
+  uint64_t deeperThreshold = threshold;
+  for (uint32_t idx = walk.Begin(depth, route, level.count); idx < walk.End(depth); ++idx) {
+    if (depth == 0) control.topLevelDone.store(idx, std::memory_order_relaxed);
+    if (!walk.Visit(depth, idx, route)) break;
+    if (!MineCandidate(level, idx, depth, threshold, deeperThreshold, TaskWalk::Below(route)))
+      return false;
+  }
+  if (depth == 0) control.topLevelDone.store(level.count, std::memory_order_relaxed);
+  return true;
+}
+
+template <class Levels>
+bool DepthFirstWalk<Levels>::MineCandidate(const Level& level, uint32_t idx, uint32_t depth,
+                                           uint64_t threshold, uint64_t& deeperThreshold,
+                                           std::span<const uint32_t> route) {
+  const uint32_t length = depth + 1;
+  const uint32_t support = level.supports[idx];
+  const uint64_t area = static_cast<uint64_t>(support) * length;
+  prefix[depth] = codes[level.items[idx]];
+  if (TaskWalk::OwnsTile(route) && recorder.Takes(length, area, threshold)) {
+    const std::span<const uint32_t> rows =
+        recorder.WantsRows() ? storage.Rows(level, idx) : std::span<const uint32_t>();
+    recorder.Record({prefix.data(), length}, support, area, rows, deeperThreshold);
+  }
+  if (idx + 1 == level.count) return true;
+  if (walk.SearchesNode(route) &&
+      !storage.MayHold(level, idx, depth, recorder.EffectiveThreshold(deeperThreshold)))
+    return true;
+
+  Level& children = levels[depth + 1];
+  storage.BuildChildren(level, idx, depth, children);
+  if (children.count == 0) return true;
+  if (ChildAreaBound({children.supports.data(), children.count}, depth) < threshold) {
+    storage.Abandon(children);
+    return true;
+  }
+  return MineLevel(deeperThreshold, depth + 1, route);
+}
+
+template <class Levels>
+void DepthFirstWalk<Levels>::Attach(const SubtreeSearch& planner) {
+  const auto& search = static_cast<const DepthFirstWalk&>(planner);
+  recorder.StartWorker(search.recorder);
+  codes = search.codes;
+  sharedTop = &search.levels[0];
+  storage.Attach(search.storage, *sharedTop);
+  levels.clear();
+  levels.resize(2);
+  PrepareScratch(static_cast<uint32_t>(codes.size()));
+}
+
+template <class Levels>
+std::vector<SubtreeTask> DepthFirstWalk<Levels>::PlanTasks() {
+  // One task per top-level candidate; large ones are split while they run, where workers
+  // wait for work.
+  std::vector<SubtreeTask> tasks;
+  if (!PrepareLevel(recorder.Settings().minArea, 0)) return tasks;
+  for (uint32_t i = 0; i < levels[0].count; ++i) tasks.push_back({{i}, i + 1, true});
+  return tasks;
+}
+
+template <class Levels>
+void DepthFirstWalk<Levels>::RunTask(const SubtreeTask& task, TileSink& out,
+                                     TaskSplitter* splitter, SubtreeTaskList* list) {
+  recorder.SetSink(out);
+  walk.StartTask(task, splitter, list);
+  const uint64_t threshold = recorder.EffectiveThreshold(recorder.Settings().minArea);
+  uint64_t deeperThreshold = threshold;
+  const std::span<const uint32_t> route = task.route;
+  MineCandidate(*sharedTop, route[0], 0, threshold, deeperThreshold, route.subspan(1));
+  if (task.endsCandidate) recorder.Control().topLevelDone.fetch_add(1, std::memory_order_relaxed);
+}
+
+template class DepthFirstWalk<RowListLevels>;
+template class DepthFirstWalk<BitSetLevels>;

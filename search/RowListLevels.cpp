@@ -1,0 +1,126 @@
+#include "search/RowListLevels.h"
+
+#include <algorithm>
+#include <numeric>
+
+void RowListLevels::Load(SearchInput& input, Level& top, const TileRecorder& recorder) {
+  minLength = recorder.Settings().minLength;
+  maxLength = recorder.Settings().maxLength;
+  stopRequested = &recorder.Control().stopRequested;
+  top = std::move(input.top);
+  // Every row holds its own items' candidates at the top level.
+  rowCounts = std::move(input.rowLengths);
+  Prepare(top, static_cast<uint32_t>(rowCounts.size()));
+}
+
+void RowListLevels::Attach(const RowListLevels& planner, const Level& top) {
+  skipsEmpty = planner.skipsEmpty;
+  minLength = planner.minLength;
+  maxLength = planner.maxLength;
+  stopRequested = planner.stopRequested;
+  rowCounts.assign(planner.rowCounts.size(), 0);
+  Prepare(top, static_cast<uint32_t>(rowCounts.size()));
+}
+
+void RowListLevels::Prepare(const Level& top, uint32_t numRows) {
+  order.Reset(top.count);
+  levelRows.assign(top.count + 1, {});
+  if (!skipsEmpty) return;
+  rowItems.Build(top, numRows);
+  projected.Load(top.count);
+  existence.Reset(top.count);
+  allRows.resize(numRows);
+  std::iota(allRows.begin(), allRows.end(), 0u);
+}
+
+void RowListLevels::Release() {
+  order.Release();
+  rowCounts.clear();
+}
+
+void RowListLevels::Prune(Level& candidates, uint64_t threshold, uint32_t depth) {
+  bool removedAny = true;
+  while (removedAny) {
+    removedAny = false;
+    uint32_t i = 0;
+    while (i < candidates.count) {
+      const std::span<const uint32_t> candidateRows = candidates.Rows(i);
+      uint32_t largestCount = 0;
+      for (uint32_t r : candidateRows) largestCount = std::max(largestCount, rowCounts[r]);
+      // No extension by this candidate is longer than depth + largestCount.
+      const uint64_t bound = static_cast<uint64_t>(depth + largestCount) * candidates.supports[i];
+      if (bound >= threshold) {
+        ++i;
+        continue;
+      }
+      for (uint32_t r : candidateRows) --rowCounts[r];
+      candidates.RemoveByLast(i);
+      removedAny = true;
+    }
+  }
+  // This level's counts are used up; the rows are cleared for the children to count in.
+  Abandon(candidates);
+}
+
+bool RowListLevels::MayHold(const Level& level, uint32_t idx, uint32_t depth,
+                            uint64_t threshold) {
+  if (!skipsEmpty) return true;
+  const std::span<const uint32_t> rows = depth == 0 ? allRows : levelRows[depth];
+  return existence.Exists(
+      {&level, rows, idx, depth + 1, threshold, minLength, maxLength, stopRequested});
+}
+
+void RowListLevels::BuildChildren(const Level& level, uint32_t idx, uint32_t depth,
+                                  Level& children) {
+  levelRows[depth + 1] = level.Rows(idx);
+  if (skipsEmpty) {
+    projected.Changing(children);
+    existence.Changing(children);
+  }
+  if (skipsEmpty && projected.Cheaper(level, idx))
+    projected.Build(level, idx, children, rowCounts);
+  else
+    Merge(level, idx, children);
+  Sort(children);
+}
+
+void RowListLevels::Abandon(const Level& children) {
+  for (uint32_t i = 0; i < children.count; ++i)
+    for (uint32_t r : children.Rows(i)) rowCounts[r] = 0;
+}
+
+void RowListLevels::Merge(const Level& candidates, uint32_t idx, Level& children) {
+  children.Clear();
+  children.Reserve(candidates.count - idx - 1);
+  const std::span<const uint32_t> base = candidates.Rows(idx);
+  for (uint32_t j = idx + 1; j < candidates.count; ++j) {
+    const std::span<const uint32_t> other = candidates.Rows(j);
+    std::vector<uint32_t>& shared = children.rowLists[children.count];
+    const size_t most = std::min(base.size(), other.size());
+    if (shared.size() < most) shared.resize(most);
+    // Linear merge, written without branches on the row order.
+    const uint32_t* a = base.data();
+    const uint32_t* aEnd = a + base.size();
+    const uint32_t* b = other.data();
+    const uint32_t* bEnd = b + other.size();
+    uint32_t* out = shared.data();
+    while (a != aEnd && b != bEnd) {
+      const uint32_t x = *a;
+      const uint32_t y = *b;
+      *out = x;
+      out += x == y;
+      a += x <= y;
+      b += y <= x;
+    }
+    const uint32_t support = static_cast<uint32_t>(out - shared.data());
+    if (support == 0) continue;
+    for (uint32_t k = 0; k < support; ++k) ++rowCounts[shared[k]];
+    children.items[children.count] = candidates.items[j];
+    children.supports[children.count] = support;
+    ++children.count;
+  }
+}
+
+void RowListLevels::Sort(Level& children) {
+  children.PermuteItemsAndRows(order.Sort(children.supports.data(), children.count));
+}

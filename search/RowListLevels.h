@@ -1,0 +1,64 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "search/ChildOrder.h"
+#include "search/ExistenceSearch.h"
+#include "search/ItemRows.h"
+#include "search/ProjectedChildren.h"
+#include "search/RowItems.h"
+#include "search/SearchSettings.h"
+#include "search/TileRecorder.h"
+#include "search/TileCandidates.h"
+
+// The depth-first walk's levels as row lists (DepthFirstWalk): candidates are pruned by
+// (depth + most candidates in one row) x support, pass after pass with swap-with-last
+// removal, and children are merged pairwise. Skipping empty subtrees adds a rare-first
+// existence search before each descent and builds children by projection where that is
+// cheaper than merging.
+class RowListLevels {
+ public:
+  using Level = TileCandidates;
+  struct Options {
+    bool skipsEmptySubtrees = false;
+  };
+
+  explicit RowListLevels(Options options)
+      : skipsEmpty(options.skipsEmptySubtrees), existence(rowItems), projected(rowItems) {}
+  // Takes the input's top level as `top`.
+  void Load(SearchInput& input, Level& top, const TileRecorder& recorder);
+  // A worker's levels over its planner's top level, which still holds every item.
+  void Attach(const RowListLevels& planner, const Level& top);
+  void Release();
+  // Prunes the level, whose rows the row counts hold, and clears the counts.
+  void Prune(Level& level, uint64_t threshold, uint32_t depth);
+  // Whether the subtree below candidate idx may hold a tile of `threshold` or more.
+  bool MayHold(const Level& level, uint32_t idx, uint32_t depth, uint64_t threshold);
+  // The non-empty intersections of candidate idx with each later one, sorted in walk order,
+  // their rows counted.
+  void BuildChildren(const Level& level, uint32_t idx, uint32_t depth, Level& children);
+  // Children that are not walked give their counts back.
+  void Abandon(const Level& children);
+  static std::span<const uint32_t> Rows(const Level& level, uint32_t i) { return level.Rows(i); }
+
+ private:
+  void Prepare(const Level& top, uint32_t numRows);
+  void Merge(const Level& level, uint32_t idx, Level& children);
+  void Sort(Level& children);
+
+  bool skipsEmpty;
+  // Per row: the number of the current level's candidates that contain it.
+  std::vector<uint32_t> rowCounts;
+  // Per depth, the rows of its prefix; empty for the top level, which has all.
+  std::vector<std::span<const uint32_t>> levelRows;
+  ChildOrder order;
+  uint32_t minLength = 1;
+  uint32_t maxLength = SearchSettings::NoMaxLength;
+  const std::atomic<bool>* stopRequested = nullptr;
+  RowItems rowItems;
+  std::vector<uint32_t> allRows;
+  ExistenceSearch existence;
+  ProjectedChildren projected;
+};
