@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "support/ConsoleReporter.h"
 #include "support/Verbosity.h"
 
 void PatternOutput::Tick() {
@@ -10,7 +11,7 @@ void PatternOutput::Tick() {
   static const char spinner[4] = {'-', '\\', '|', '/'};
   const uint64_t tenThousands = numPatterns / 10000;
   if (verbosity >= 2)
-    printf(" %c Mining:\t\tin progress... (%" PRIu64 "0k)\r", spinner[tenThousands % 4],
-           tenThousands);
+    ConsolePrintf(" %c Mining:\t\tin progress... (%" PRIu64 "0k)\r", spinner[tenThousands % 4],
+                  tenThousands);
   progressCountdown = 10000;
 }

@@ -10,6 +10,7 @@
 #include "isc/ItemSetCollection.h"
 #include "isc/MemoryBudget.h"
 #include "itemstructs/ItemSet.h"
+#include "support/ConsoleReporter.h"
 #include "support/FileUtils.h"
 #include "support/Verbosity.h"
 
@@ -39,7 +40,8 @@ void TileMiner::InitOnline(Database* db) {
   if (translate) {
     if (db->GetItemTranslator() == nullptr)
       throw std::string("TileMiner::InitOnline - Can not translate without an ItemTranslator");
-    if (verbosity >= 2) printf(" ! Translating output while mining to memory, that can get nasty.");
+    if (verbosity >= 2)
+      ConsolePrintf(" ! Translating output while mining to memory, that can get nasty.");
   }
   delete output;
   output = nullptr;
@@ -61,13 +63,15 @@ void TileMiner::ApplyIscProperties(ItemSetCollection* collection) {
 void TileMiner::MinerIsErVolVanCBFunc(ItemSet** itemSets, uint32_t count) {
   auto collection = std::make_unique<ItemSetCollection>(database, ItemSetTypeUnknown);
   collection->SetLoadedItemSets(CopyPointers(itemSets, count), count);
-  if (verbosity >= 2) printf(" * Mining:\t\tSorting chunk #%d             \r", numChunks + 1);
+  if (verbosity >= 2)
+    ConsolePrintf(" * Mining:\t\tSorting chunk #%d             \r", numChunks + 1);
   ApplyIscProperties(collection.get());
-  if (verbosity >= 2) printf(" * Mining:\t\tStoring chunk #%d             \r", numChunks + 1);
+  if (verbosity >= 2)
+    ConsolePrintf(" * Mining:\t\tStoring chunk #%d             \r", numChunks + 1);
   const std::string baseName = FileUtils::JoinPath(
       kOutputDirectory, collection->GetTag() + "." + IscFile::TypeToExt(iscChunkType));
   ItemSetCollection::SaveChunk(collection.get(), baseName, numChunks, iscChunkType);
-  if (verbosity >= 2) printf(" * Mining:\t\tStored chunk #%d             \r", numChunks + 1);
+  if (verbosity >= 2) ConsolePrintf(" * Mining:\t\tStored chunk #%d             \r", numChunks + 1);
   collection.reset();
   ++numChunks;
   numSetsStored += count;
@@ -79,9 +83,9 @@ void TileMiner::MinerIsErMooiKlaarMeeCBFunc(ItemSet** itemSets, uint32_t count) 
   ItemSet** copy = CopyPointers(itemSets, count);
   if (verbosity >= 2) {
     if (numChunks > 0)
-      printf(" * Mining:\t\tSorting chunk #%d             \r", numChunks + 1);
+      ConsolePrintf(" * Mining:\t\tSorting chunk #%d             \r", numChunks + 1);
     else
-      printf(" * Mining:\t\tSorting sets...            \r");
+      ConsolePrintf(" * Mining:\t\tSorting sets...            \r");
   }
   auto collection = std::make_unique<ItemSetCollection>(database, ItemSetTypeUnknown);
   collection->SetNumPatterns(count);
@@ -91,11 +95,11 @@ void TileMiner::MinerIsErMooiKlaarMeeCBFunc(ItemSet** itemSets, uint32_t count) 
   delete memoryCollection;
   memoryCollection = collection.release();
   if (numChunks == 0 && verbosity >= 2)
-    printf(" * Mining:\t\tFinished.                          \r");
+    ConsolePrintf(" * Mining:\t\tFinished.                          \r");
 }
 
 ItemSetCollection* TileMiner::MinePatternsToMemory(Database* db) {
-  printf(" * Mining:\t\tin progress...\r");
+  ConsolePrintf(" * Mining:\t\tin progress...\r");
   if (db == nullptr) {
     retrievedDatabase.reset(
         Database::RetrieveDatabase(dbName, ItemSetTypeUnknown, DbFileTypeUnknown));
@@ -103,7 +107,8 @@ ItemSetCollection* TileMiner::MinePatternsToMemory(Database* db) {
   }
   numChunks = 0;
   numSetsStored = 0;
-  if (db->HasBinSizes() && verbosity >= 2) printf("TileMiner cant handle binsizes proplerly yet...");
+  if (db->HasBinSizes() && verbosity >= 2)
+    ConsolePrintf("TileMiner cant handle binsizes proplerly yet...");
   dbName = db->GetName();
   InitOnline(db);
 
@@ -128,12 +133,12 @@ ItemSetCollection* TileMiner::MinePatternsToMemory(Database* db) {
     const std::string baseName = FileUtils::JoinPath(
         kOutputDirectory, memoryCollection->GetTag() + "." + IscFile::TypeToExt(iscChunkType));
     const std::string fullName = FileUtils::JoinPath(kOutputDirectory, baseName);
-    if (verbosity >= 2) printf(" * Mining:\t\tStoring chunk #%d\t\t\r", numChunks + 1);
+    if (verbosity >= 2) ConsolePrintf(" * Mining:\t\tStoring chunk #%d\t\t\r", numChunks + 1);
     ItemSetCollection::SaveChunk(memoryCollection, fullName, numChunks, iscChunkType);
     delete memoryCollection;
     memoryCollection = nullptr;
     ++numChunks;
-    if (verbosity >= 2) printf(" * Mining:\t\tFinished mining %d chunks\t\t\r", numChunks);
+    if (verbosity >= 2) ConsolePrintf(" * Mining:\t\tFinished mining %d chunks\t\t\r", numChunks);
     {
       ItemSetCollection properties(database, ItemSetTypeUnknown);
       ApplyIscProperties(&properties);
@@ -145,6 +150,7 @@ ItemSetCollection* TileMiner::MinePatternsToMemory(Database* db) {
     result = ItemSetCollection::OpenItemSetCollection(baseName, kOutputDirectory, database, false,
                                                       IscFileType::Unknown);
   }
-  printf("\r * Mining:\t\tFinished mining %" PRIu64 " ItemSets.\t\n", result->GetNumPatterns());
+  ConsolePrintf("\r * Mining:\t\tFinished mining %" PRIu64 " ItemSets.\t\n",
+                result->GetNumPatterns());
   return result;
 }

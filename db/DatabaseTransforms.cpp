@@ -7,6 +7,7 @@
 
 #include "db/Database.h"
 #include "isc/IscOrderType.h"
+#include "support/ConsoleReporter.h"
 #include "support/Random.h"
 #include "support/Verbosity.h"
 
@@ -129,7 +130,7 @@ void Database::Bin() {
 
 void Database::UnBin() {
   if (!hasBinSizes) {
-    printf(" ! Warning: Attempt at unbinning a not-binned database.");
+    ConsolePrintf(" ! Warning: Attempt at unbinning a not-binned database.");
     return;
   }
   uint64_t total = 0;
@@ -170,13 +171,13 @@ void Database::RandomizeRowOrder(uint32_t seed) {
 }
 
 void Database::RemoveDuplicateTransactions() {
-  if (verbosity >= 1) printf(" * Removing duplicate transactions:\t\tworking on it...");
+  if (verbosity >= 1) ConsolePrintf(" * Removing duplicate transactions:\t\tworking on it...");
   Bin();
   for (uint32_t i = 0; i < numRows; ++i) rows[i]->SetSupport(1);
   hasBinSizes = false;
   numTransactions = numRows;
   ComputeEssentials();
-  if (verbosity >= 1) printf("\r * Removing duplicate transactions:\t\tdone\t\t\t\t\n\n");
+  if (verbosity >= 1) ConsolePrintf("\r * Removing duplicate transactions:\t\tdone\t\t\t\t\n\n");
 }
 
 void Database::SwapRandomize(uint64_t numSwaps) {
@@ -189,8 +190,8 @@ void Database::SwapRandomize(uint64_t numSwaps) {
   SeedRandomFromClock();
   for (uint64_t done = 0; done < numSwaps; ++done) {
     if (verbosity >= 3)
-      printf(" * Swapping databases:\t\t%" PRId64 "/%" PRId64 "\r", static_cast<int64_t>(done),
-             static_cast<int64_t>(numSwaps));
+      ConsolePrintf(" * Swapping databases:\t\t%" PRId64 "/%" PRId64 "\r",
+                    static_cast<int64_t>(done), static_cast<int64_t>(numSwaps));
     uint32_t failed = 0;
     while (!TrySwap(rows, numRows)) {
       if (++failed == maxFailedAttempts) throw noSwap;
@@ -257,10 +258,10 @@ ItemSet*** Database::SplitForCrossValidation(uint32_t numParts, uint32_t* partSi
       uint32_t row = remaining.FindAndTake(RandomIndex(r));
       if (drawn[row]++ == 0) ++distinct;
       if ((r - 1) % 100000 == 0)
-        printf("\rPartition %d - %u left - size %d\t\t\t", part, r - 1, partCount);
+        ConsolePrintf("\rPartition %d - %u left - size %d\t\t\t", part, r - 1, partCount);
       ++partCount;
     }
-    printf("\r Creating partition %d\t\t\t\t\t\t", part);
+    ConsolePrintf("\r Creating partition %d\t\t\t\t\t\t", part);
     parts[part] = new ItemSet*[distinct];
     uint32_t n = 0;
     for (uint32_t i = 0; i < numRows; ++i) {

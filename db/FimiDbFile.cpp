@@ -13,6 +13,7 @@
 #include "db/TransactionRows.h"
 #include "support/ArrayUtils.h"
 #include "support/AtomicOutputFile.h"
+#include "support/ConsoleReporter.h"
 #include "support/FileUtils.h"
 #include "support/NumberParse.h"
 #include "support/Verbosity.h"
@@ -154,21 +155,21 @@ Database* FimiDbFile::Read(const std::string& path) {
     std::string name = path;
     std::string directory;
     FileUtils::SplitPath(name, directory);
-    printf("** Database\n");
-    printf(" * File:\t\t%s (%s)\n", name.c_str(),
-           FileUtils::ShortenDirectory(directory, 55, true).c_str());
+    ConsolePrintf("** Database\n");
+    ConsolePrintf(" * File:\t\t%s (%s)\n", name.c_str(),
+                  FileUtils::ShortenDirectory(directory, 55, true).c_str());
   }
   FileHandle file(OpenForReading(path));
   if (!file) throw ReadError("Could not read file.");
   TextLineReader reader(file.get(), kMaxLineBytes);
 
-  if (verbosity >= 2) printf(" * Status:\t\tScanning file, in progress...\r");
+  if (verbosity >= 2) ConsolePrintf(" * Status:\t\tScanning file, in progress...\r");
   ScanResult scan = ScanFile(reader);
   if (scan.emptyRow && verbosity >= 1)
-    printf(" ! Empty rows found in input file, please make sure this is correct.");
+    ConsolePrintf(" ! Empty rows found in input file, please make sure this is correct.");
   reader.Rewind();
 
-  if (verbosity >= 2) printf(" * Status:\t\tReading database, in progress...\r");
+  if (verbosity >= 2) ConsolePrintf(" * Status:\t\tReading database, in progress...\r");
   TransactionRows raw = ReadRows(reader, scan);
   file.reset();
   std::unique_ptr<Database> database(
@@ -176,8 +177,8 @@ Database* FimiDbFile::Read(const std::string& path) {
   itemSetType = database->GetItemSetType();
   database->SetFilePath(path);
 
-  if (verbosity >= 3) printf("** Finished reading database.\n");
-  if (verbosity >= 2) printf("\n");
+  if (verbosity >= 3) ConsolePrintf("** Finished reading database.\n");
+  if (verbosity >= 2) ConsolePrintf("\n");
   return database.release();
 }
 

@@ -14,6 +14,7 @@
 #include "db/TextLineReader.h"
 #include "support/ArrayUtils.h"
 #include "support/AtomicOutputFile.h"
+#include "support/ConsoleReporter.h"
 #include "support/FileUtils.h"
 #include "support/NumberParse.h"
 #include "support/Verbosity.h"
@@ -243,13 +244,13 @@ uint32_t* NewArray(const std::vector<uint32_t>& values) {
 
 Database* QelDbFile::Read(const std::string& path) {
   if (verbosity >= 2) {
-    printf("** Database :: \n");
-    printf(" * File:\t\t%s (QEL format)\n", FileUtils::ShortenPath(path, 42, true).c_str());
+    ConsolePrintf("** Database :: \n");
+    ConsolePrintf(" * File:\t\t%s (QEL format)\n", FileUtils::ShortenPath(path, 42, true).c_str());
   }
   const std::string typeDescription = ItemSetTypeToDescription(itemSetType);
   FileHandle file(OpenForReading(path));
   if (!file) throw ReadError("Could not open file for reading.");
-  if (verbosity >= 3) printf(" * Reading header:\tin progress...");
+  if (verbosity >= 3) ConsolePrintf(" * Reading header:\tin progress...");
 
   TextLineReader reader(file.get(), TextLineReader::NoLimit);
   std::string_view line;
@@ -342,18 +343,19 @@ Database* QelDbFile::Read(const std::string& path) {
   if (!haveSupports) throw ReadError("no supports provided.");
   if (translatorLine != 0) CheckTranslatorCovers(*database, translatorCodes, translatorLine);
 
-  if (verbosity >= 3) printf("\r * Reading header:\tdone.         \n");
+  if (verbosity >= 3) ConsolePrintf("\r * Reading header:\tdone.         \n");
   if (verbosity >= 2) {
-    printf(" * Database:\t\t%dt %dr, %" PRId64 "i\n", static_cast<int>(stats.numTransactions),
-           static_cast<int>(stats.numRows), static_cast<int64_t>(stats.numItems));
-    printf(" * \t\t\tpruned below support %d, maximum set length %d\n", 0,
-           static_cast<int>(stats.maxSetLength));
-    if (stats.binSizes) printf(" * \t\t\tdatabase has bin sizes.\n");
-    if (stats.transactionIds) printf(" * \t\t\tdatabase has transaction id's.\n");
-    printf(" * Alphabet:\t\t%d items\n", static_cast<int>(alphabetSize));
-    printf(" * Internal datatype:\t%s\n", typeDescription.c_str());
+    ConsolePrintf(" * Database:\t\t%dt %dr, %" PRId64 "i\n",
+                  static_cast<int>(stats.numTransactions), static_cast<int>(stats.numRows),
+                  static_cast<int64_t>(stats.numItems));
+    ConsolePrintf(" * \t\t\tpruned below support %d, maximum set length %d\n", 0,
+                  static_cast<int>(stats.maxSetLength));
+    if (stats.binSizes) ConsolePrintf(" * \t\t\tdatabase has bin sizes.\n");
+    if (stats.transactionIds) ConsolePrintf(" * \t\t\tdatabase has transaction id's.\n");
+    ConsolePrintf(" * Alphabet:\t\t%d items\n", static_cast<int>(alphabetSize));
+    ConsolePrintf(" * Internal datatype:\t%s\n", typeDescription.c_str());
   }
-  if (verbosity >= 3) printf(" * Reading data:\tin progress...");
+  if (verbosity >= 3) ConsolePrintf(" * Reading data:\tin progress...");
 
   // The row count comes from the file, so the arrays grow with the rows actually read.
   const size_t expectedRows = std::min<size_t>(stats.numRows, size_t{1} << 20);
@@ -398,24 +400,24 @@ Database* QelDbFile::Read(const std::string& path) {
     static_cast<ClassedDatabase*>(database.get())->SetClassLabels(NewArray(labels));
 
   if (verbosity >= 3) {
-    printf("\r * Reading data:\tdone          \n");
-    printf("** Finished reading database.\n");
+    ConsolePrintf("\r * Reading data:\tdone          \n");
+    ConsolePrintf("** Finished reading database.\n");
   }
-  if (verbosity >= 2) printf("\n");
+  if (verbosity >= 2) ConsolePrintf("\n");
   return database.release();
 }
 
 void QelDbFile::Write(Database* database, const std::string& path) {
   if (verbosity >= 2) {
-    printf("** Writing QEL database to file\n");
-    printf(" * File:\t\t%s\n", FileUtils::ShortenPath(path, 55, true).c_str());
+    ConsolePrintf("** Writing QEL database to file\n");
+    ConsolePrintf(" * File:\t\t%s\n", FileUtils::ShortenPath(path, 55, true).c_str());
   }
   const bool translate = translation == DbTranslate;
   const ItemTranslator* translator = database->GetItemTranslator();
   if (translate) {
     if (translator == nullptr)
       throw std::string("QelDbFile::Write - Unable to translate without a translator");
-    printf(" ! Support for writing a translated QelDb is preliminary. At best.");
+    ConsolePrintf(" ! Support for writing a translated QelDb is preliminary. At best.");
   }
   const uint32_t alphabetSize = database->GetAlphabetSize();
   const uint32_t* supports = database->GetAlphabetSupport();
@@ -513,5 +515,5 @@ void QelDbFile::Write(Database* database, const std::string& path) {
   }
   if (!file.Commit())
     throw "QelDbFile::Write - Error while writing database: " + file.ErrorText();
-  if (verbosity >= 2) printf("** Finished writing database.\n\n");
+  if (verbosity >= 2) ConsolePrintf("** Finished writing database.\n\n");
 }

@@ -10,6 +10,7 @@
 #include "db/DbFile.h"
 #include "db/ItemTranslator.h"
 #include "support/ArrayUtils.h"
+#include "support/ConsoleReporter.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -111,13 +112,13 @@ void PrintStats(const TransactionRows& rows, const RowShape& shape, uint32_t alp
   const int numRows = static_cast<int>(rows.NumRows());
   const int64_t itemsRead = static_cast<int64_t>(rows.items.size());
   if (!rows.binSizes.empty())
-    printf("\r * Stats:\t\t%dr %dt %d%s %di %" PRId64 "o%20s\n", numRows,
-           static_cast<int>(rows.numTransactions), static_cast<int>(shape.rowLength), marker,
-           static_cast<int>(alphabetSize), itemsRead, "");
+    ConsolePrintf("\r * Stats:\t\t%dr %dt %d%s %di %" PRId64 "o%20s\n", numRows,
+                  static_cast<int>(rows.numTransactions), static_cast<int>(shape.rowLength), marker,
+                  static_cast<int>(alphabetSize), itemsRead, "");
   else
-    printf("\r * Stats:\t\t%dr %d%s %di %" PRId64 "o%24s\n", numRows,
-           static_cast<int>(shape.rowLength), marker, static_cast<int>(alphabetSize), itemsRead,
-           "");
+    ConsolePrintf("\r * Stats:\t\t%dr %d%s %di %" PRId64 "o%24s\n", numRows,
+                  static_cast<int>(shape.rowLength), marker, static_cast<int>(alphabetSize),
+                  itemsRead, "");
 }
 
 // Per item position: the rows holding it and its support (the sum of their bin sizes).
@@ -206,7 +207,7 @@ Database* MakeFimiDatabase(TransactionRows& rows, bool translate, ItemSetType it
   std::vector<uint32_t> values = ToPositions(rows.items);
   const uint32_t alphabetSize = static_cast<uint32_t>(values.size());
   if (RemoveRepeatedItems(rows, alphabetSize) && verbosity >= 1)
-    printf(" ! Repeated items within rows found in input file, each is kept once.\n");
+    ConsolePrintf(" ! Repeated items within rows found in input file, each is kept once.\n");
   const RowShape shape = ShapeOf(rows);
   if (verbosity >= 2) PrintStats(rows, shape, alphabetSize);
 

@@ -15,6 +15,7 @@
 #include "driver/StopSignals.h"
 #include "picture/TilePicture.h"
 #include "support/Clock.h"
+#include "support/ConsoleReporter.h"
 #include "support/FileUtils.h"
 #include "support/Memory.h"
 #include "support/Verbosity.h"
@@ -31,9 +32,9 @@ Database* LoadDatabase(const std::string& dbname, const RunStyle& style) {
 }
 
 void PrintSummary(double readingSeconds, double miningSeconds) {
-  printf(" * Reading time\t\t%.3f seconds\n", readingSeconds);
-  printf(" * Mining time\t\t%.3f seconds\n", miningSeconds);
-  printf(" * Peak memory\t\t%.1f MiB\n", GetPeakMemoryUsage() / (1024.0 * 1024.0));
+  ConsolePrintf(" * Reading time\t\t%.3f seconds\n", readingSeconds);
+  ConsolePrintf(" * Mining time\t\t%.3f seconds\n", miningSeconds);
+  ConsolePrintf(" * Peak memory\t\t%.1f MiB\n", GetPeakMemoryUsage() / (1024.0 * 1024.0));
 }
 
 }  // namespace
@@ -54,8 +55,8 @@ int MineWithSettings(Config& config, const RunStyle& style) {
   std::string output = config.Get("output", "");
   if (output.empty()) output = miner->GetDefaultOutputFileName(database.get());
 
-  printf(":: Tile Miner\n");
-  printf(" * Mining...");
+  ConsolePrintf(":: Tile Miner\n");
+  ConsolePrintf(" * Mining...");
   int stoppedBy = 0;
   {
     StopSignals signals(miner->GetSearchControl());
@@ -70,13 +71,13 @@ int MineWithSettings(Config& config, const RunStyle& style) {
       stoppedBy = console.ConsoleClosed() ? SIGPIPE : signals.Received();
   }
   const double end = WallClockSeconds();
-  printf("\r * Mined\t\t%lld tiles of area >= %d%s\n * Time\t\t\tTook %.3f seconds.\n",
-         (long long)miner->GetNumTilesFound(), (int32_t)miner->GetMinArea(),
-         stoppedBy != 0 ? " (interrupted)" : "", end - start);
+  ConsolePrintf("\r * Mined\t\t%lld tiles of area >= %d%s\n * Time\t\t\tTook %.3f seconds.\n",
+                (long long)miner->GetNumTilesFound(), (int32_t)miner->GetMinArea(),
+                stoppedBy != 0 ? " (interrupted)" : "", end - start);
   // An interrupted search's best tiles are not the result's; its picture would mislead.
   if (picture.IsWanted() && miner->GetLastOutcome() != SearchOutcome::Stopped) {
     picture.Write(*database, miner->GetTranslate(), dbname);
-    printf(" * Picture\t\t%s\n", picture.GetPath().c_str());
+    ConsolePrintf(" * Picture\t\t%s\n", picture.GetPath().c_str());
   }
   if (style.summary) PrintSummary(loaded - start, end - loaded);
   return stoppedBy != 0 ? 128 + stoppedBy : 0;
@@ -89,5 +90,5 @@ void ConvertDataset(Config& config, const RunStyle& style, const std::string& pa
   const bool native = path.size() > 3 && path.compare(path.size() - 3, 3, ".db") == 0;
   const std::string written = Database::WriteDatabase(
       database.get(), path, "", native ? DbFileTypeUnknown : DbFileTypeQel, DbTranslateByFileType);
-  printf(" * Written\t\t%s\n", written.c_str());
+  ConsolePrintf(" * Written\t\t%s\n", written.c_str());
 }

@@ -9,6 +9,7 @@
 #include "driver/ConsoleStream.h"
 #include "driver/MineRun.h"
 #include "driver/OptionForm.h"
+#include "support/ConsoleReporter.h"
 #include "support/FileUtils.h"
 
 namespace {
@@ -138,6 +139,9 @@ int Run(int argc, char** argv, const EngineWrapper& wrapEngine) {
 int RunTiles(int argc, char** argv, const EngineWrapper& wrapEngine) {
   // Console lines are shown as they are printed: progress lines end in "\r", not "\n".
   setvbuf(stdout, nullptr, _IONBF, 0);
+  // The library prints nothing itself; the program shows its console lines.
+  StandardOutputReporter console;
+  const ConsoleReporterGuard reporting(&console);
   const int status = Run(argc, argv, wrapEngine);
   fflush(stdout);
   return status;

@@ -10,6 +10,7 @@
 #include "isc/ItemSetOrder.h"
 #include "isc/MemoryBudget.h"
 #include "itemstructs/ItemSet.h"
+#include "support/ConsoleReporter.h"
 #include "support/FileUtils.h"
 
 namespace {
@@ -74,7 +75,8 @@ void MergePairwise(const std::string& chunkDir, const std::string& outDir,
                    const std::string& baseName, uint32_t numChunks, IscFileType outType,
                    Database* database, ItemSetType dataType, IscFileType chunkType) {
   const int halves = static_cast<int>((numChunks + 1) / 2);
-  printf(" * Merging:\t\t %d chunks into %d (%d%%)\t\t\r", static_cast<int>(numChunks), halves, 0);
+  ConsolePrintf(" * Merging:\t\t %d chunks into %d (%d%%)\t\t\r", static_cast<int>(numChunks),
+                halves, 0);
   // A missing chunk would shift every later pair and intermediate file; refuse up front.
   for (uint32_t j = 0; j < numChunks; ++j) {
     const std::string path =
@@ -105,7 +107,7 @@ void MergePairwise(const std::string& chunkDir, const std::string& outDir,
     Percentage percentage(total);
     auto progress = [&](const char* format) {
       const int percent = percentage.Next(written);
-      if (percent >= 0) printf(format, static_cast<int>(numChunks), halves, percent);
+      if (percent >= 0) ConsolePrintf(format, static_cast<int>(numChunks), halves, percent);
     };
     auto write = [&](ItemSetPtr& itemSet) {
       out->WriteItemSet(itemSet.get());
@@ -118,8 +120,8 @@ void MergePairwise(const std::string& chunkDir, const std::string& outDir,
       try {
         itemSet.reset(chunk->GetNextItemSet());
       } catch (...) {
-        printf(" ! MergeChunks -- Error reading the %" PRIu64 "th itemset from chunk %s", taken,
-               name.c_str());
+        ConsolePrintf(" ! MergeChunks -- Error reading the %" PRIu64 "th itemset from chunk %s",
+                      taken, name.c_str());
       }
       ++taken;
       return itemSet;
@@ -134,8 +136,9 @@ void MergePairwise(const std::string& chunkDir, const std::string& outDir,
         try {
           itemSet.reset(chunk->GetNextItemSet());
         } catch (...) {
-          printf(" ! MergeChunks -- Opvullen, Error reading the %" PRIu64 "th itemset from chunk %d",
-                 takenBefore, static_cast<int>(chunkNumber));
+          ConsolePrintf(" ! MergeChunks -- Opvullen, Error reading the %" PRIu64
+                        "th itemset from chunk %d",
+                        takenBefore, static_cast<int>(chunkNumber));
         }
         ++taken;
         if (itemSet) write(itemSet);
@@ -174,7 +177,8 @@ void MergePairwise(const std::string& chunkDir, const std::string& outDir,
     b.reset();
     out.reset();
     ++d;
-    printf(" * Merging:\t\t%d chunks merged into %d.\t\t\r", static_cast<int>(numChunks), halves);
+    ConsolePrintf(" * Merging:\t\t%d chunks merged into %d.\t\t\r", static_cast<int>(numChunks),
+                  halves);
     DeleteChunk(FileUtils::JoinPath(chunkDir, nameA));
     DeleteChunk(FileUtils::JoinPath(chunkDir, nameB));
   }
@@ -193,7 +197,8 @@ void MergePairwise(const std::string& chunkDir, const std::string& outDir,
 void MergeFinal(const std::string& chunkDir, const std::string& outDir,
                 const std::string& baseName, uint32_t numChunks, IscFileType outType,
                 Database* database, IscFileType chunkType) {
-  printf(" * Merging:\t\t%d chunks into one LomIscFile (%d%%)\r", static_cast<int>(numChunks), 0);
+  ConsolePrintf(" * Merging:\t\t%d chunks into one LomIscFile (%d%%)\r",
+                static_cast<int>(numChunks), 0);
   const uint64_t fit = ItemSetsThatFit(database);
   const uint64_t shares = numChunks + 1;
   const uint32_t s = ToRefillSize(fit / shares + (fit % shares != 0 ? 1 : 0));
@@ -236,8 +241,8 @@ void MergeFinal(const std::string& chunkDir, const std::string& outDir,
   auto progress = [&]() {
     const int percent = percentage.Next(taken);
     if (percent >= 0)
-      printf(" * Merging:\t\t%d chunks into one LomIscFile (%d%%)\r", static_cast<int>(numChunks),
-             percent);
+      ConsolePrintf(" * Merging:\t\t%d chunks into one LomIscFile (%d%%)\r",
+                    static_cast<int>(numChunks), percent);
   };
 
   std::vector<uint32_t> active(numChunks);
@@ -279,7 +284,8 @@ void MergeFinal(const std::string& chunkDir, const std::string& outDir,
   // Only a complete result lets the chunks go: until then an error or a kill leaves them all.
   chunks.clear();
   for (const std::string& path : paths) DeleteChunk(path);
-  printf(" * Merging:\t\tMerged %d chunks into one LomIscFile.\t\t", static_cast<int>(numChunks));
+  ConsolePrintf(" * Merging:\t\tMerged %d chunks into one LomIscFile.\t\t",
+                static_cast<int>(numChunks));
 }
 
 }  // namespace

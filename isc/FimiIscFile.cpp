@@ -11,6 +11,7 @@
 #include "isc/ItemSetCollection.h"
 #include "isc/LineCursor.h"
 #include "itemstructs/ItemSet.h"
+#include "support/ConsoleReporter.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -106,9 +107,9 @@ void FimiIscFile::ReadFileHeader() {
       shown = shown.substr(slash + 1);
     else if (shown.size() > 55)
       shown = shown.substr(shown.size() - 55);
-    printf(" * File:\t\t%s\n", shown.c_str());
-    printf(" * Type:\t\tFIMI\n * Has # rows:\t\t%s\n * # ItemSets:\t\t%" PRIu64 "\n",
-           sepRows ? "yes" : "no", numFound);
+    ConsolePrintf(" * File:\t\t%s\n", shown.c_str());
+    ConsolePrintf(" * Type:\t\tFIMI\n * Has # rows:\t\t%s\n * # ItemSets:\t\t%" PRIu64 "\n",
+                  sepRows ? "yes" : "no", numFound);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "isc/IscFile.h"
 #include "isc/ItemSetOrder.h"
 #include "itemstructs/ItemSet.h"
+#include "support/ConsoleReporter.h"
 #include "support/Verbosity.h"
 
 ItemSetCollection::ItemSetCollection(Database* database, ItemSetType dataType)
@@ -117,14 +118,14 @@ void ItemSetCollection::Sort(IscOrderType order) {
   }
   const uint32_t count = static_cast<uint32_t>(sets.size());
   if (order == RandomOrder) {
-    if (verbosity >= 2) printf(" * Randomizing order:\tin progress...");
+    if (verbosity >= 2) ConsolePrintf(" * Randomizing order:\tin progress...");
     ShuffleItemSets(sets.data(), count);
-    if (verbosity >= 2) printf("\r * Randomizing order:\tdone           \n");
+    if (verbosity >= 2) ConsolePrintf("\r * Randomizing order:\tdone           \n");
   } else if (count > 0) {
-    if (verbosity >= 2) printf(" * Sorting sets:\tin progress...");
+    if (verbosity >= 2) ConsolePrintf(" * Sorting sets:\tin progress...");
     MergeSortItemSets(sets.data(), count, order);
     if (verbosity >= 2)
-      printf("\r * Sorting sets:\tsorted on %s\n", IscOrderTypeDescription(order).c_str());
+      ConsolePrintf("\r * Sorting sets:\tsorted on %s\n", IscOrderTypeDescription(order).c_str());
   }
   // Ownership travels with the item set, not with the slot.
   for (uint32_t i = 0; i < numLoaded; ++i) {

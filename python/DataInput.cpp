@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "PythonConsole.h"
 #include "PythonInts.h"
 #include "db/Database.h"
 #include "db/TransactionRows.h"
-#include "support/Verbosity.h"
 
 namespace py = pybind11;
 
@@ -117,7 +117,7 @@ LoadedDatabase MakeLoaded(TransactionRows& rows, py::object labels, bool verbose
   LoadedDatabase loaded;
   {
     py::gil_scoped_release release;
-    VerbosityGuard level(ConsoleLevel(verbose));
+    const LibraryConsole console(verbose);
     loaded.database.reset(MakeFimiDatabase(rows, true, ItemSetTypeUint));
   }
   loaded.database->SetName("transactions");
@@ -133,7 +133,7 @@ LoadedDatabase LoadPath(const std::string& path, bool verbose) {
   LoadedDatabase loaded;
   {
     py::gil_scoped_release release;
-    VerbosityGuard level(ConsoleLevel(verbose));
+    const LibraryConsole console(verbose);
     loaded.database.reset(Database::ReadDatabaseFile(path, ItemSetTypeUint));
   }
   // As the command line's option form writes a dataset path: as given.

@@ -6,10 +6,6 @@
 
 #include "LoadedDatabase.h"
 
-// The library's console level while it works for Python: its progress lines with `verbose`,
-// else nothing.
-inline uint8_t ConsoleLevel(bool verbose) { return verbose ? 2 : 0; }
-
 // Reads a database file (.dat or .db, optionally gzip-compressed: .dat.gz, .db.gz) as the
 // command line does. A missing file raises FileNotFoundError, one the library refuses (by its
 // extension or its content) tiles.Error.

@@ -3,12 +3,12 @@
 #include "DataInput.h"
 #include "Interruptible.h"
 #include "MineKeywords.h"
+#include "PythonConsole.h"
 #include "croupier/TileFileOut.h"
 #include "croupier/TileRecordOut.h"
 #include "picture/DatabasePicture.h"
 #include "picture/SvgPicture.h"
 #include "picture/TilePicture.h"
-#include "support/Verbosity.h"
 
 namespace py = pybind11;
 
@@ -56,8 +56,8 @@ std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) 
   result->miner->SetTileWatcher(result->pictureTiles.get());
   SearchControl control;
   RunInterruptibly(control, [&] {
-    // The console level is the searching thread's own.
-    VerbosityGuard level(ConsoleLevel(verbose));
+    // The console is the searching thread's own.
+    const LibraryConsole console(verbose);
     return result->miner->MineInto(*result->source.database, result->tiles, control);
   });
   // The tiles outlive the search; its scratch need not.
