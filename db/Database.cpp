@@ -50,7 +50,8 @@ Database::Database(ItemSet** rows, uint32_t numRows, bool hasBinSizes, uint32_t 
 }
 
 Database::Database(const Database& other)
-    : itemSetType(other.itemSetType),
+    : ItemSetSizes(other),
+      itemSetType(other.itemSetType),
       numRows(other.numRows),
       numTransactions(other.numTransactions),
       numItems(other.numItems),

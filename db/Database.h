@@ -4,6 +4,7 @@
 #include <string>
 
 #include "itemstructs/ItemSet.h"
+#include "itemstructs/ItemSetSizes.h"
 
 class ItemTranslator;
 
@@ -21,7 +22,7 @@ enum DatabaseTranslationType : int32_t {
 
 // The in-memory transaction database: rows (one item set each), the alphabet with per-item
 // statistics, and descriptive attributes. Owns its rows, arrays and translator.
-class Database {
+class Database : public ItemSetSizes {
  public:
   Database();
   // Adopts `rows` (new[]-allocated array, every row owned) and computes missing statistics.
@@ -68,17 +69,17 @@ class Database {
 
   ItemSet** GetRows() const { return rows; }
   ItemSet* GetRow(uint32_t index) const { return rows[index]; }
-  ItemSetType GetItemSetType() const { return itemSetType; }
+  ItemSetType GetItemSetType() const final { return itemSetType; }
   uint32_t GetNumRows() const { return numRows; }
   uint32_t GetNumTransactions() const { return numTransactions; }
   uint64_t GetNumItems() const { return numItems; }
-  uint32_t GetMaxSetLength() const { return maxSetLength; }
+  uint32_t GetMaxSetLength() const final { return maxSetLength; }
   bool HasBinSizes() const { return hasBinSizes; }
   std::string GetName() const { return name; }
   const std::string& GetPath() const { return path; }
   const std::string& GetFilename() const { return filename; }
   ItemTranslator* GetItemTranslator() const { return itemTranslator; }
-  uint32_t GetAlphabetSize() const { return alphabetSize; }
+  uint32_t GetAlphabetSize() const final { return alphabetSize; }
   const uint32_t* GetAlphabet() const { return alphabet; }
   const uint32_t* GetAlphabetSupport() const { return alphabetSupport; }
   const uint32_t* GetAlphabetNumRows() const { return alphabetNumRows; }

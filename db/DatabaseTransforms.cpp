@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "db/Database.h"
-#include "isc/IscOrderType.h"
+#include "itemstructs/ItemSetMergeSort.h"
 #include "support/ConsoleReporter.h"
 #include "support/Random.h"
 #include "support/Verbosity.h"
@@ -99,7 +99,10 @@ void Database::Transpose() { throw std::string("Database::Transpose - Not implem
 
 void Database::Bin() {
   if (numRows == 0) return;
-  SortItemSetArray(rows, numRows, ItemOrderAsc);
+  // Item order, so that identical rows become neighbours.
+  MergeSortReversingTies(rows, numRows, [](const ItemSet* a, const ItemSet* b) {
+    return CompareItemSets(a, b) < 0;
+  });
   // The merges below take one row per merged duplicate out of the row counts. Unbinned, the
   // counts equal the supports; binned, they are the existing row counts.
   if (alphabetSupport != nullptr && !(hasBinSizes && alphabetNumRows != nullptr)) {

@@ -63,7 +63,8 @@ ItemTranslator::ItemTranslator(const std::string& text, uint32_t count) {
 }
 
 ItemTranslator::ItemTranslator(const ItemTranslator& other)
-    : count(other.count),
+    : ItemCodeTranslator(other),
+      count(other.count),
       valuesA(CopyOf(other.valuesA, other.count)),
       valuesB(CopyOf(other.valuesB, other.count)),
       bOfA(CopyOf(other.bOfA, other.count)),

@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <string>
 
+#include "itemstructs/ItemCodeTranslator.h"
+
 // One-to-one mapping between the input file's item values (language A) and the item codes
 // used inside a database (language B). Both directions are binary searches.
-class ItemTranslator {
+class ItemTranslator final : public ItemCodeTranslator {
  public:
   // From parallel arrays: pair i is a[i] with b[i]. The arrays are copied.
   ItemTranslator(const uint32_t* a, const uint32_t* b, uint32_t count);
@@ -14,8 +16,8 @@ class ItemTranslator {
   ItemTranslator& operator=(const ItemTranslator&) = delete;
   ~ItemTranslator();
 
-  uint32_t TranslateAtoB(uint32_t a) const;
-  uint32_t TranslateBtoA(uint32_t b) const;
+  uint32_t TranslateAtoB(uint32_t a) const final;
+  uint32_t TranslateBtoA(uint32_t b) const final;
   std::string ToPairString() const;
   std::string ToAString() const;
   uint32_t GetCount() const { return count; }

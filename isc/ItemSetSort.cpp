@@ -5,6 +5,7 @@
 #include "isc/IscOrderType.h"
 #include "isc/ItemSetOrder.h"
 #include "itemstructs/ItemSet.h"
+#include "itemstructs/ItemSetMergeSort.h"
 #include "support/Random.h"
 
 namespace {
@@ -113,35 +114,10 @@ bool ItemSetComesBefore(const ItemSet* a, const ItemSet* b, IscOrderType order) 
   return c < 0;
 }
 
-namespace {
-
-// Top-down merge sort. Only a left element that strictly comes first is taken before the right
-// one, which leaves equal item sets reversed.
-void MergeSortRange(ItemSet** sets, ItemSet** scratch, uint32_t lo, uint32_t hi,
-                    IscOrderType order) {
-  if (lo >= hi) return;
-  uint32_t mid = lo + (hi - lo) / 2;
-  MergeSortRange(sets, scratch, lo, mid, order);
-  MergeSortRange(sets, scratch, mid + 1, hi, order);
-  uint32_t leftCount = mid - lo + 1;
-  for (uint32_t i = 0; i < leftCount; ++i) scratch[i] = sets[lo + i];
-  uint32_t l = 0, r = mid + 1, out = lo;
-  while (l < leftCount && r <= hi) {
-    if (ItemSetComesBefore(scratch[l], sets[r], order))
-      sets[out++] = scratch[l++];
-    else
-      sets[out++] = sets[r++];
-  }
-  while (l < leftCount) sets[out++] = scratch[l++];
-}
-
-}  // namespace
-
 void MergeSortItemSets(ItemSet** itemSets, uint32_t count, IscOrderType order) {
-  if (count == 0) return;
-  ItemSet** scratch = new ItemSet*[(static_cast<uint64_t>(count) + 1) / 2];
-  MergeSortRange(itemSets, scratch, 0, count - 1, order);
-  delete[] scratch;
+  MergeSortReversingTies(itemSets, count, [order](const ItemSet* a, const ItemSet* b) {
+    return ItemSetComesBefore(a, b, order);
+  });
 }
 
 void SwapRandomPairs(ItemSet** itemSets, uint32_t count) {

@@ -153,7 +153,7 @@ double BAI32ItemSet::CalcWeight(const double* itemWeights) const {
   return sum;
 }
 
-std::string BAI32ItemSet::ToString(uint32_t flags, const ItemTranslator* translator) const {
+std::string BAI32ItemSet::ToString(uint32_t flags, const ItemCodeTranslator* translator) const {
   std::vector<uint32_t> buffer(length);
   uint32_t* items = buffer.data();
   GetValuesIn(items);

@@ -47,7 +47,7 @@ class BAI32ItemSet : public ItemSet {
   void AddToItemCounts(int32_t* counts, int32_t amount) const override;
   double CalcWeight(const double* itemWeights) const override;
   // With the support flag the suffix always carries both counts.
-  std::string ToString(uint32_t flags, const ItemTranslator* translator) const override;
+  std::string ToString(uint32_t flags, const ItemCodeTranslator* translator) const override;
   // The order of the value arrays: lexicographic over the ascending items.
   int8_t Compare(const ItemSet* other) const override;
   iterator_handle Begin() const override;

@@ -207,7 +207,7 @@ double BMItemSet<N>::CalcWeight(const double* itemWeights) const {
 }
 
 template <uint32_t N>
-std::string BMItemSet<N>::ToString(uint32_t flags, const ItemTranslator* translator) const {
+std::string BMItemSet<N>::ToString(uint32_t flags, const ItemCodeTranslator* translator) const {
   uint32_t items[N];
   GetValuesIn(items);
   TranslateItems(items, length, flags, translator);

@@ -46,7 +46,7 @@ class BMItemSet : public ItemSet {
   void GetValuesIn(uint32_t* dest) const override;
   void AddToItemCounts(int32_t* counts, int32_t amount) const override;
   double CalcWeight(const double* itemWeights) const override;
-  std::string ToString(uint32_t flags, const ItemTranslator* translator) const override;
+  std::string ToString(uint32_t flags, const ItemCodeTranslator* translator) const override;
   int8_t Compare(const ItemSet* other) const override;
   iterator_handle Begin() const override;
   iterator_handle End() const override;

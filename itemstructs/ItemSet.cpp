@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "db/Database.h"
-#include "db/ItemTranslator.h"
 #include "itemstructs/BAI32ItemSet.h"
 #include "itemstructs/BMItemSet.h"
+#include "itemstructs/ItemCodeTranslator.h"
+#include "itemstructs/ItemSetSizes.h"
 #include "itemstructs/UintItemSet.h"
 
 ItemSet::ItemSet(const ItemSet& other)
@@ -77,7 +77,7 @@ iterator_handle ItemSet::End() const {
 }
 
 void ItemSet::TranslateItems(uint32_t* items, uint32_t count, uint32_t flags,
-                             const ItemTranslator* translator) {
+                             const ItemCodeTranslator* translator) {
   const bool atoB = (flags & ItemSetStringTranslateAtoB) != 0;
   const bool btoA = (flags & ItemSetStringTranslateBtoA) != 0;
   if (translator == nullptr || atoB == btoA) return;
@@ -149,7 +149,7 @@ ItemSet* ItemSet::Create(ItemSetType type, const uint32_t* values, uint32_t numV
   }
 }
 
-uint32_t ItemSet::MemUsage(const Database* database) {
+uint32_t ItemSet::MemUsage(const ItemSetSizes* database) {
   const uint32_t maxSetLength = database->GetMaxSetLength();
   switch (database->GetItemSetType()) {
     case ItemSetTypeUint8:

@@ -7,8 +7,8 @@
 #include "itemstructs/ItemSetType.h"
 #include "itemstructs/Pattern.h"
 
-class Database;
-class ItemTranslator;
+class ItemCodeTranslator;
+class ItemSetSizes;
 
 // Maps an item value to its label text.
 using ItemLabelTable = std::map<uint32_t, std::string>;
@@ -55,7 +55,7 @@ class ItemSet : public Pattern {
   virtual void GetValuesIn(uint32_t* dest) const = 0;
   virtual void AddToItemCounts(int32_t* counts, int32_t amount) const = 0;
   virtual double CalcWeight(const double* itemWeights) const = 0;
-  virtual std::string ToString(uint32_t flags, const ItemTranslator* translator) const = 0;
+  virtual std::string ToString(uint32_t flags, const ItemCodeTranslator* translator) const = 0;
   virtual int8_t Compare(const ItemSet* other) const = 0;
   virtual iterator_handle Begin() const;
   virtual iterator_handle End() const;
@@ -67,7 +67,7 @@ class ItemSet : public Pattern {
                          uint32_t alphabetLength, uint32_t usageCount, uint32_t support,
                          uint32_t numOccurrences = 0, uint32_t* occurrences = nullptr);
   // Bytes one set of the database's representation accounts for, to size chunks.
-  static uint32_t MemUsage(const Database* database);
+  static uint32_t MemUsage(const ItemSetSizes* database);
 
   uint32_t GetSupport() const { return support; }
   void SetSupport(uint32_t value) { support = value; }
@@ -85,7 +85,7 @@ class ItemSet : public Pattern {
                     uint32_t* occurrences);
   // Replaces `items` by their translations and sorts them, as the ToString flags ask.
   static void TranslateItems(uint32_t* items, uint32_t count, uint32_t flags,
-                             const ItemTranslator* translator);
+                             const ItemCodeTranslator* translator);
   // Shared text of ToString: the items (already translated and sorted) and the count suffix.
   std::string FormatItems(const uint32_t* items, uint32_t count, uint32_t flags) const;
 

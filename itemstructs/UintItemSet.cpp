@@ -280,7 +280,7 @@ double UintItemSet<T>::CalcWeight(const double* itemWeights) const {
 }
 
 template <typename T>
-std::string UintItemSet<T>::ToString(uint32_t flags, const ItemTranslator* translator) const {
+std::string UintItemSet<T>::ToString(uint32_t flags, const ItemCodeTranslator* translator) const {
   // Translations need the full 32-bit width, whatever T is.
   uint32_t* items = GetValues();
   try {
