@@ -73,6 +73,7 @@ void StripBlockComment(std::string& line, bool& inBlock) {
 void Config::ReadFile(const std::string& filename) {
   std::ifstream in(filename, std::ios::binary);
   if (!in.is_open()) throw file_not_found{filename};
+  filesRead.push_back(filename);
   ReadStream(in);
 }
 

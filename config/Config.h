@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 // The run's settings as key/value texts. Keys are case-insensitive (stored lower-cased);
 // values are kept as trimmed texts and converted when read.
@@ -26,6 +27,8 @@ class Config {
   void ReadFile(const std::string& filename);
   // Throws read_failed; the settings read before the failure are kept.
   void ReadStream(std::istream& in);
+  // The files ReadFile has read, in order: inputs a run must not write over.
+  const std::vector<std::string>& FilesRead() const { return filesRead; }
 
   // Throws key_not_found.
   std::string Get(const std::string& key) const;
@@ -51,4 +54,5 @@ class Config {
   std::string commentMarker = "#";
   std::string endMarker = "EndConfig";
   std::map<std::string, std::string> values;
+  std::vector<std::string> filesRead;
 };

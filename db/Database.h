@@ -55,6 +55,9 @@ class Database : public ItemSetSizes {
   // Retrieval and storage by name, extension and file type.
   static Database* RetrieveDatabase(const std::string& name, ItemSetType itemSetType,
                                     DbFileType dbFileType);
+  // The file RetrieveDatabase reads for `name` (the working directory, then a folder named
+  // after the dataset); throws as RetrieveDatabase does when there is none.
+  static std::string LocateDatabaseFile(const std::string& name, DbFileType dbFileType);
   // The file at `path`, not looked up: the format comes from the extension, .dat or .db,
   // either optionally followed by .gz for a gzip-compressed file.
   static Database* ReadDatabaseFile(const std::string& path, ItemSetType itemSetType);

@@ -5,6 +5,7 @@
 #include "db/CompressedInput.h"
 #include "db/Database.h"
 #include "db/DbFile.h"
+#include "support/AtomicOutputFile.h"
 #include "support/FileUtils.h"
 
 namespace {
@@ -67,6 +68,15 @@ std::string Database::ComposePath(std::string& directory, std::string& filename,
 
 Database* Database::RetrieveDatabase(const std::string& name, ItemSetType itemSetType,
                                      DbFileType dbFileType) {
+  const std::string path = LocateDatabaseFile(name, dbFileType);
+  const size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string file = path.substr(directory.size());
+  const DbFileType type = dbFileType != DbFileTypeUnknown ? dbFileType : TypeOfName(file);
+  return ReadDatabase(file, directory, itemSetType, type, DbTranslateByFileType);
+}
+
+std::string Database::LocateDatabaseFile(const std::string& name, DbFileType dbFileType) {
   if (name.find_first_of("/\\") != std::string::npos)
     throw std::string(
         "Database::RetrieveDatabase - Please provide a database name to retrieve, not a path");
@@ -77,15 +87,13 @@ Database* Database::RetrieveDatabase(const std::string& name, ItemSetType itemSe
   if (!IsKnownType(type))
     throw std::string("Database::RetrieveDatabase - Unknown database encoding.");
   // The repository is the working directory, with a subdirectory per dataset.
-  std::string directory;
-  if (!FileUtils::FileExists(file)) {
-    // An empty base name has no subdirectory; "/" + name would reach the file system root.
-    directory = baseName + "/";
-    if (baseName.empty() || !FileUtils::FileExists(FileUtils::JoinPath(directory, file)))
-      throw std::string("Database::RetrieveDatabase - Unable to retrieve ") + name +
-          " from repository directories.";
-  }
-  return ReadDatabase(file, directory, itemSetType, type, DbTranslateByFileType);
+  if (FileUtils::FileExists(file)) return file;
+  // An empty base name has no subdirectory; "/" + name would reach the file system root.
+  const std::string inDirectory = FileUtils::JoinPath(baseName + "/", file);
+  if (baseName.empty() || !FileUtils::FileExists(inDirectory))
+    throw std::string("Database::RetrieveDatabase - Unable to retrieve ") + name +
+        " from repository directories.";
+  return inDirectory;
 }
 
 Database* Database::ReadDatabaseFile(const std::string& path, ItemSetType itemSetType) {
@@ -135,11 +143,13 @@ std::string Database::WriteDatabase(Database* database, const std::string& filen
   const size_t dot = file.rfind('.');
   const DbFileType extensionType =
       dot == std::string::npos ? DbFileTypeUnknown : DbFile::ExtensionToType(file.substr(dot + 1));
+  // Standard output has no name to extend.
+  const bool toStandardOutput = directory.empty() && NamesStandardOutput(filename);
   if (extensionType != DbFileTypeUnknown && dbFileType == DbFileTypeUnknown)
     type = extensionType;
-  else
+  else if (!toStandardOutput)
     AppendExtension(file, DbFile::TypeToExtension(type));
-  const std::string path = FileUtils::JoinPath(dir, file);
+  const std::string path = toStandardOutput ? filename : FileUtils::JoinPath(dir, file);
   std::unique_ptr<DbFile> dbFile(DbFile::Create(type));
   ApplyTranslation(*dbFile, translationType, "Database::WriteDatabase - ");
   const std::string failure = "Database::WriteDatabase - Error: Could not write database.\n";
