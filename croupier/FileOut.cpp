@@ -6,6 +6,7 @@
 
 #include "croupier/Croupier.h"
 #include "support/FileUtils.h"
+#include "support/PrintableText.h"
 
 namespace {
 
@@ -36,6 +37,11 @@ FileOut::~FileOut() = default;
 void FileOut::Finish() {
   if (out.IsOpen()) {
     text.Flush();
+    if (text.Failed()) {
+      // A search stopped by the failure is not an interrupted one: the run fails.
+      out.Discard();
+      throw WriteFailure(std::strerror(text.FailureCode()));
+    }
     if (interrupted && !writeMeta) {
       out.Discard();
     } else {
@@ -59,7 +65,7 @@ void FileOut::WriteHeader() {
 void FileOut::WriteSetup() {
   if (!writeMeta) return;
   text.Append(" -: setup\ndatabase: ");
-  text.Append(miner->GetDatabaseName());
+  text.Append(PrintableText(miner->GetDatabaseName()));
   text.Append("\nhasSepNumRows: ");
   text.AppendNumber(hasSepNumRows ? 1 : 0);
   text.Append("\npatternType: ");

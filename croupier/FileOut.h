@@ -19,6 +19,7 @@ class FileOut : public virtual PatternOutput {
   // Fills in the statistics (marked when interrupted) and completes the file; throws if any
   // write failed. An interrupted file without meta data has nothing to mark and is dropped.
   void Finish() override;
+  bool WriteFailed() const override { return text.Failed(); }
 
   virtual void WriteHeader();
   virtual void WriteSetup();

@@ -19,6 +19,8 @@ class PatternOutput {
   virtual bool IsFinished() const { return finished; }
   // Prints a progress line every 10000 patterns.
   virtual void Tick();
+  // True once a write has failed: nothing further can complete the output.
+  virtual bool WriteFailed() const { return false; }
 
   uint64_t GetNumPatterns() const { return numPatterns; }
 

@@ -17,7 +17,8 @@ TileFileOut::TileFileOut(const std::string& path, TileMiner* tileMiner, bool wri
 
 void TileFileOut::WriteSetting(const char* name, uint32_t value) {
   text.Append(name);
-  text.AppendNumber(static_cast<int32_t>(value));
+  // -1 in the settings stands for the largest value, and is written as that value.
+  text.AppendNumber(value);
   text.Append('\n');
 }
 

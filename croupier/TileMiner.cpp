@@ -23,12 +23,12 @@ TileMiner::TileMiner(Config* config) : Croupier(config) {
 TileMiner::~TileMiner() { delete output; }
 
 std::string TileMiner::GetDefaultOutputFileName(Database* db) {
-  auto asSigned = [](uint32_t value) { return std::to_string(static_cast<int32_t>(value)); };
+  using std::to_string;
   std::string name = "tiles-" + db->GetName() + "-";
-  if (topk != 0) name += "top" + asSigned(topk) + "-";
-  if (minArea != 0) name += "minArea" + asSigned(minArea);
-  if (minTileLength >= 2) name += "minLen" + asSigned(minTileLength);
-  if (maxTileLength < db->GetMaxSetLength()) name += "maxLen" + asSigned(maxTileLength);
+  if (topk != 0) name += "top" + to_string(topk) + "-";
+  if (minArea != 0) name += "minArea" + to_string(minArea);
+  if (minTileLength >= 2) name += "minLen" + to_string(minTileLength);
+  if (maxTileLength < db->GetMaxSetLength()) name += "maxLen" + to_string(maxTileLength);
   return name + "." + format;
 }
 
@@ -88,16 +88,25 @@ SearchOutcome TileMiner::MineInto(Database& db, TileOutput& out, SearchControl& 
   numTilesFound = 0;
   maxLengthFound = 0;
   TileOutputSink sink(out, translator, numTilesFound, maxLengthFound);
-  SearchOutcome outcome;
-  if (tileWatcher == nullptr) {
-    outcome = MineInto(db, sink, searchControl);
-  } else {
-    TileSinkPair watched(sink, *tileWatcher);
-    outcome = MineInto(db, watched, searchControl);
+  sink.StopOnWriteFailure(searchControl);
+  SearchOutcome outcome = SearchOutcome::Stopped;
+  try {
+    outcome = MineWatched(db, sink, searchControl);
+  } catch (...) {
+    // An engine that ends with an error once stopped yields to the failed write that
+    // stopped it, which Finish reports.
+    if (!out.WriteFailed()) throw;
   }
   if (outcome == SearchOutcome::Stopped) out.MarkInterrupted();
   out.Finish();
   return outcome;
+}
+
+SearchOutcome TileMiner::MineWatched(const Database& db, TileSink& sink,
+                                     SearchControl& searchControl) {
+  if (tileWatcher == nullptr) return MineInto(db, sink, searchControl);
+  TileSinkPair watched(sink, *tileWatcher);
+  return MineInto(db, watched, searchControl);
 }
 
 void TileMiner::MineTiles() { MineInto(*database, *output, control); }

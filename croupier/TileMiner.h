@@ -96,4 +96,6 @@ class TileMiner : public Croupier {
 
  private:
   SearchSettings MakeSearchSettings() const;
+  // Into `sink`, and the tile watcher too when one is set.
+  SearchOutcome MineWatched(const Database& db, TileSink& sink, SearchControl& searchControl);
 };

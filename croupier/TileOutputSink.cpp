@@ -4,6 +4,7 @@
 
 #include "croupier/TileOutput.h"
 #include "db/ItemTranslator.h"
+#include "search/SearchControl.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ void TileOutputSink::Take(const FoundTile& tile) {
     items = translationBuffer.data();
   }
   output.WritePattern(length, items, tile.support, tile.area);
+  if (stopControl != nullptr && output.WriteFailed())
+    stopControl->stopRequested.store(true, std::memory_order_relaxed);
 }
 
 uint32_t TileOutputSink::InputValue(uint32_t code) {

@@ -1,5 +1,7 @@
 #include "croupier/TileRecordOut.h"
 
+#include <cstring>
+
 TileRecordOut::TileRecordOut(const std::string& path)
     : PatternOutput(nullptr), out(path), text(out.Stream()) {
   if (!out.IsOpen())
@@ -10,6 +12,11 @@ TileRecordOut::TileRecordOut(const std::string& path)
 void TileRecordOut::Finish() {
   if (out.IsOpen()) {
     text.Flush();
+    if (text.Failed()) {
+      out.Discard();
+      throw "TileRecordOut::Finish - Error while writing the tiles: " +
+          std::string(std::strerror(text.FailureCode()));
+    }
     if (interrupted) {
       out.Discard();
     } else if (!out.Commit()) {

@@ -16,6 +16,7 @@ class TileRecordOut : public TileOutput {
   explicit TileRecordOut(const std::string& path);
 
   void Finish() override;
+  bool WriteFailed() const override { return text.Failed(); }
 
  protected:
   // Appends the items, separated by `separator`.

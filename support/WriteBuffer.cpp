@@ -1,6 +1,7 @@
 #include "support/WriteBuffer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 WriteBuffer::WriteBuffer(FILE* stream, size_t capacity)
@@ -18,7 +19,8 @@ void WriteBuffer::Append(std::string_view text) {
 
 void WriteBuffer::Flush() {
   if (used == 0) return;
-  fwrite(block.data(), 1, used, stream);
+  if (fwrite(block.data(), 1, used, stream) != used && failureCode == 0)
+    failureCode = errno != 0 ? errno : EIO;
   flushed += used;
   used = 0;
 }

@@ -41,6 +41,10 @@ class WriteBuffer {
 
   // Hands everything gathered to the stream (not flushing the stream itself).
   void Flush();
+  // True once a block could not be handed over; a writer stops there instead of formatting
+  // the rest of a run for nothing. FailureCode() is the errno of that failure.
+  bool Failed() const { return failureCode != 0; }
+  int FailureCode() const { return failureCode; }
   // The stream offset the next appended character will land at.
   uint64_t Position() const { return flushed + used; }
 
@@ -57,4 +61,5 @@ class WriteBuffer {
   std::vector<char> block;
   size_t used = 0;
   uint64_t flushed = 0;
+  int failureCode = 0;
 };

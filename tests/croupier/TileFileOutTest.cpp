@@ -72,7 +72,7 @@ const FileCase kFileCases[] = {
      {{"minarea", "-1"}},
      {{0, 1, 2}},
      "qel-txt-tiles\n -: setup\ndatabase: small.dat\nhasSepNumRows: 0\npatternType: tiles\n"
-     "minArea: -1\nminWidth: 1\n -: statistics\nnumFound: 0                   \n"
+     "minArea: 4294967295\nminWidth: 1\n -: statistics\nnumFound: 0                   \n"
      "maxSetLength: 0         \n -: patterns\n"},
     {"NoMeta", {{"minarea", "2"}, {"outFileType", "txt-nometa"}}, {{0, 1}, {0}},
      "1: 0 (2)\n2: 0 1 (2)\n"},
@@ -189,17 +189,15 @@ TEST(TileFileOut, LargeAreasAreWrittenUnsigned) {
             "2: 3000000000 1 (3000000000)\n2: 3000000000 1 (8000000000)\n");
 }
 
-TEST(TileFileOut, FailedWritesAreNotReportedAsFinished) {
+// A full device is found out when the file is opened, before any tile is mined for it
+// (a failure later in the run is WriterStops' case).
+TEST(TileFileOut, FullDeviceIsRefusedWhenOpened) {
   TempDir dir;
   const std::string full = dir.File("full");
   if (!testcommon::MakeFullDevice(full)) GTEST_SKIP() << "no device node can be made here";
   Config config;
   StatsMiner miner(&config);
-  TileFileOut out(full, &miner, true, true);
-  const uint32_t items[] = {1};
-  out.WritePattern(1, items, 5, 5);
-  EXPECT_THROW(out.Finish(), std::string);
-  EXPECT_FALSE(out.IsFinished());
+  EXPECT_THROW(TileFileOut(full, &miner, true, true), std::string);
 }
 
 }  // namespace

@@ -186,8 +186,8 @@ TEST(TileMiner, DefaultOutputNames) {
       {{{"minarea", "0"}}, "chess", 37, "tiles-chess-.txt"},
       {{{"minarea", "0"}, {"minTileLength", "1"}, {"topk", "3"}}, "chess", 37,
        "tiles-chess-top3-.txt"},
-      {{{"minarea", "3000000000"}}, "chess", 37, "tiles-chess-minArea-1294967296.txt"},
-      {{{"minarea", "-1"}}, "chess", 37, "tiles-chess-minArea-1.txt"},
+      {{{"minarea", "3000000000"}}, "chess", 37, "tiles-chess-minArea3000000000.txt"},
+      {{{"minarea", "-1"}}, "chess", 37, "tiles-chess-minArea4294967295.txt"},
   };
   for (const NameCase& c : cases) {
     Config config;

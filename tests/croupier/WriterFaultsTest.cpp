@@ -263,4 +263,76 @@ TEST_P(WriterFaults, KilledMidWriteLeavesTheTarget) {
 INSTANTIATE_TEST_SUITE_P(Writers, WriterFaults, testing::ValuesIn(kWriters),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What a run under a file size limit reports back through a pipe, which the limit spares.
+struct LimitedRun {
+  uint64_t tilesFound = 0;
+  std::string error;
+};
+
+// Mines `rows` at area 2 into `target` in a child whose files may not grow past `limit`
+// bytes; an ignored SIGXFSZ turns the excess into a failed write (EFBIG) instead of a kill.
+LimitedRun MineUnderFileSizeLimit(const std::string& rows, const std::string& target,
+                                  const std::string& format, rlim_t limit) {
+  TempDir dir;
+  std::unique_ptr<Database> db = ReadFimi(dir.Write("rows.dat", rows), false);
+  int channel[2];
+  EXPECT_EQ(pipe(channel), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &small);
+    Config config;
+    config.Set("minarea", "2");
+    config.Set("threads", "1");
+    config.Set("format", format);
+    TileMiner miner(&config);
+    const std::string error =
+        ThrownText([&] { miner.MinePatternsToFile("", target, db.get()); });
+    const std::string report = std::to_string(miner.GetNumTilesFound()) + "\n" + error;
+    (void)!write(channel[1], report.data(), report.size());
+    _exit(0);
+  }
+  close(channel[1]);
+  std::string report;
+  char block[4096];
+  for (ssize_t got; (got = read(channel[0], block, sizeof(block))) > 0;) report.append(block, got);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  LimitedRun run;
+  const size_t newline = report.find('\n');
+  if (newline == std::string::npos) return run;
+  run.tilesFound = std::stoull(report.substr(0, newline));
+  run.error = report.substr(newline + 1);
+  return run;
+}
+
+// A failed write stops the search at once instead of after every tile: the writer hands its
+// text over in blocks of 1 MiB, so a run stopped at its first failure has mined little more
+// than one block's tiles.
+TEST(WriterStops, AtTheFirstFailedWrite) {
+  struct Case {
+    const char* format;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"txt", "FileOut::Finish - Error while writing the patterns: File too large"},
+      {"csv", "TileRecordOut::Finish - Error while writing the tiles: File too large"},
+  };
+  // 60 rows over 20 items, each item in three rows of four: 995,039 tiles in all.
+  const std::string rows = testcommon::DenseRows(60, 0, 20, 4, 7);
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string target = dir.Write("tiles.out", kOld);
+    const LimitedRun run = MineUnderFileSizeLimit(rows, target, c.format, 64 << 10);
+    EXPECT_EQ(run.error, c.error) << c.format;
+    EXPECT_GT(run.tilesFound, 0u) << c.format;
+    EXPECT_LT(run.tilesFound, 100000u) << c.format;
+    EXPECT_EQ(ReadText(target), kOld) << c.format;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"tiles.out"}) << c.format;
+  }
+}
+
 }  // namespace
