@@ -4,16 +4,20 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "config/Config.h"
 #include "croupier/TileMiner.h"
 #include "db/Database.h"
 #include "driver/ConsoleWatch.h"
+#include "driver/OutputClashes.h"
 #include "driver/ProgressReporter.h"
 #include "driver/StopSignals.h"
 #include "picture/TilePicture.h"
+#include "support/AtomicOutputFile.h"
 #include "support/Clock.h"
 #include "support/ConsoleReporter.h"
 #include "support/FileUtils.h"
@@ -22,13 +26,43 @@
 
 namespace {
 
+// A bare name that is no file here is looked up as the configuration forms do, so that
+// their configuration files serve the option form's --config as well.
+bool ReadsAsPath(const std::string& dbname, const RunStyle& style) {
+  return style.datasetIsPath &&
+         (dbname.find_first_of("/\\") != std::string::npos || FileUtils::FileExists(dbname));
+}
+
 Database* LoadDatabase(const std::string& dbname, const RunStyle& style) {
-  // A bare name that is no file here is looked up as the configuration forms do, so that
-  // their configuration files serve the option form's --config as well.
-  const bool path = dbname.find_first_of("/\\") != std::string::npos ||
-                    FileUtils::FileExists(dbname);
-  if (style.datasetIsPath && path) return Database::ReadDatabaseFile(dbname, ItemSetTypeUint);
+  if (ReadsAsPath(dbname, style)) return Database::ReadDatabaseFile(dbname, ItemSetTypeUint);
   return Database::RetrieveDatabase(dbname, ItemSetTypeUint, DbFileTypeUnknown);
+}
+
+// The files a run reads: the dataset (as LoadDatabase finds it) and its configuration files.
+std::vector<RunFile> RunInputs(const Config& config, const RunStyle& style) {
+  const std::string dbname = config.Get("dbname");
+  std::vector<RunFile> inputs;
+  try {
+    inputs.push_back({"the dataset", ReadsAsPath(dbname, style) ? dbname
+                                         : Database::LocateDatabaseFile(dbname, DbFileTypeUnknown)});
+  } catch (const std::string&) {
+    // No such dataset: reading it reports that, and there is nothing to write over.
+  }
+  for (const std::string& file : config.FilesRead())
+    inputs.push_back({"the configuration file", file});
+  return inputs;
+}
+
+void AddOutput(std::vector<RunFile>& outputs, const char* role, const std::string& path) {
+  if (!path.empty()) outputs.push_back({role, path});
+}
+
+// The outputs the settings name; the default pattern file name is known once the dataset is.
+std::vector<RunFile> RunOutputs(const Config& config, const std::string& patternFile) {
+  std::vector<RunFile> outputs;
+  AddOutput(outputs, "the pattern file", patternFile);
+  AddOutput(outputs, "the picture", config.Get("picture", ""));
+  return outputs;
 }
 
 void PrintSummary(double readingSeconds, double miningSeconds) {
@@ -43,6 +77,10 @@ int MineWithSettings(Config& config, const RunStyle& style) {
   verbosity = 2;
   const double start = WallClockSeconds();
   const std::string dbname = config.Get("dbname");
+  const std::vector<RunFile> inputs = RunInputs(config, style);
+  RefuseClashingOutputs(inputs, RunOutputs(config, config.Get("output", "")));
+  // The pattern file and the picture replace their targets together, or neither does.
+  CommitGroup outputs;
   // Declared in this order so the miner goes before the database it refers to; the miner
   // is made first so that a bad setting is reported before a large database is read.
   std::unique_ptr<Database> database;
@@ -53,7 +91,10 @@ int MineWithSettings(Config& config, const RunStyle& style) {
   database.reset(LoadDatabase(dbname, style));
   const double loaded = WallClockSeconds();
   std::string output = config.Get("output", "");
-  if (output.empty()) output = miner->GetDefaultOutputFileName(database.get());
+  if (output.empty()) {
+    output = miner->GetDefaultOutputFileName(database.get());
+    RefuseClashingOutputs(inputs, RunOutputs(config, output));
+  }
 
   ConsolePrintf(":: Tile Miner\n");
   ConsolePrintf(" * Mining...");
@@ -71,24 +112,40 @@ int MineWithSettings(Config& config, const RunStyle& style) {
       stoppedBy = console.ConsoleClosed() ? SIGPIPE : signals.Received();
   }
   const double end = WallClockSeconds();
-  ConsolePrintf("\r * Mined\t\t%lld tiles of area >= %d%s\n * Time\t\t\tTook %.3f seconds.\n",
-                (long long)miner->GetNumTilesFound(), (int32_t)miner->GetMinArea(),
+  ConsolePrintf("\r * Mined\t\t%lld tiles of area >= %u%s\n * Time\t\t\tTook %.3f seconds.\n",
+                (long long)miner->GetNumTilesFound(), miner->GetMinArea(),
                 stoppedBy != 0 ? " (interrupted)" : "", end - start);
   // An interrupted search's best tiles are not the result's; its picture would mislead.
-  if (picture.IsWanted() && miner->GetLastOutcome() != SearchOutcome::Stopped) {
-    picture.Write(*database, miner->GetTranslate(), dbname);
-    ConsolePrintf(" * Picture\t\t%s\n", picture.GetPath().c_str());
-  }
+  const bool drawn = picture.IsWanted() && miner->GetLastOutcome() != SearchOutcome::Stopped;
+  if (drawn) picture.Write(*database, miner->GetTranslate(), dbname);
+  if (!outputs.Publish()) throw "Unable to complete the outputs: " + outputs.ErrorText();
+  if (drawn) ConsolePrintf(" * Picture\t\t%s\n", picture.GetPath().c_str());
   if (style.summary) PrintSummary(loaded - start, end - loaded);
   return stoppedBy != 0 ? 128 + stoppedBy : 0;
 }
 
+namespace {
+
+// The native file is written where it is named, never under another name.
+void RefuseConvertTarget(const std::string& path) {
+  if (NamesStandardOutput(path)) return;
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error))
+    throw "'" + path + "' is a folder: give --convert a file name ending in .db.";
+  const bool native = path.size() > 3 && path.compare(path.size() - 3, 3, ".db") == 0;
+  if (!native)
+    throw "--convert writes a native database file: give it a name ending in .db, or - for "
+          "standard output (not '" + path + "').";
+}
+
+}  // namespace
+
 void ConvertDataset(Config& config, const RunStyle& style, const std::string& path) {
   verbosity = 2;
+  RefuseConvertTarget(path);
+  RefuseClashingOutputs(RunInputs(config, style), {{"the converted database", path}});
   std::unique_ptr<Database> database(LoadDatabase(config.Get("dbname"), style));
-  // A name without the native extension gets it.
-  const bool native = path.size() > 3 && path.compare(path.size() - 3, 3, ".db") == 0;
-  const std::string written = Database::WriteDatabase(
-      database.get(), path, "", native ? DbFileTypeUnknown : DbFileTypeQel, DbTranslateByFileType);
+  const std::string written = Database::WriteDatabase(database.get(), path, "", DbFileTypeUnknown,
+                                                      DbTranslateByFileType);
   ConsolePrintf(" * Written\t\t%s\n", written.c_str());
 }

@@ -9,6 +9,7 @@
 #include "driver/ConsoleStream.h"
 #include "driver/MineRun.h"
 #include "driver/OptionForm.h"
+#include "support/AtomicOutputFile.h"
 #include "support/ConsoleReporter.h"
 #include "support/FileUtils.h"
 
@@ -80,8 +81,9 @@ int MineReported(FILE* out, Config& config, const RunStyle& style) {
 }
 
 // The console lines step aside for a file that goes to standard output.
-bool WritesToStandardOutput(const Config& config) {
-  return config.Get("output", "") == "-" || config.Get("picture", "") == "-";
+bool WritesToStandardOutput(const Config& config, const std::string& convertTo = "") {
+  return NamesStandardOutput(config.Get("output", "")) ||
+         NamesStandardOutput(config.Get("picture", "")) || NamesStandardOutput(convertTo);
 }
 
 int RunConfigurationForm(const std::string& program, const std::vector<std::string>& args,
@@ -115,7 +117,7 @@ int RunOptionForm(const std::string& program, const std::vector<std::string>& ar
   RunStyle style;
   style.datasetIsPath = true;
   style.wrapEngine = wrapEngine;
-  ConsoleStream console(WritesToStandardOutput(config));
+  ConsoleStream console(WritesToStandardOutput(config, request.convertTo));
   if (request.action == OptionRequest::Action::kConvert) {
     return Reported(stderr, kAfterConsoleLine,
                     [&] { ConvertDataset(config, style, request.convertTo); });

@@ -9,7 +9,7 @@
 
 TilePicture::TilePicture(const Config& config)
     : path(config.Get("picture", "")), best(config.Get("pictureTiles", kDefaultTiles)) {
-  if (path == "-" && config.Get("output", "") == "-")
+  if (NamesStandardOutput(path) && NamesStandardOutput(config.Get("output", "")))
     throw std::string("TilePicture - The picture and the tiles cannot both go to standard output");
 }
 

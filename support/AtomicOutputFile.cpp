@@ -9,6 +9,8 @@
 #include <climits>
 #include <cstring>
 
+#include "support/FileIdentity.h"
+
 namespace {
 
 // Named temporaries a second signal must not leave behind. Fixed storage, so the signal
@@ -45,16 +47,42 @@ std::string TemporaryName(const std::string& folder, const std::string& name) {
          std::to_string(temporaryCounter.fetch_add(1)) + ".tmp";
 }
 
-// The file an existing symbolic link leads to, so that the link itself is not replaced.
-std::string ResolvedTarget(const std::string& path) {
-  struct stat link;
-  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string result = resolved;
-  free(resolved);
-  return result;
+// Opening a full device succeeds; an empty write finds out at once, not after the run.
+bool AcceptsWrites(FILE* stream) {
+  struct stat status;
+  if (fstat(fileno(stream), &status) != 0 || !S_ISCHR(status.st_mode)) return true;
+  return write(fileno(stream), "", 0) == 0;
 }
+
+AtomicOutputFile::StepObserver stepObserver = nullptr;
+
+void Observe(AtomicOutputFile::Step step, const std::string& path) {
+  if (stepObserver != nullptr) stepObserver(step, path);
+}
+
+// A file system that cannot sync this kind of file (EINVAL) has nothing better to offer.
+bool SyncDescriptor(int fd) { return fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP; }
+
+// The rename itself is durable only once the folder is synced; a folder this process may not
+// open for reading is left to the file system.
+bool SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool synced = SyncDescriptor(fd);
+  close(fd);
+  Observe(AtomicOutputFile::Step::kSyncFolder, folder);
+  return synced;
+}
+
+// Renames a completed temporary over its target and syncs the folder; false with errno set.
+bool RenameDurably(const std::string& temporary, const std::string& target,
+                   const std::string& folder) {
+  if (rename(temporary.c_str(), target.c_str()) != 0) return false;
+  Observe(AtomicOutputFile::Step::kRename, target);
+  return SyncFolder(folder);
+}
+
+thread_local CommitGroup* currentGroup = nullptr;
 
 bool CopyStream(FILE* from, FILE* to) {
   char block[1 << 16];
@@ -72,14 +100,16 @@ bool CanNameAnonymousFiles() { return access("/proc/self/fd", X_OK) == 0 || gete
 
 }  // namespace
 
+bool NamesStandardOutput(const std::string& path) { return path == "-" || path == "/dev/stdout"; }
+
 AtomicOutputFile::AtomicOutputFile(const std::string& path, Access access)
     : target(path), access(access) {
-  if (path == "-") {
+  if (NamesStandardOutput(path)) {
     toStandardOutput = true;
     OpenDirect(path);
     return;
   }
-  target = ResolvedTarget(path);
+  target = FollowLinks(path);
   struct stat status;
   const bool exists = stat(target.c_str(), &status) == 0;
   if (exists && !S_ISREG(status.st_mode)) {
@@ -176,8 +206,9 @@ void AtomicOutputFile::OpenDirect(const std::string& path) {
   } else {
     opened = fopen(path.c_str(), "w");
   }
-  if (opened == nullptr) {
+  if (opened == nullptr || !AcceptsWrites(opened)) {
     Fail("Unable to open '" + path + "'");
+    if (opened != nullptr) fclose(opened);
     return;
   }
   if (access == Access::kSequential) {
@@ -205,7 +236,9 @@ bool AtomicOutputFile::Commit() {
 }
 
 bool AtomicOutputFile::CommitReplacement() {
-  if (fflush(stream) != 0 || ferror(stream) != 0) return Fail("Unable to write '" + target + "'");
+  if (fflush(stream) != 0 || ferror(stream) != 0 || !SyncDescriptor(fileno(stream)))
+    return Fail("Unable to write '" + target + "'");
+  Observe(Step::kSyncFile, target);
   if (anonymous) {
     const std::string fdPath = "/proc/self/fd/" + std::to_string(fileno(stream));
     bool linked = false;
@@ -227,7 +260,13 @@ bool AtomicOutputFile::CommitReplacement() {
   const int closed = fclose(stream);
   stream = nullptr;
   if (closed != 0) return Fail("Unable to write '" + target + "'");
-  if (rename(temporaryPath.c_str(), target.c_str()) != 0)
+  if (CommitGroup* group = CommitGroup::Current()) {
+    group->Add({temporaryPath, target, folder, pendingSlot});
+    pendingSlot = -1;
+    temporaryPath.clear();
+    return true;
+  }
+  if (!RenameDurably(temporaryPath, target, folder))
     return Fail("Unable to replace '" + target + "'");
   ForgetTemporary();
   return true;
@@ -274,4 +313,38 @@ bool AtomicOutputFile::Fail(const std::string& what) {
 void AtomicOutputFile::RemovePendingTemporaries() {
   for (PendingSlot& slot : pendingSlots)
     if (slot.state.load() == kReady) unlink(slot.path);
+}
+
+void AtomicOutputFile::SetStepObserver(StepObserver observer) { stepObserver = observer; }
+
+CommitGroup::CommitGroup() : outer(currentGroup) { currentGroup = this; }
+
+CommitGroup::~CommitGroup() {
+  Drop();
+  currentGroup = outer;
+}
+
+CommitGroup* CommitGroup::Current() { return currentGroup; }
+
+bool CommitGroup::Publish() {
+  for (size_t i = 0; i < completedFiles.size(); ++i) {
+    const Completed& file = completedFiles[i];
+    if (!RenameDurably(file.temporaryPath, file.target, file.folder)) {
+      error = "Unable to replace '" + file.target + "': " + std::strerror(errno);
+      completedFiles.erase(completedFiles.begin(), completedFiles.begin() + i);
+      Drop();
+      return false;
+    }
+    ReleasePending(file.pendingSlot);
+  }
+  completedFiles.clear();
+  return true;
+}
+
+void CommitGroup::Drop() {
+  for (const Completed& file : completedFiles) {
+    unlink(file.temporaryPath.c_str());
+    ReleasePending(file.pendingSlot);
+  }
+  completedFiles.clear();
 }

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
+
+// True for the names that mean standard output: "-" and /dev/stdout.
+bool NamesStandardOutput(const std::string& path);
 
 // An output file that replaces its target only once it is complete.
 //
@@ -12,6 +16,9 @@
 // for byte and no temporary behind. Anything else (a device, a FIFO, /dev/stdout, or "-" for
 // standard output) is written directly and never deleted: a failure there cannot be undone,
 // so Commit reports it and the caller must fail the run.
+//
+// A replacement is durable: the temporary is synced before it is renamed, and the folder after,
+// so that a power loss leaves the old file or the new one, never a part.
 //
 // Writers that reposition the stream (to back-fill a header) ask for kRepositionable: they may
 // also read back what they wrote. A direct target then gets an anonymous temporary that Commit
@@ -48,6 +55,11 @@ class AtomicOutputFile {
   // the process: only async-signal-safe calls.
   static void RemovePendingTemporaries();
 
+  // The durable steps of a replacement, as a test sees them.
+  enum class Step { kSyncFile, kRename, kSyncFolder };
+  using StepObserver = void (*)(Step step, const std::string& path);
+  static void SetStepObserver(StepObserver observer);
+
  private:
   void OpenReplacement();
   bool OpenAnonymous();
@@ -60,6 +72,7 @@ class AtomicOutputFile {
   bool CommitDirect();
   bool Fail(const std::string& what);
   void ForgetTemporary();
+  friend class CommitGroup;
 
   std::string target;
   Access access;
@@ -77,5 +90,39 @@ class AtomicOutputFile {
   int pendingSlot = -1;
   // The regular file this one replaces, when there is one.
   std::optional<struct stat> replaced;
+  std::string error;
+};
+
+// While a group is open on a thread, Commit completes that thread's replacements (written,
+// synced, named beside their targets) but leaves their renames to Publish, so that all the
+// outputs of a run replace their targets together, or, when the group ends unpublished, none
+// does. Direct targets (devices, standard output) are written at Commit as before.
+class CommitGroup {
+ public:
+  CommitGroup();
+  // Drops what was not published: every target stays as it was.
+  ~CommitGroup();
+  CommitGroup(const CommitGroup&) = delete;
+  CommitGroup& operator=(const CommitGroup&) = delete;
+
+  // Renames every completed file over its target, in the order they were committed; false
+  // with ErrorText() when a rename failed.
+  bool Publish();
+  const std::string& ErrorText() const { return error; }
+
+ private:
+  friend class AtomicOutputFile;
+  struct Completed {
+    std::string temporaryPath;
+    std::string target;
+    std::string folder;
+    int pendingSlot;
+  };
+  static CommitGroup* Current();
+  void Add(Completed completed) { completedFiles.push_back(std::move(completed)); }
+  void Drop();
+
+  std::vector<Completed> completedFiles;
+  CommitGroup* outer;
   std::string error;
 };

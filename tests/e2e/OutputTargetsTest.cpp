@@ -34,8 +34,7 @@ TEST_P(OutputTargets, FullDeviceIsAnErrorAndStaysADevice) {
   const std::string full = dir.File("full");
   if (!testcommon::MakeFullDevice(full)) GTEST_SKIP() << "no device node can be made here";
   EXPECT_EQ(Mine("full"), 1) << dir.console;
-  EXPECT_NE(dir.console.find("\n!! FileOut::Finish - Error while writing the patterns: Unable to "
-                             "write 'full': No space left on device\n"),
+  EXPECT_NE(dir.console.find("\n!! FileOut::FileOut - Unable to open file 'full'"),
             std::string::npos)
       << dir.console;
   struct stat status {};

@@ -227,14 +227,17 @@ TEST(PictureRun, NoTilesStillDrawsTheData) {
   EXPECT_EQ(GreyCells(*svg).size(), 200u);  // every item occurrence of the example
 }
 
-TEST(PictureRun, PictureThatCannotBeWrittenIsAnErrorAfterThePatternFile) {
+// The outputs of a run replace their targets together: a failed picture keeps the old
+// pattern file too.
+TEST(PictureRun, PictureThatCannotBeWrittenKeepsThePatternFileAsItWas) {
   PictureRun run(kDemo, "minarea = 24\npicture = missing/picture.svg\n");
+  run.Write("tiles.txt", "an earlier result\n");
   EXPECT_EQ(run.Run(), 1);
   EXPECT_NE(run.console.find("\n!! TilePicture::Write - Unable to write picture "
                              "'missing/picture.svg': "),
             std::string::npos)
       << run.console;
-  EXPECT_NE(ReadText(run.File("tiles.txt")).find("numFound: 13 "), std::string::npos);
+  EXPECT_EQ(ReadText(run.File("tiles.txt")), "an earlier result\n");
   EXPECT_EQ(run.Entries(), (std::vector<std::string>{"demo.dat", "run.conf", "tiles.txt"}));
 }
 

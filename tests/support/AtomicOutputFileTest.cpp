@@ -139,17 +139,15 @@ TEST_F(AtomicOutputFileTest, RepositionedWritesReachAFifoComplete) {
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pipe"});
 }
 
-TEST_F(AtomicOutputFileTest, FullDeviceFailsTheCommitAndStaysInPlace) {
+// A full device takes the open; the empty write that follows finds it full before a run
+// spends its work on it.
+TEST_F(AtomicOutputFileTest, FullDeviceIsRefusedAtOpenAndStaysInPlace) {
   const std::string path = dir.File("full");
   if (!testcommon::MakeFullDevice(path)) GTEST_SKIP() << "no device node can be made here";
   for (AtomicOutputFile::Access access :
        {AtomicOutputFile::Access::kSequential, AtomicOutputFile::Access::kRepositionable}) {
     AtomicOutputFile out(path, access);
-    ASSERT_TRUE(out.IsOpen()) << out.ErrorText();
-    // The write result is not looked at: Commit must catch the failure by itself.
-    const std::string block(1 << 20, 'x');
-    fwrite(block.data(), 1, block.size(), out.Stream());
-    EXPECT_FALSE(out.Commit());
+    EXPECT_FALSE(out.IsOpen());
     EXPECT_NE(out.ErrorText().find("No space left on device"), std::string::npos)
         << out.ErrorText();
     EXPECT_TRUE(S_ISCHR(ModeOf(path)));
