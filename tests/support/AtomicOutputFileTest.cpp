@@ -218,3 +218,90 @@ TEST_F(AtomicOutputFileTest, KilledWriterLeavesTheOldTargetAndNoTemporary) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> recordedSteps;
+
+void RecordStep(AtomicOutputFile::Step step, const std::string& path) {
+  static const char* const kNames[] = {"sync file", "rename", "sync folder"};
+  recordedSteps.push_back(std::string(kNames[static_cast<int>(step)]) + " " +
+                          std::filesystem::path(path).filename().string());
+}
+
+// Records the durable steps of replacements while it lives.
+class StepRecorder {
+ public:
+  StepRecorder() {
+    recordedSteps.clear();
+    AtomicOutputFile::SetStepObserver(RecordStep);
+  }
+  ~StepRecorder() { AtomicOutputFile::SetStepObserver(nullptr); }
+};
+
+// After a power loss the target must hold the old file or the new one: the content is synced
+// before the rename makes it the target, and the folder after, so the rename itself lasts.
+TEST_F(AtomicOutputFileTest, ReplacementIsSyncedBeforeAndAfterItsRename) {
+  StepRecorder recorder;
+  const std::string path = dir.Write("out.txt", "old\n");
+  AtomicOutputFile out(path);
+  Put(out, "new\n");
+  ASSERT_TRUE(out.Commit()) << out.ErrorText();
+  const std::string folder = std::filesystem::path(dir.Path()).filename().string();
+  EXPECT_EQ(recordedSteps,
+            (std::vector<std::string>{"sync file out.txt", "rename out.txt",
+                                      "sync folder " + folder}));
+}
+
+// The outputs of one run appear together: nothing is renamed until the group publishes, and
+// a group that ends unpublished leaves every old target and no temporary.
+TEST_F(AtomicOutputFileTest, GroupReplacesTargetsOnlyWhenPublished) {
+  const std::string first = dir.Write("first.txt", "old first\n");
+  const std::string second = dir.File("second.svg");
+  for (const bool publish : {false, true}) {
+    StepRecorder recorder;
+    {
+      CommitGroup group;
+      for (const std::string& path : {first, second}) {
+        AtomicOutputFile out(path);
+        Put(out, "new\n");
+        ASSERT_TRUE(out.Commit()) << out.ErrorText();
+      }
+      EXPECT_EQ(ReadText(first), "old first\n");
+      EXPECT_FALSE(std::filesystem::exists(second));
+      if (publish) {
+        EXPECT_TRUE(group.Publish()) << group.ErrorText();
+      }
+    }
+    if (publish) {
+      EXPECT_EQ(ReadText(first), "new\n");
+      EXPECT_EQ(ReadText(second), "new\n");
+      EXPECT_EQ(recordedSteps.size(), 6u) << "each file synced, renamed, its folder synced";
+    } else {
+      EXPECT_EQ(ReadText(first), "old first\n");
+      EXPECT_EQ(dir.Entries(), std::vector<std::string>{"first.txt"});
+    }
+  }
+}
+
+// A dangling link is followed as any other: its target is created, the link stays a link.
+TEST_F(AtomicOutputFileTest, DanglingLinkGetsItsTargetCreated) {
+  const std::string link = dir.File("link.txt");
+  ASSERT_EQ(symlink("made.txt", link.c_str()), 0);
+  AtomicOutputFile out(link);
+  Put(out, "content\n");
+  ASSERT_TRUE(out.Commit()) << out.ErrorText();
+  struct stat status {};
+  ASSERT_EQ(lstat(link.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(ReadText(dir.File("made.txt")), "content\n");
+}
+
+TEST(StandardOutputNames, AreTheDashAndDevStdout) {
+  EXPECT_TRUE(NamesStandardOutput("-"));
+  EXPECT_TRUE(NamesStandardOutput("/dev/stdout"));
+  EXPECT_FALSE(NamesStandardOutput("./-"));
+  EXPECT_FALSE(NamesStandardOutput("stdout"));
+}
+
+}  // namespace
