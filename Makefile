@@ -75,7 +75,7 @@ demo: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
-install: tiles
+install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:

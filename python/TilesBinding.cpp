@@ -73,7 +73,8 @@ Keyword arguments, with their defaults:
 )";
 
 std::string MineDoc() {
-  return "mine(data, *, " + MineKeywordsSignature() + "verbose=False) -> Tiles\n" + kMineDoc +
+  // A first line "name(arguments)" and "--" give the function its inspect.signature().
+  return "mine(data, *, " + MineKeywordsSignature() + "verbose=False)\n--\n" + kMineDoc +
          MineKeywordsDoc() +
          "    verbose=False: print the library's progress lines to standard output\n\n"
          "Bad arguments raise TypeError or ValueError, failures of the library tiles.Error; "

@@ -5,7 +5,7 @@
 #include "TilesBinding.h"
 #include "support/Version.h"
 
-PYBIND11_MODULE(tiles, module) {
+PYBIND11_MODULE(_tiles, module) {
   module.doc() =
       "Mines large tiles from transaction databases: item sets with the rows that contain "
       "all their items, where area = support x length.\n\n"

@@ -39,6 +39,11 @@ need test python3-dev /usr/bin/python3-config
 need test python3-numpy /usr/lib/python3/dist-packages/numpy/__init__.py
 need test python3-pandas /usr/lib/python3/dist-packages/pandas/__init__.py
 need test python3-pytest /usr/lib/python3/dist-packages/pytest/__init__.py
+# Installing the Python package with pip and building its wheel, offline (CI's install check).
+need test python3-pip /usr/lib/python3/dist-packages/pip/__init__.py
+need test python3-setuptools /usr/lib/python3/dist-packages/setuptools/__init__.py
+need test python3-wheel /usr/lib/python3/dist-packages/wheel/__init__.py
+need test python3-build /usr/lib/python3/dist-packages/build/__init__.py
 need test libopenmpi-dev /usr/share/doc/libopenmpi-dev/copyright
 need test openmpi-bin mpirun.openmpi
 
