@@ -1,18 +1,35 @@
 // Read throughput of the FIMI reader next to a plain read of the same bytes, and of the native
-// reader on the same data written as a native file.
+// reader on the same data written as a native file. Then a large file (T10I4D100K written
+// --copies times over, 40 by default, 0 skips it), plain and gzip-compressed, read the way the
+// program reads a dataset and then searched at an area nothing reaches, each run in a child
+// process of its own so that its peak resident memory is its own:
+//
+//   bench_dbread [--copies N] [google benchmark flags]
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ScratchDir.h"
+#include "config/Config.h"
+#include "croupier/TileMiner.h"
 #include "db/Database.h"
 #include "db/FimiDbFile.h"
 #include "db/QelDbFile.h"
-#include "ScratchDir.h"
+#include "search/SearchControl.h"
+#include "search/TileSink.h"
+#include "support/Clock.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -63,9 +80,168 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 
 double MBps(uint64_t bytes, double seconds) { return bytes / seconds / 1e6; }
 
+// What a child reports about its run.
+struct ChildResult {
+  bool ok = false;
+  double readSeconds = 0;
+  double searchSeconds = 0;
+  uint64_t tiles = 0;
+};
+
+struct Measured {
+  ChildResult result;
+  double peakMB = 0;
+};
+
+// Runs `run` in a forked child and takes its result and its peak resident memory.
+template <typename Run>
+Measured MeasureInChild(Run run) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    ChildResult result;
+    try {
+      result = run();
+    } catch (const std::string& e) {
+      fprintf(stderr, "%s\n", e.c_str());
+    }
+    _exit(write(fds[1], &result, sizeof result) == sizeof result ? 0 : 1);
+  }
+  close(fds[1]);
+  Measured measured;
+  if (child < 0 || read(fds[0], &measured.result, sizeof measured.result) != sizeof measured.result)
+    measured.result.ok = false;
+  close(fds[0]);
+  int status = 0;
+  struct rusage usage {};
+  if (child > 0 && wait4(child, &status, 0, &usage) == child) measured.peakMB = usage.ru_maxrss / 1e3;
+  return measured;
+}
+
+class CountingSink : public TileSink {
+ public:
+  void Take(const FoundTile&) override { ++count; }
+  uint64_t count = 0;
+};
+
+ChildResult PlainReadChild(const std::string& path) {
+  ChildResult result;
+  const double start = WallClockSeconds();
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) return result;
+  std::vector<char> block(1 << 20);
+  while (std::fread(block.data(), 1, block.size(), file) == block.size()) {
+  }
+  std::fclose(file);
+  result.readSeconds = WallClockSeconds() - start;
+  result.ok = true;
+  return result;
+}
+
+// Reads `path` as the program reads a dataset and, with `search`, runs a one-thread search
+// at an area no tile reaches: what remains is the search's setup.
+ChildResult ReadChild(const std::string& path, bool search) {
+  ChildResult result;
+  const double start = WallClockSeconds();
+  std::unique_ptr<Database> db(Database::ReadDatabaseFile(path, ItemSetTypeUint));
+  result.readSeconds = WallClockSeconds() - start;
+  if (search) {
+    Config config;
+    config.Set("minarea", "4294967295");
+    config.Set("threads", "1");
+    TileMiner miner(&config);
+    CountingSink sink;
+    SearchControl control;
+    const double searchStart = WallClockSeconds();
+    miner.MineInto(*db, sink, control);
+    result.searchSeconds = WallClockSeconds() - searchStart;
+    result.tiles = sink.count;
+  }
+  result.ok = true;
+  return result;
+}
+
+// Writes `copies` times the bytes of `source` to `path`, and a gzip-compressed copy beside it.
+bool WriteLargeFiles(const std::string& source, uint32_t copies, const std::string& path,
+                     const std::string& gzipPath) {
+  std::ifstream in(source, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  FILE* out = std::fopen(path.c_str(), "w");
+  gzFile gz = gzopen(gzipPath.c_str(), "wb1");
+  bool ok = out != nullptr && gz != nullptr && !text.empty();
+  for (uint32_t c = 0; ok && c < copies; ++c)
+    ok = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
+         gzwrite(gz, text.data(), static_cast<unsigned>(text.size())) ==
+             static_cast<int>(text.size());
+  if (out != nullptr) ok = std::fclose(out) == 0 && ok;
+  if (gz != nullptr) ok = gzclose(gz) == Z_OK && ok;
+  return ok;
+}
+
+// Copies to write the large file, from --copies N (removed from argv).
+uint32_t TakeCopies(int& argc, char** argv) {
+  uint32_t copies = 40;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--copies") != 0) continue;
+    copies = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+    for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+    argc -= 2;
+    break;
+  }
+  return copies;
+}
+
+void LargeFile(const ScratchDir& scratch, uint32_t copies) {
+  const std::string source = TILES_SOURCE_DIR "/../shared/datasets/T10I4D100K.dat";
+  if (copies == 0) return;
+  if (!std::filesystem::exists(source)) {
+    printf("%s is absent; the large file is skipped\n", source.c_str());
+    return;
+  }
+  const std::string path = scratch.File("large.dat");
+  const std::string gzipPath = scratch.File("large.dat.gz");
+  if (!WriteLargeFiles(source, copies, path, gzipPath)) {
+    printf("could not write the large files\n");
+    return;
+  }
+  const uint64_t bytes = std::filesystem::file_size(path);
+  const double fileMB = bytes / 1e6;
+  printf("\nT10I4D100K %u times over: %.1f MB (%.1f MB compressed)\n", copies, fileMB,
+         std::filesystem::file_size(gzipPath) / 1e6);
+  const Measured plain = MeasureInChild([&] { return PlainReadChild(path); });
+  const Measured read = MeasureInChild([&] { return ReadChild(path, false); });
+  const Measured gzip = MeasureInChild([&] { return ReadChild(gzipPath, false); });
+  const Measured searched = MeasureInChild([&] { return ReadChild(path, true); });
+  if (!plain.result.ok || !read.result.ok || !gzip.result.ok || !searched.result.ok) {
+    printf("a run failed\n");
+    return;
+  }
+  printf("%-26s %9s %9s %10s %10s\n", "run", "seconds", "MB/s", "peak MB", "peak/file");
+  auto row = [&](const char* name, double seconds, const Measured& m) {
+    printf("%-26s %9.3f %9.1f %10.1f %10.2f\n", name, seconds, MBps(bytes, seconds), m.peakMB,
+           m.peakMB / fileMB);
+  };
+  row("plain read (fread)", plain.result.readSeconds, plain);
+  row("read", read.result.readSeconds, read);
+  row("read .gz", gzip.result.readSeconds, gzip);
+  row("read, then empty search", searched.result.readSeconds + searched.result.searchSeconds,
+      searched);
+  printf("read: %.1f MB/s (target 500), %.2fx the plain read's time; peak %.2fx the file "
+         "(target at most 2)\n",
+         MBps(bytes, read.result.readSeconds), read.result.readSeconds / plain.result.readSeconds,
+         read.peakMB / fileMB);
+  printf("empty search (%llu tiles): %.3f s, %.2fx the read in the same child (target below 1)\n",
+         static_cast<unsigned long long>(searched.result.tiles), searched.result.searchSeconds,
+         searched.result.searchSeconds / searched.result.readSeconds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const uint32_t copies = TakeCopies(argc, argv);
   benchmark::Initialize(&argc, argv);
   verbosity = 0;
   const ScratchDir scratch("bench-dbread");
@@ -113,6 +289,7 @@ int main(int argc, char** argv) {
            d.name.c_str(), d.nativeBytes / 1e6, MBps(d.nativeBytes, s[native]),
            s[native] / s[fimi]);
   }
+  LargeFile(scratch, copies);
   benchmark::Shutdown();
   return 0;
 }

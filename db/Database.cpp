@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "db/DbFile.h"
 #include "db/ItemTranslator.h"
 
 namespace {
@@ -49,6 +50,20 @@ Database::Database(ItemSet** rows, uint32_t numRows, bool hasBinSizes, uint32_t 
   }
 }
 
+Database::Database(TransactionRows codes, ItemSetType type)
+    : itemSetType(type),
+      numRows(codes.NumRows()),
+      numTransactions(codes.binSizes.empty() ? codes.NumRows() : codes.numTransactions),
+      maxSetLength(0),
+      hasBinSizes(!codes.binSizes.empty()) {
+  for (uint32_t r = 0; r < numRows; ++r) {
+    const uint32_t length = static_cast<uint32_t>(codes.rowStart[r + 1] - codes.rowStart[r]);
+    maxSetLength = std::max(maxSetLength, length);
+    numItems += uint64_t{hasBinSizes ? codes.binSizes[r] : 1} * length;
+  }
+  rowCodes = std::make_unique<TransactionRows>(std::move(codes));
+}
+
 Database::Database(const Database& other)
     : ItemSetSizes(other),
       itemSetType(other.itemSetType),
@@ -65,6 +80,7 @@ Database::Database(const Database& other)
       numClasses(other.numClasses) {
   if (other.alphabetOccurences != nullptr && other.alphabetNumRows == nullptr)
     throw std::string("Database::Database - wtf?");
+  if (other.rowCodes != nullptr) rowCodes = std::make_unique<TransactionRows>(*other.rowCodes);
   if (other.rows != nullptr) {
     rows = new ItemSet*[numRows]();
     for (uint32_t r = 0; r < numRows; ++r) rows[r] = other.rows[r]->Clone();
@@ -101,6 +117,22 @@ Database::~Database() {
   delete[] classDefinition;
 }
 
+void Database::BuildRows() const {
+  if (rowCodes == nullptr) return;
+  const TransactionRows& codes = *rowCodes;
+  RowBuffer sets;
+  sets.Reserve(numRows);
+  for (uint32_t r = 0; r < numRows; ++r) {
+    const uint32_t length = static_cast<uint32_t>(codes.rowStart[r + 1] - codes.rowStart[r]);
+    ItemSet* row = ItemSet::Create(itemSetType, codes.items.data() + codes.rowStart[r], length,
+                                   alphabetSize, 0, 1);
+    sets.Add(row);
+    if (hasBinSizes) row->SetSupport(codes.binSizes[r]);
+  }
+  rows = sets.Release();
+  rowCodes.reset();
+}
+
 Database* Database::Clone() const { return new Database(*this); }
 
 void Database::WriteToFile(const std::string& filename, const std::string& directory,
@@ -109,6 +141,7 @@ void Database::WriteToFile(const std::string& filename, const std::string& direc
 }
 
 void Database::ComputeEssentials() {
+  BuildRows();
   maxSetLength = 0;
   if (alphabetSupport == nullptr) alphabetSupport = new uint32_t[alphabetSize];
   if (alphabetNumRows == nullptr) alphabetNumRows = new uint32_t[alphabetSize];
@@ -137,6 +170,7 @@ void Database::CalcAlphabetOccurences() {
   if (alphabetNumRows == nullptr)
     throw std::string("Database::CalcAlphabetOccurences - geen alphabet num rows available\n");
   DeleteAlphabetOccurences();
+  BuildRows();
   alphabetOccurences = new uint32_t*[alphabetSize]();
   for (uint32_t i = 0; i < alphabetSize; ++i) alphabetOccurences[i] = new uint32_t[alphabetNumRows[i]];
   std::vector<uint32_t> filled(alphabetSize, 0);

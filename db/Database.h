@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "db/TransactionRows.h"
 #include "itemstructs/ItemSet.h"
 #include "itemstructs/ItemSetSizes.h"
 
@@ -28,6 +29,8 @@ class Database : public ItemSetSizes {
   // Adopts `rows` (new[]-allocated array, every row owned) and computes missing statistics.
   Database(ItemSet** rows, uint32_t numRows, bool hasBinSizes, uint32_t numTransactions,
            uint64_t numItems);
+  // Adopts rows held as item codes; their item sets of `type` are made when first asked for.
+  Database(TransactionRows codes, ItemSetType type);
   Database(const Database& other);
   Database& operator=(const Database&) = delete;
   virtual ~Database();
@@ -70,8 +73,15 @@ class Database : public ItemSetSizes {
   static std::string ComposePath(std::string& directory, std::string& filename,
                                  std::string& extension, DbFileType dbFileType);
 
-  ItemSet** GetRows() const { return rows; }
-  ItemSet* GetRow(uint32_t index) const { return rows[index]; }
+  // The first call on a database read as codes makes the item sets; it must not race with
+  // other readers of the rows.
+  ItemSet** GetRows() const {
+    BuildRows();
+    return rows;
+  }
+  ItemSet* GetRow(uint32_t index) const { return GetRows()[index]; }
+  // The rows as item codes in file order, null once they are item sets.
+  const TransactionRows* GetRowCodes() const { return rowCodes.get(); }
   ItemSetType GetItemSetType() const final { return itemSetType; }
   uint32_t GetNumRows() const { return numRows; }
   uint32_t GetNumTransactions() const { return numTransactions; }
@@ -94,7 +104,10 @@ class Database : public ItemSetSizes {
   const uint32_t* GetClassDefinition() const { return classDefinition; }
 
   // Replaces the row array without freeing the old one (the caller manages it).
-  void SetRows(ItemSet** value) { rows = value; }
+  void SetRows(ItemSet** value) {
+    rowCodes.reset();
+    rows = value;
+  }
   void SetNumRows(uint32_t value) { numRows = value; }
   void SetNumTransactions(uint32_t value) { numTransactions = value; }
   void SetNumItems(uint64_t value) { numItems = value; }
@@ -118,8 +131,11 @@ class Database : public ItemSetSizes {
 
  protected:
   void DeleteAlphabetOccurences();
+  // Turns codes into item sets; a database of item sets is left alone.
+  void BuildRows() const;
 
-  ItemSet** rows = nullptr;
+  mutable ItemSet** rows = nullptr;
+  mutable std::unique_ptr<TransactionRows> rowCodes;
   ItemSetType itemSetType = ItemSetTypeUnknown;
   uint32_t numRows = 0;
   uint32_t numTransactions = 0;

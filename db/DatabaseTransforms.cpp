@@ -98,6 +98,7 @@ bool TrySwap(ItemSet** rows, uint32_t numRows) {
 void Database::Transpose() { throw std::string("Database::Transpose - Not implemented."); }
 
 void Database::Bin() {
+  BuildRows();
   if (numRows == 0) return;
   // Item order, so that identical rows become neighbours.
   MergeSortReversingTies(rows, numRows, [](const ItemSet* a, const ItemSet* b) {
@@ -132,6 +133,7 @@ void Database::Bin() {
 }
 
 void Database::UnBin() {
+  BuildRows();
   if (!hasBinSizes) {
     ConsolePrintf(" ! Warning: Attempt at unbinning a not-binned database.");
     return;
@@ -164,6 +166,7 @@ void Database::UnBin() {
 }
 
 void Database::RandomizeRowOrder(uint32_t seed) {
+  BuildRows();
   if (seed != 0) SeedRandom(seed);
   for (int pass = 0; pass < 5; ++pass) {
     for (uint32_t i = 0; i < numRows; ++i) {
@@ -174,6 +177,7 @@ void Database::RandomizeRowOrder(uint32_t seed) {
 }
 
 void Database::RemoveDuplicateTransactions() {
+  BuildRows();
   if (verbosity >= 1) ConsolePrintf(" * Removing duplicate transactions:\t\tworking on it...");
   Bin();
   for (uint32_t i = 0; i < numRows; ++i) rows[i]->SetSupport(1);
@@ -184,6 +188,7 @@ void Database::RemoveDuplicateTransactions() {
 }
 
 void Database::SwapRandomize(uint64_t numSwaps) {
+  BuildRows();
   // Attempts fail by chance while swaps exist; this many failures in a row is taken to mean
   // that no row can give an item to another one that lacks it.
   constexpr uint32_t maxFailedAttempts = 1000;
@@ -203,6 +208,7 @@ void Database::SwapRandomize(uint64_t numSwaps) {
 }
 
 Database** Database::Split(uint32_t numParts) {
+  BuildRows();
   RequireParts(numParts, "Split");
   uint32_t size = numRows / numParts;
   Database** parts = new Database*[numParts];
@@ -217,6 +223,7 @@ Database** Database::Split(uint32_t numParts) {
 }
 
 Database** Database::SplitOnItemSet(const ItemSet* itemSet) {
+  BuildRows();
   VerbosityGuard quiet(0);
   std::vector<ItemSet*> sides[2];
   for (uint32_t i = 0; i < numRows; ++i)
@@ -233,6 +240,7 @@ Database** Database::SplitOnItemSet(const ItemSet* itemSet) {
 
 ItemSet*** Database::SplitForCrossValidation(uint32_t numParts, uint32_t* partSizes,
                                              bool randomize) {
+  BuildRows();
   RequireParts(numParts, "SplitForCrossValidation");
   if (randomize) RandomizeRowOrder(0);
   ItemSet*** parts = new ItemSet**[numParts];
@@ -302,6 +310,7 @@ Database** Database::SplitForCrossValidationIntoDBs(uint32_t numParts, bool rand
 
 void Database::SplitForClassification(uint32_t classCount, const uint32_t* classItems,
                                       Database** databases) {
+  BuildRows();
   VerbosityGuard quiet(0);
   // Every class item is looked up first, so that a bad one leaves `databases` untouched.
   std::vector<uint32_t> expected(classCount);

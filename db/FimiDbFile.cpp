@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -15,14 +16,11 @@
 #include "support/AtomicOutputFile.h"
 #include "support/ConsoleReporter.h"
 #include "support/FileUtils.h"
+#include "support/Memory.h"
 #include "support/NumberParse.h"
 #include "support/Verbosity.h"
 
 namespace {
-
-// A line must fit a buffer of this many bytes together with its terminating NUL.
-constexpr size_t kLineBufferSize = 500000;
-constexpr size_t kMaxLineBytes = kLineBufferSize - 1;
 
 std::string ReadError(const std::string& message) { return "FimiDbFile::Read - " + message; }
 
@@ -32,12 +30,33 @@ std::string LineError(const char* message, uint64_t lineNumber) {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Counts the starts of tokens; written without a carried state so that it vectorises.
-uint32_t CountLineTokens(std::string_view line) {
-  if (line.empty()) return 0;
-  uint32_t count = !IsBlank(line[0]);
-  for (size_t i = 1; i < line.size(); ++i) count += IsBlank(line[i - 1]) & !IsBlank(line[i]);
-  return count;
+// The token at `p` as shown in an error line: cut short, control bytes as \xHH.
+std::string ShownToken(const char* p, const char* end) {
+  constexpr size_t kShown = 40;
+  const char* tokenEnd = p;
+  while (tokenEnd < end && !IsBlank(*tokenEnd)) ++tokenEnd;
+  std::string shown;
+  for (const char* q = p; q < tokenEnd && q < p + kShown; ++q) {
+    const unsigned char c = static_cast<unsigned char>(*q);
+    if (c >= 0x20 && c != 0x7f) {
+      shown += *q;
+    } else {
+      char hex[5];
+      snprintf(hex, sizeof hex, "\\x%02x", c);
+      shown += hex;
+    }
+  }
+  if (tokenEnd - p > static_cast<std::ptrdiff_t>(kShown)) shown += "...";
+  return shown;
+}
+
+// Names the token and says what the format takes, since words or commas are the usual cause.
+std::string TokenError(std::string_view line, const char* token, uint64_t lineNumber) {
+  const size_t column = static_cast<size_t>(token - line.data()) + 1;
+  return ReadError("Invalid token on line " + std::to_string(lineNumber) + ", column " +
+                   std::to_string(column) + ": '" + ShownToken(token, line.data() + line.size()) +
+                   "'. Items are whole numbers from 0 to 4294967295, separated by blanks; for "
+                   "words as items use the basket format (--input-format basket).");
 }
 
 bool ReadDigits(const char*& p, const char* end, const NumberRule& rule, uint64_t& value) {
@@ -54,10 +73,18 @@ bool ReadBracketed(const char*& p, const char* end, char open, char close,
   return p == end || IsBlank(*p);
 }
 
+// The line forms, told by the first line.
 struct Layout {
   bool binSizes = false;
   bool transactionIds = false;
 };
+
+Layout LayoutOf(std::string_view firstLine) {
+  Layout layout;
+  layout.binSizes = firstLine.find('(') != std::string_view::npos;
+  layout.transactionIds = !firstLine.empty() && firstLine[0] == '[';
+  return layout;
+}
 
 // Appends the items of one line to `items` and returns its bin size (1 without bin sizes).
 uint32_t ParseLine(std::string_view line, uint64_t lineNumber, const Layout& layout,
@@ -71,20 +98,22 @@ uint32_t ParseLine(std::string_view line, uint64_t lineNumber, const Layout& lay
   skipBlanks();
   if (layout.transactionIds) {
     if (p == end) throw LineError("Missing transaction id", lineNumber);
+    const char* token = p;
     if (!ReadBracketed(p, end, '[', ']', number_rules::kDigits64, value))
-      throw LineError("Invalid token", lineNumber);
+      throw TokenError(line, token, lineNumber);
     skipBlanks();
   }
   while (p < end) {
+    const char* token = p;
     if (layout.binSizes && *p == '(') {
       if (!ReadBracketed(p, end, '(', ')', number_rules::kDigits32, value))
-        throw LineError("Invalid token", lineNumber);
+        throw TokenError(line, token, lineNumber);
       skipBlanks();
-      if (p != end) throw LineError("Invalid token", lineNumber);
+      if (p != end) throw TokenError(line, p, lineNumber);
       return static_cast<uint32_t>(value);
     }
     if (!ReadDigits(p, end, number_rules::kDigits32, value) || (p < end && !IsBlank(*p)))
-      throw LineError("Invalid token", lineNumber);
+      throw TokenError(line, token, lineNumber);
     items.push_back(static_cast<uint32_t>(value));
     skipBlanks();
   }
@@ -92,59 +121,62 @@ uint32_t ParseLine(std::string_view line, uint64_t lineNumber, const Layout& lay
   return 1;
 }
 
-// What the scan pass learns about the file.
-struct ScanResult {
-  Layout layout;
-  uint32_t numRows = 0;
-  uint64_t numTokens = 0;
-  bool emptyRow = false;
+// Room for every item of a plain file of `bytes` bytes (an item takes two bytes at least),
+// reserved once; pages no item reaches are never touched.
+void ReserveForFile(const std::string& path, TransactionRows& raw) {
+  std::error_code error;
+  if (IsGzipName(path)) return;
+  const uintmax_t bytes = std::filesystem::file_size(path, error);
+  if (!error) raw.items.reserve(static_cast<size_t>(bytes / 2 + 1));
+}
+
+// A file of little text can stand for more rows than memory holds (a gzip file of line feeds):
+// it is refused once its rows outgrow the memory that was free when reading began.
+class RowMemory {
+ public:
+  RowMemory() : available(GetAvailablePhysicalMemory()) {}
+
+  void Check(const TransactionRows& raw, uint64_t lineNumber) const {
+    const uint64_t used = raw.items.size() * sizeof(uint32_t) +
+                          raw.rowStart.size() * sizeof(size_t) +
+                          raw.binSizes.size() * sizeof(uint32_t);
+    if (available != 0 && used > available)
+      throw LineError("Rows need more memory than is available", lineNumber);
+  }
+
+ private:
+  uint64_t available;
 };
 
-ScanResult ScanFile(TextLineReader& reader) {
-  ScanResult scan;
+// One pass over the lines: a compressed file is decompressed once.
+TransactionRows ReadRows(TextLineReader& reader, const std::string& path, bool& emptyRow) {
+  TransactionRows raw;
+  ReserveForFile(path, raw);
   std::string_view line;
   size_t rawBytes;
   TextLineReader::Status status = reader.Next(line, rawBytes);
-  if (status == TextLineReader::End) throw ReadError("Error while scanning DB (at first line).");
-  // The first line may not fill the buffer even when its line feed would still fit.
-  if (status == TextLineReader::TooLong || rawBytes == kMaxLineBytes)
-    throw ReadError("Line does not fit in buffer.");
-  scan.layout.binSizes = line.find('(') != std::string_view::npos;
-  scan.layout.transactionIds = !line.empty() && line[0] == '[';
-  for (; status == TextLineReader::Line; status = reader.Next(line, rawBytes)) {
-    uint32_t tokens = CountLineTokens(line);
-    ++scan.numRows;
-    scan.numTokens += tokens;
-    scan.emptyRow = scan.emptyRow || tokens == 0;
+  if (status == TextLineReader::End) {
+    if (reader.Failed()) throw ReadError("Error while reading DB.");
+    throw ReadError("Error while scanning DB (at first line).");
   }
-  if (status == TextLineReader::TooLong) throw ReadError("Line does not fit in buffer.");
-  if (reader.Failed()) throw ReadError("Error while scanning DB.");
-  return scan;
-}
-
-TransactionRows ReadRows(TextLineReader& reader, const ScanResult& scan) {
-  TransactionRows raw;
-  uint64_t perLine = (scan.layout.binSizes ? 1 : 0) + (scan.layout.transactionIds ? 1 : 0);
-  raw.items.reserve(scan.numTokens - std::min<uint64_t>(scan.numTokens, perLine * scan.numRows));
-  raw.rowStart.reserve(static_cast<size_t>(scan.numRows) + 1);
-  if (scan.layout.binSizes) raw.binSizes.reserve(scan.numRows);
-  std::string_view line;
-  size_t rawBytes;
+  const Layout layout = LayoutOf(line);
   uint64_t lineNumber = 0;
-  TextLineReader::Status status;
   uint64_t binSizeSum = 0;
-  while ((status = reader.Next(line, rawBytes)) == TextLineReader::Line) {
-    uint32_t binSize = ParseLine(line, ++lineNumber, scan.layout, raw.items);
+  const RowMemory memory;
+  for (; status == TextLineReader::Line; status = reader.Next(line, rawBytes)) {
+    const size_t before = raw.items.size();
+    const uint32_t binSize = ParseLine(line, ++lineNumber, layout, raw.items);
+    emptyRow = emptyRow || raw.items.size() == before;
     // The transaction count and the supports are 32-bit sums of the bin sizes.
     binSizeSum += binSize;
     if (binSizeSum > UINT32_MAX) throw LineError("Bin sizes add up beyond 32 bits", lineNumber);
-    if (scan.layout.binSizes) raw.binSizes.push_back(binSize);
+    if (layout.binSizes) raw.binSizes.push_back(binSize);
     raw.rowStart.push_back(raw.items.size());
+    if ((lineNumber & 0xFFFF) == 0) memory.Check(raw, lineNumber);
+    if (lineNumber == UINT32_MAX) throw LineError("More rows than a database holds", lineNumber);
   }
+  if (reader.Failed()) throw ReadError("Error while reading DB.");
   raw.numTransactions = static_cast<uint32_t>(binSizeSum);
-  // The file must still be the one that was scanned.
-  if (reader.Failed() || status == TextLineReader::TooLong || lineNumber != scan.numRows)
-    throw ReadError("Error while reading DB.");
   return raw;
 }
 
@@ -161,17 +193,15 @@ Database* FimiDbFile::Read(const std::string& path) {
   }
   FileHandle file(OpenForReading(path));
   if (!file) throw ReadError("Could not read file.");
-  TextLineReader reader(file.get(), kMaxLineBytes);
+  TextLineReader reader(file.get(), TextLineReader::NoLimit);
 
   if (verbosity >= 2) ConsolePrintf(" * Status:\t\tScanning file, in progress...\r");
-  ScanResult scan = ScanFile(reader);
-  if (scan.emptyRow && verbosity >= 1)
-    ConsolePrintf(" ! Empty rows found in input file, please make sure this is correct.");
-  reader.Rewind();
-
-  if (verbosity >= 2) ConsolePrintf(" * Status:\t\tReading database, in progress...\r");
-  TransactionRows raw = ReadRows(reader, scan);
+  bool emptyRow = false;
+  TransactionRows raw = ReadRows(reader, path, emptyRow);
   file.reset();
+  if (emptyRow && verbosity >= 1)
+    ConsolePrintf(" ! Empty rows found in input file, please make sure this is correct.");
+  if (verbosity >= 2) ConsolePrintf(" * Status:\t\tReading database, in progress...\r");
   std::unique_ptr<Database> database(
       MakeFimiDatabase(raw, translation == DbTranslate, itemSetType));
   itemSetType = database->GetItemSetType();

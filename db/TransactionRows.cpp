@@ -172,33 +172,21 @@ ItemSetType RowType(ItemSetType preferred, const std::vector<uint32_t>& values, 
   return type;
 }
 
-void AddColumnDefinition(Database& database, const TransactionRows& rows, const RowShape& shape,
-                         const std::vector<uint32_t>& itemOf, ItemSetType type) {
+bool IsValueArray(ItemSetType type) {
+  return type == ItemSetTypeUint8 || type == ItemSetTypeUint16 || type == ItemSetTypeUint32;
+}
+
+// Rows of one length whose columns hold distinct items: `columnSets` gets each column's items.
+void CollectColumns(const TransactionRows& rows, const RowShape& shape,
+                    const std::vector<uint32_t>& itemOf, ItemSetType type,
+                    RowBuffer& columnSets) {
   if (!shape.sameLength || shape.rowLength == 0) return;
   const uint32_t alphabetSize = static_cast<uint32_t>(itemOf.size());
-  RowBuffer columnSets;
   for (std::vector<uint32_t>& column : FindColumns(rows, shape.rowLength, alphabetSize)) {
     for (uint32_t& position : column) position = itemOf[position];
     columnSets.Add(ItemSet::Create(type, column.data(), static_cast<uint32_t>(column.size()),
                                    alphabetSize, 1, 1));
   }
-  if (columnSets.Count() > 0) database.SetColumnDefinition(columnSets.Release(), shape.rowLength);
-}
-
-ItemSet** MakeRows(const TransactionRows& rows, const std::vector<uint32_t>& itemOf,
-                   ItemSetType type, uint32_t rowLength) {
-  const uint32_t alphabetSize = static_cast<uint32_t>(itemOf.size());
-  RowBuffer sets;
-  sets.Reserve(rows.NumRows());
-  std::vector<uint32_t> rowItems(rowLength);
-  for (uint32_t r = 0; r < rows.NumRows(); ++r) {
-    const uint32_t length = RowLength(rows, r);
-    for (uint32_t i = 0; i < length; ++i) rowItems[i] = itemOf[rows.items[rows.rowStart[r] + i]];
-    ItemSet* row = ItemSet::Create(type, rowItems.data(), length, alphabetSize, 0, 1);
-    sets.Add(row);
-    if (!rows.binSizes.empty()) row->SetSupport(rows.binSizes[r]);
-  }
-  return sets.Release();
 }
 
 }  // namespace
@@ -217,15 +205,15 @@ Database* MakeFimiDatabase(TransactionRows& rows, bool translate, ItemSetType it
   std::unique_ptr<ItemTranslator> translator;
   if (translate) translator = RenumberBySupport(values, counts, itemOf);
   const ItemSetType type = RowType(itemSetType, values, translate);
+  RowBuffer columns;
 
-  const bool hasBinSizes = !rows.binSizes.empty();
-  auto database = std::make_unique<Database>(MakeRows(rows, itemOf, type, shape.rowLength),
-                                             rows.NumRows(), hasBinSizes, rows.numTransactions,
-                                             0);
-  // Also without rows, which would tell it.
-  database->SetItemSetType(type);
+  CollectColumns(rows, shape, itemOf, type, columns);
+  for (uint32_t& item : rows.items) item = itemOf[item];
+  auto database = std::make_unique<Database>(std::move(rows), type);
   database->SetAlphabet(alphabetSize, counts.rowCounts.data(), counts.supports.data());
   if (translator) database->SetItemTranslator(std::move(translator));
-  AddColumnDefinition(*database, rows, shape, itemOf, type);
+  if (columns.Count() > 0) database->SetColumnDefinition(columns.Release(), shape.rowLength);
+  // A bitmap refuses a value beyond its width; that is a reading error, so it is made now.
+  if (!IsValueArray(type)) database->GetRows();
   return database.release();
 }

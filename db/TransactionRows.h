@@ -21,5 +21,6 @@ struct TransactionRows {
 
 // The database a FIMI file holding `rows` reads as: an item repeated within a row is kept
 // once, and with `translate` the items are renumbered by descending support behind an
-// ItemTranslator to their values. Consumes `rows`; the caller owns the result.
+// ItemTranslator to their values. Consumes `rows`, which the result keeps as item codes; the
+// caller owns the result.
 Database* MakeFimiDatabase(TransactionRows& rows, bool translate, ItemSetType itemSetType);

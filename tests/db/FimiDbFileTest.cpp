@@ -231,28 +231,35 @@ TEST(FimiDbFileRead, Refusals) {
     std::string error;
   };
   const std::string prefix = "FimiDbFile::Read - ";
-  const std::string longLine(499998, '1');
+  // A token error names the token and its column, and says what the format takes.
+  auto token = [](int line, int column, const std::string& shown) {
+    return "Invalid token on line " + std::to_string(line) + ", column " +
+           std::to_string(column) + ": '" + shown +
+           "'. Items are whole numbers from 0 to 4294967295, separated by blanks; for words as "
+           "items use the basket format (--input-format basket).";
+  };
   const Case cases[] = {
       {"empty file", "", "Error while scanning DB (at first line)."},
-      {"first line filling the buffer", longLine + "\n", "Line does not fit in buffer."},
-      {"later line too long", "1\n" + longLine + "1\n2\n", "Line does not fit in buffer."},
-      {"later long line without line feed", "1\n" + longLine + "12", "Line does not fit in buffer."},
-      {"word", "1 2\n3 x 4\n", "Invalid token on line 2."},
-      {"digits then letters", "1 2a\n", "Invalid token on line 1."},
-      {"negative", "1\n-1\n", "Invalid token on line 2."},
-      {"beyond 32 bits", "4294967296\n", "Invalid token on line 1."},
-      {"bin size in a file without them", "1 2\n3 (4)\n", "Invalid token on line 2."},
+      {"word", "1 2\n3 x 4\n", token(2, 3, "x")},
+      {"words of a basket file", "bread milk\n", token(1, 1, "bread")},
+      {"commas", "1,2,3\n", token(1, 1, "1,2,3")},
+      {"digits then letters", "1 2a\n", token(1, 3, "2a")},
+      {"negative", "1\n-1\n", token(2, 1, "-1")},
+      {"beyond 32 bits", "4294967296\n", token(1, 1, "4294967296")},
+      {"long token cut short", std::string(50, '7') + "x\n", token(1, 1, std::string(40, '7') + "...")},
+      {"control byte shown escaped", "1 \x01\n", token(1, 3, "\\x01")},
+      {"bin size in a file without them", "1 2\n3 (4)\n", token(2, 3, "(4)")},
       {"missing bin size", "1 2 (3)\n4 5\n", "Missing bin size on line 2."},
       {"empty line among bin sizes", "1 (3)\n\n", "Missing bin size on line 2."},
-      {"bin size not last", "1 (2)\n1 (2) 3\n", "Invalid token on line 2."},
-      {"bin size beyond 32 bits", "1 (4294967296)\n", "Invalid token on line 1."},
+      {"bin size not last", "1 (2)\n1 (2) 3\n", token(2, 7, "3")},
+      {"bin size beyond 32 bits", "1 (4294967296)\n", token(1, 3, "(4294967296)")},
       {"bin sizes adding up beyond 32 bits", "1 (4294967295)\n2 (1)\n",
        "Bin sizes add up beyond 32 bits on line 2."},
-      {"unclosed bin size", "1 (2\n", "Invalid token on line 1."},
-      {"missing transaction id", "[1] 2\n3 4\n", "Invalid token on line 2."},
+      {"unclosed bin size", "1 (2\n", token(1, 3, "(2")},
+      {"missing transaction id", "[1] 2\n3 4\n", token(2, 1, "3")},
       {"empty line among transaction ids", "[1] 2\n\n", "Missing transaction id on line 2."},
-      {"transaction id not a number", "[1] 2\n[a] 3\n", "Invalid token on line 2."},
-      {"carriage return inside a line", "1\r2\n", "Invalid token on line 1."},
+      {"transaction id not a number", "[1] 2\n[a] 3\n", token(2, 1, "[a]")},
+      {"carriage return inside a line", "1\r2\n", token(1, 1, "1\\x0d2")},
   };
   VerbosityGuard quiet(0);
   TempDir dir;
@@ -267,16 +274,21 @@ TEST(FimiDbFileRead, Refusals) {
             prefix + "Could not read file.");
 }
 
-TEST(FimiDbFileRead, LongLinesThatFit) {
+TEST(FimiDbFileRead, RowsOfAnyLength) {
   VerbosityGuard quiet(0);
   TempDir dir;
-  // 499,997 characters before the line feed: the longest first line.
-  std::string first = std::string(499992, ' ') + "12345";
-  // A later line may use the whole buffer, line feed included.
-  std::string later = std::string(499993, ' ') + "67890";
-  std::unique_ptr<Database> db = ReadFimi(dir.Write("long.dat", first + "\n" + later + "\n"), false,
+  // A document as a transaction: 100,000 distinct items, far beyond one read block.
+  const std::string longRow = Numbers(0, 100000);
+  std::unique_ptr<Database> db = ReadFimi(dir.Write("long.dat", "5\n" + longRow + "\n7 5"), false,
                                           ItemSetTypeUint32);
-  EXPECT_EQ(RowsOf(*db), (std::vector<Items>{{12345}, {67890}}));
+  ASSERT_EQ(db->GetNumRows(), 3u);
+  EXPECT_EQ(db->GetRow(1)->GetLength(), 100000u);
+  EXPECT_EQ(db->GetMaxSetLength(), 100000u);
+  EXPECT_EQ(testcommon::ItemsOf(db->GetRow(2)), (Items{5, 7}));
+  // Blanks alone may be as long as they like too.
+  db = ReadFimi(dir.Write("blanks.dat", std::string(3000000, ' ') + "12345\n"), false,
+                ItemSetTypeUint32);
+  EXPECT_EQ(RowsOf(*db), (std::vector<Items>{{12345}}));
 }
 
 TEST(FimiDbFileRead, ConsoleLinesAtVerbosityTwo) {
