@@ -6,9 +6,6 @@
 //
 //   bench_dbread [--copies N] [google benchmark flags]
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -21,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
 #include "ScratchDir.h"
 #include "config/Config.h"
 #include "croupier/TileMiner.h"
@@ -88,38 +86,9 @@ struct ChildResult {
   uint64_t tiles = 0;
 };
 
-struct Measured {
-  ChildResult result;
-  double peakMB = 0;
-};
+using Measured = ChildRun<ChildResult>;
 
-// Runs `run` in a forked child and takes its result and its peak resident memory.
-template <typename Run>
-Measured MeasureInChild(Run run) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  fflush(stdout);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    ChildResult result;
-    try {
-      result = run();
-    } catch (const std::string& e) {
-      fprintf(stderr, "%s\n", e.c_str());
-    }
-    _exit(write(fds[1], &result, sizeof result) == sizeof result ? 0 : 1);
-  }
-  close(fds[1]);
-  Measured measured;
-  if (child < 0 || read(fds[0], &measured.result, sizeof measured.result) != sizeof measured.result)
-    measured.result.ok = false;
-  close(fds[0]);
-  int status = 0;
-  struct rusage usage {};
-  if (child > 0 && wait4(child, &status, 0, &usage) == child) measured.peakMB = usage.ru_maxrss / 1e3;
-  return measured;
-}
+double PeakMB(const Measured& m) { return m.peakKilobytes * 1024 / 1e6; }
 
 class CountingSink : public TileSink {
  public:
@@ -211,18 +180,18 @@ void LargeFile(const ScratchDir& scratch, uint32_t copies) {
   const double fileMB = bytes / 1e6;
   printf("\nT10I4D100K %u times over: %.1f MB (%.1f MB compressed)\n", copies, fileMB,
          std::filesystem::file_size(gzipPath) / 1e6);
-  const Measured plain = MeasureInChild([&] { return PlainReadChild(path); });
-  const Measured read = MeasureInChild([&] { return ReadChild(path, false); });
-  const Measured gzip = MeasureInChild([&] { return ReadChild(gzipPath, false); });
-  const Measured searched = MeasureInChild([&] { return ReadChild(path, true); });
+  const Measured plain = RunInChild<ChildResult>([&] { return PlainReadChild(path); });
+  const Measured read = RunInChild<ChildResult>([&] { return ReadChild(path, false); });
+  const Measured gzip = RunInChild<ChildResult>([&] { return ReadChild(gzipPath, false); });
+  const Measured searched = RunInChild<ChildResult>([&] { return ReadChild(path, true); });
   if (!plain.result.ok || !read.result.ok || !gzip.result.ok || !searched.result.ok) {
     printf("a run failed\n");
     return;
   }
   printf("%-26s %9s %9s %10s %10s\n", "run", "seconds", "MB/s", "peak MB", "peak/file");
   auto row = [&](const char* name, double seconds, const Measured& m) {
-    printf("%-26s %9.3f %9.1f %10.1f %10.2f\n", name, seconds, MBps(bytes, seconds), m.peakMB,
-           m.peakMB / fileMB);
+    printf("%-26s %9.3f %9.1f %10.1f %10.2f\n", name, seconds, MBps(bytes, seconds), PeakMB(m),
+           PeakMB(m) / fileMB);
   };
   row("plain read (fread)", plain.result.readSeconds, plain);
   row("read", read.result.readSeconds, read);
@@ -232,7 +201,7 @@ void LargeFile(const ScratchDir& scratch, uint32_t copies) {
   printf("read: %.1f MB/s (target 500), %.2fx the plain read's time; peak %.2fx the file "
          "(target at most 2)\n",
          MBps(bytes, read.result.readSeconds), read.result.readSeconds / plain.result.readSeconds,
-         read.peakMB / fileMB);
+         PeakMB(read) / fileMB);
   printf("empty search (%llu tiles): %.3f s, %.2fx the read in the same child (target below 1)\n",
          static_cast<unsigned long long>(searched.result.tiles), searched.result.searchSeconds,
          searched.result.searchSeconds / searched.result.readSeconds);

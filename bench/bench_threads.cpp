@@ -2,10 +2,6 @@
 // of its own so that its peak memory is its own, and prints the speed-up over one thread,
 // the peak memory against one thread's, and whether every thread count found the same tiles.
 // Usage: bench_threads [CASE...] (names from the table below; default all).
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -16,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChildRun.h"
 #include "config/Config.h"
 #include "croupier/TileMiner.h"
 #include "db/Database.h"
@@ -49,10 +46,7 @@ struct RunResult {
   bool ok = false;
 };
 
-struct Measured {
-  RunResult result;
-  long peakKilobytes = 0;
-};
+using Measured = ChildRun<RunResult>;
 
 // Counts the tiles and folds them, in order, into one number: equal digests mean (as good as
 // surely) the same tiles in the same order.
@@ -92,32 +86,9 @@ RunResult MineInChild(const BenchCase& c, uint32_t threads) {
   return result;
 }
 
-// Runs one case in a forked child and reads its result and its peak resident memory.
+// Runs one case in a child process of its own.
 Measured MeasureInChild(const BenchCase& c, uint32_t threads) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  fflush(stdout);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    RunResult result;
-    try {
-      result = MineInChild(c, threads);
-    } catch (const std::string& e) {
-      fprintf(stderr, "%s: %s\n", c.name, e.c_str());
-    }
-    const bool written = write(fds[1], &result, sizeof result) == sizeof result;
-    _exit(written ? 0 : 1);
-  }
-  close(fds[1]);
-  Measured measured;
-  if (child < 0 || read(fds[0], &measured.result, sizeof measured.result) != sizeof measured.result)
-    measured.result.ok = false;
-  close(fds[0]);
-  int status = 0;
-  struct rusage usage {};
-  if (child > 0 && wait4(child, &status, 0, &usage) == child) measured.peakKilobytes = usage.ru_maxrss;
-  return measured;
+  return RunInChild<RunResult>([&] { return MineInChild(c, threads); });
 }
 
 std::vector<uint32_t> ThreadCounts() {
