@@ -23,8 +23,8 @@ namespace {
 
 std::string ReadError(const std::string& message) { return "QelDbFile::Read - " + message; }
 
-std::string LineError(const char* message, uint64_t lineNumber) {
-  return ReadError(std::string(message) + " on line " + std::to_string(lineNumber) + ".");
+std::string LineError(const std::string& message, uint64_t lineNumber) {
+  return ReadError(message + " on line " + std::to_string(lineNumber) + ".");
 }
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -388,6 +388,11 @@ Database* QelDbFile::Read(const std::string& path) {
     if (binSizeSum > UINT32_MAX) throw LineError("Bin sizes add up beyond 32 bits", lineNumber);
     if (stats.classed) labels.push_back(row.label);
   }
+  // Rows beyond the header's count would be lost in silence, and with them items and support.
+  for (; more; more = nextLine())
+    if (line.find_first_not_of(" \t") != std::string_view::npos)
+      throw LineError("More rows than the header's nR=" + std::to_string(stats.numRows),
+                      lineNumber);
   if (reader.Failed()) throw ReadError("Error while reading DB.");
   file.reset();
 

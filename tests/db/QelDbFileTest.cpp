@@ -145,7 +145,7 @@ TEST(QelDbFile, ClassedDatabaseKeepsItsLabels) {
 TEST(QelDbFile, ReadsWhatTheFormatAllows) {
   VerbosityGuard quiet(0);
   TempDir dir;
-  // Headers out of order, an unknown tag, transaction ids, and a row line beyond nR.
+  // Headers out of order, an unknown tag, transaction ids, and blank lines after the rows.
   std::unique_ptr<Database> db =
       ReadQel(dir.Write("loose.db",
                         "qel-db-01-1.0\n"
@@ -155,7 +155,7 @@ TEST(QelDbFile, ReadsWhatTheFormatAllows) {
                         "as: 0.2 1.1 2.0\n"
                         "[5] 2: 0 1\n"
                         "[77] 1: 0\n"
-                        "1: 2\n"));
+                        "\n \t\n"));
   EXPECT_EQ(RowsOf(*db), (std::vector<Items>{{0, 1}, {0}}));
   EXPECT_EQ(db->GetRow(0)->GetId(), 5u);
   EXPECT_EQ(db->GetRow(1)->GetId(), 77u);
@@ -388,6 +388,10 @@ TEST(QelDbFile, Refusals) {
        "Invalid row on line 5."},
       {"fewer rows than nR", head + as + "2: 0 1\n",
        "Did not read `numRows` of rows. That means the database is invalid. Signing off."},
+      {"more rows than nR", head + as + rows + "1: 2\n", "More rows than the header's nR=2 on line 6."},
+      {"a row after blank lines", head + as + rows + "\n\n1: 2\n",
+       "More rows than the header's nR=2 on line 8."},
+      {"text after the rows", head + as + rows + "x\n", "More rows than the header's nR=2 on line 6."},
   };
   VerbosityGuard quiet(0);
   TempDir dir;
