@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "config/Config.h"
+#include "config/RunSettings.h"
 #include "support/NumberParse.h"
 
 namespace {
@@ -13,52 +14,67 @@ constexpr uint64_t kNoLimit = UINT32_MAX;
 constexpr uint64_t kMaxThreads = 1024;
 
 const std::array kSettings = {
-    Setting{"dbname", "dataset", 0, SettingKind::kText, "", "", "DATASET",
+    Setting{"dbname", "dataset", 0, SettingKind::kText, &RunSettings::dbname,
+            MineKeyword::kNo, "", "", "DATASET",
             "the dataset: a FIMI file (.dat) or a native database file (.db, also a bare name "
             "in a configuration), either optionally gzip-compressed (.gz); written as the "
             "database line"},
-    Setting{"minarea", "min-area", 0, SettingKind::kNumber, "2", "", "N",
+    Setting{"minarea", "min-area", 0, SettingKind::kNumber, &RunSettings::minArea,
+            MineKeyword::kYes, "2", "", "N",
             "smallest area (support x length) of a written tile", 0, kNoLimit},
-    Setting{"topk", "top-k", 0, SettingKind::kNumber, "0", "", "K",
+    Setting{"topk", "top-k", 0, SettingKind::kNumber, &RunSettings::topk,
+            MineKeyword::kYes, "0", "", "K",
             "0: every tile, in search order; K: the K tiles of largest area and all tiles "
             "tying with the smallest of them, smallest area first",
             0, kNoLimit},
-    Setting{"minTileLength", "min-length", 0, SettingKind::kNumber, "1", "", "N",
+    Setting{"minTileLength", "min-length", 0, SettingKind::kNumber, &RunSettings::minTileLength,
+            MineKeyword::kYes, "1", "", "N",
             "fewest items of a written tile", 0, kNoLimit},
-    Setting{"maxTileLength", "max-length", 0, SettingKind::kNumber, "-1", "", "N",
+    Setting{"maxTileLength", "max-length", 0, SettingKind::kNumber, &RunSettings::maxTileLength,
+            MineKeyword::kYes, "-1", "", "N",
             "most items of a written tile; -1: no maximum", 0, kNoLimit},
-    Setting{"translate", "translate", 0, SettingKind::kFlag, "no", "yes", "",
+    Setting{"translate", "translate", 0, SettingKind::kFlag, &RunSettings::translate,
+            MineKeyword::kYes, "no", "yes", "",
             "write the input file's item values, ascending, instead of the internal item "
             "codes (renumbered by descending support) in search order"},
-    Setting{"output", "output", 'o', SettingKind::kText, "", "", "PATH",
+    Setting{"output", "output", 'o', SettingKind::kText, &RunSettings::output,
+            MineKeyword::kNo, "", "", "PATH",
             "the pattern file, - for standard output; empty: a name derived from the dataset and "
             "the settings"},
-    Setting{"format", "format", 0, SettingKind::kChoice, "txt", "", "FORMAT",
+    Setting{"format", "format", 0, SettingKind::kChoice, &RunSettings::format,
+            MineKeyword::kNo, "txt", "", "FORMAT",
             "output format: txt, the pattern file; csv, a header line length,support,area,items "
             "and one line per tile with its items separated by blanks; jsonl, one JSON object "
             "per tile with items, length, support and area. Tiles come in the pattern file's "
             "order",
             0, 0, "txt|csv|jsonl"},
-    Setting{"outFileType", "out-file-type", 0, SettingKind::kText, "txt", "", "TYPE",
+    Setting{"outFileType", "out-file-type", 0, SettingKind::kText, &RunSettings::outFileType,
+            MineKeyword::kNo, "txt", "", "TYPE",
             "pattern file variant: txt, with -nometa for tile lines only and -nolength "
             "without the length before each tile"},
-    Setting{"picture", "svg", 0, SettingKind::kText, "", "", "PATH",
+    Setting{"picture", "svg", 0, SettingKind::kText, &RunSettings::picture,
+            MineKeyword::kNo, "", "", "PATH",
             "also write an SVG picture of the best tiles over the data to PATH; empty: none"},
-    Setting{"pictureTiles", "picture-tiles", 0, SettingKind::kNumber, "10", "", "N",
+    Setting{"pictureTiles", "picture-tiles", 0, SettingKind::kNumber, &RunSettings::pictureTiles,
+            MineKeyword::kYes, "10", "", "N",
             "how many of the tiles of largest area the picture shows", 0, kNoLimit},
-    Setting{"engine", "engine", 0, SettingKind::kChoice, "fast", "", "NAME",
+    Setting{"engine", "engine", 0, SettingKind::kChoice, &RunSettings::engine,
+            MineKeyword::kYes, "fast", "", "NAME",
             "the search engine: fast, or reference, the literal depth-first search; both "
             "write the same bytes",
             0, 0, "fast|reference"},
-    Setting{"threads", "threads", 0, SettingKind::kNumber, "0", "", "N",
+    Setting{"threads", "threads", 0, SettingKind::kNumber, &RunSettings::threads,
+            MineKeyword::kYes, "0", "", "N",
             "threads the search runs on: 0 for every hardware thread, 1 for the calling "
             "thread alone; the output is the same for every count",
             0, kMaxThreads},
-    Setting{"iscStoreType", "isc-store-type", 0, SettingKind::kChoice, "bisc", "", "TYPE",
-            "collection file type when mining into memory", 0, 0, "bisc|isc|fi"},
-    Setting{"iscChunkType", "isc-chunk-type", 0, SettingKind::kChoice, "", "", "TYPE",
-            "chunk file type when mining into memory; empty: the store type", 0, 0,
-            "bisc|isc|fi"},
+    // Read as a file name's extension, as collection files name their type.
+    Setting{"iscStoreType", "isc-store-type", 0, SettingKind::kText, &RunSettings::iscStoreType,
+            MineKeyword::kNo, "bisc", "", "TYPE",
+            "collection file type when mining into memory: bisc, isc or fi"},
+    Setting{"iscChunkType", "isc-chunk-type", 0, SettingKind::kText, &RunSettings::iscChunkType,
+            MineKeyword::kNo, "", "", "TYPE",
+            "chunk file type when mining into memory: bisc, isc or fi; empty: the store type"},
 };
 
 bool SameKey(std::string_view a, std::string_view b) {

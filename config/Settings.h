@@ -3,7 +3,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+struct RunSettings;
 
 // How a setting's value reads.
 enum class SettingKind {
@@ -13,14 +16,26 @@ enum class SettingKind {
   kChoice,  // one of `choices`
 };
 
+// The field of RunSettings a setting fills.
+using SettingField =
+    std::variant<std::string RunSettings::*, uint32_t RunSettings::*, bool RunSettings::*>;
+
+// Whether the Python module's mine() takes a setting as a keyword argument: the settings of the
+// search and how many tiles the picture shows; the others name files, which Tiles.write and
+// Tiles.to_svg are given instead.
+enum class MineKeyword { kNo, kYes };
+
 // One setting of the miner, declared once: the configuration key the miners read, the option
 // of the command line and what it means. The option form, its --help text, the library's
-// keyword arguments and the README's settings table all come from this table.
+// keyword arguments, the typed RunSettings and the README's settings table all come from this
+// table.
 struct Setting {
   std::string_view key;     // configuration key, as configuration files write it
   std::string_view option;  // long option without its dashes; the dataset is positional
   char shortOption;         // one-letter option, 0 when there is none
   SettingKind kind;
+  SettingField field;
+  MineKeyword mineKeyword;
   // What the miner uses when a configuration file leaves the key out; empty when there is no
   // such value (a required or derived setting).
   std::string_view fileDefault;

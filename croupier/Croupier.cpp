@@ -1,19 +1,19 @@
 #include "croupier/Croupier.h"
 
-#include "config/Config.h"
 #include "db/Database.h"
 #include "support/Clock.h"
 #include "support/FileUtils.h"
 
-Croupier::Croupier(Config* config) : config(config) {
-  dbName = config->Get("dbname", "");
-  if (config->IsSet("iscStoreType"))
-    iscStoreType = IscFileTypeFromString(config->Get("iscStoreType"));
-  iscChunkType = config->IsSet("iscChunkType")
-                     ? IscFileTypeFromString(config->Get("iscChunkType"))
-                     : iscStoreType;
-  translate = config->IsSet("translate") && config->GetBool("translate");
-}
+Croupier::Croupier(Config* config) : Croupier(ReadRunSettings(*config)) {}
+
+Croupier::Croupier(const RunSettings& settings)
+    : settings(settings),
+      dbName(settings.dbname),
+      translate(settings.translate),
+      iscStoreType(IscFileTypeFromString(settings.iscStoreType)),
+      // An empty chunk type is the store type.
+      iscChunkType(settings.iscChunkType.empty() ? iscStoreType
+                                                 : IscFileTypeFromString(settings.iscChunkType)) {}
 
 Croupier::~Croupier() = default;
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/RunSettings.h"
 #include "isc/IscFileType.h"
 
 class Config;
@@ -9,11 +10,13 @@ class Database;
 class ItemSet;
 class ItemSetCollection;
 
-// Base of the pattern miners: configured from a Config, mines a database into a pattern file
+// Base of the pattern miners: configured from the run's settings, mines a database into a pattern file
 // or, where a miner supports it, into an in-memory collection.
 class Croupier {
  public:
+  // Reads the settings from `config` once.
   explicit Croupier(Config* config);
+  explicit Croupier(const RunSettings& settings);
   Croupier(const Croupier&) = delete;
   Croupier& operator=(const Croupier&) = delete;
   virtual ~Croupier();
@@ -48,12 +51,13 @@ class Croupier {
   virtual void InitOnline(Database* db) { database = db; }
   virtual void SetIscProperties();
 
+  const RunSettings& GetSettings() const { return settings; }
   bool GetTranslate() const { return translate; }
   IscFileType GetIscStoreType() const { return iscStoreType; }
   IscFileType GetIscChunkType() const { return iscChunkType; }
 
  protected:
-  Config* config;
+  const RunSettings settings;
   Database* database = nullptr;
   std::string dbName;
   bool translate = false;

@@ -1,7 +1,5 @@
 #include "croupier/TileMiner.h"
 
-#include "config/Config.h"
-#include "config/Settings.h"
 #include "croupier/TileFileOut.h"
 #include "croupier/TileOutputSink.h"
 #include "croupier/TileRecordOut.h"
@@ -9,27 +7,22 @@
 #include "db/Database.h"
 #include "support/FileUtils.h"
 
-TileMiner::TileMiner(Config* config) : Croupier(config) {
-  minArea = config->Get("minarea", 2u);
-  topk = config->Get("topk", 0u);
-  minTileLength = config->Get("minTileLength", 1u);
-  maxTileLength = config->Get("maxTileLength", NoMaxTileLength);
-  engineName = GetChoice(*config, "engine");
-  threads = config->Get("threads", 0u);
-  format = GetChoice(*config, "format");
-  engine = MakeSearchEngine(engineName);
-}
+TileMiner::TileMiner(Config* config) : TileMiner(ReadRunSettings(*config)) {}
+
+TileMiner::TileMiner(const RunSettings& settings)
+    : Croupier(settings), engine(MakeSearchEngine(settings.engine)) {}
 
 TileMiner::~TileMiner() { delete output; }
 
 std::string TileMiner::GetDefaultOutputFileName(Database* db) {
   using std::to_string;
   std::string name = "tiles-" + db->GetName() + "-";
-  if (topk != 0) name += "top" + to_string(topk) + "-";
-  if (minArea != 0) name += "minArea" + to_string(minArea);
-  if (minTileLength >= 2) name += "minLen" + to_string(minTileLength);
-  if (maxTileLength < db->GetMaxSetLength()) name += "maxLen" + to_string(maxTileLength);
-  return name + "." + format;
+  if (settings.topk != 0) name += "top" + to_string(settings.topk) + "-";
+  if (settings.minArea != 0) name += "minArea" + to_string(settings.minArea);
+  if (settings.minTileLength >= 2) name += "minLen" + to_string(settings.minTileLength);
+  if (settings.maxTileLength < db->GetMaxSetLength())
+    name += "maxLen" + to_string(settings.maxTileLength);
+  return name + "." + settings.format;
 }
 
 bool TileMiner::MinePatternsToFile(const std::string& directory, const std::string& filename,
@@ -39,17 +32,17 @@ bool TileMiner::MinePatternsToFile(const std::string& directory, const std::stri
     throw std::string(
         "TileMiner::MinePatternsToFile - Can not translate without an ItemTranslator");
   if (db->HasBinSizes()) throw std::string("TileMiner::MinePatternsToFile - Cant do binsizes yet...");
-  const std::string outFileType = config->Get("outFileType", "txt");
+  const std::string& outFileType = settings.outFileType;
   if (outFileType == "isc") throw std::string("TileMiner::MinePatternsToFile - Not implemented.");
   const bool writeMeta = outFileType.find("-nometa") == std::string::npos;
   const bool writeLengths = outFileType.find("-nolength") == std::string::npos;
 
   delete output;
   output = nullptr;
-  if (format == "txt") {
+  if (settings.format == "txt") {
     output = new TileFileOut(FileUtils::JoinPath(directory, filename), this, writeMeta, writeLengths);
   } else {
-    output = MakeTileRecordOut(format, FileUtils::JoinPath(directory, filename)).release();
+    output = MakeTileRecordOut(settings.format, FileUtils::JoinPath(directory, filename)).release();
   }
   try {
     MineTiles();
@@ -65,13 +58,13 @@ bool TileMiner::MinePatternsToFile(const std::string& directory, const std::stri
 }
 
 SearchSettings TileMiner::MakeSearchSettings() const {
-  SearchSettings settings;
-  settings.minArea = minArea;
-  settings.topk = topk;
-  settings.minLength = minTileLength;
-  settings.maxLength = maxTileLength;
-  settings.threads = threads;
-  return settings;
+  SearchSettings search;
+  search.minArea = settings.minArea;
+  search.topk = settings.topk;
+  search.minLength = settings.minTileLength;
+  search.maxLength = settings.maxTileLength;
+  search.threads = settings.threads;
+  return search;
 }
 
 SearchOutcome TileMiner::MineInto(const Database& db, TileSink& sink,

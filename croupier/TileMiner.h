@@ -19,6 +19,7 @@ class TileMiner : public Croupier {
   static constexpr uint32_t NoMaxTileLength = 0xFFFFFFFF;
 
   explicit TileMiner(Config* config);
+  explicit TileMiner(const RunSettings& settings);
   ~TileMiner() override;
 
   std::string GetPatternType() const override { return "tiles"; }
@@ -36,19 +37,19 @@ class TileMiner : public Croupier {
   void InitOnline(Database* db) override;
   virtual void ApplyIscProperties(ItemSetCollection* collection);
 
-  uint32_t GetMinArea() const { return minArea; }
-  uint32_t GetMinTileLength() const { return minTileLength; }
-  uint32_t GetMaxTileLength() const { return maxTileLength; }
-  uint32_t GetTopK() const { return topk; }
-  const std::string& GetEngineName() const { return engineName; }
+  uint32_t GetMinArea() const { return settings.minArea; }
+  uint32_t GetMinTileLength() const { return settings.minTileLength; }
+  uint32_t GetMaxTileLength() const { return settings.maxTileLength; }
+  uint32_t GetTopK() const { return settings.topk; }
+  const std::string& GetEngineName() const { return settings.engine; }
   // Frees what the engine keeps for a next search, for a miner kept after its search only for
   // its settings and counts (the Python module keeps one beside the tiles it found).
-  void ReleaseSearchState() { engine = MakeSearchEngine(engineName); }
-  uint32_t GetThreads() const { return threads; }
+  void ReleaseSearchState() { engine = MakeSearchEngine(settings.engine); }
+  uint32_t GetThreads() const { return settings.threads; }
   // Replaces the engine by `wrap` of it.
-  void WrapEngine(const EngineWrapper& wrap) { engine = wrap(std::move(engine), engineName); }
+  void WrapEngine(const EngineWrapper& wrap) { engine = wrap(std::move(engine), settings.engine); }
   // The output format: txt (the pattern file), csv or jsonl.
-  const std::string& GetFormat() const { return format; }
+  const std::string& GetFormat() const { return settings.format; }
   bool GetHasSepNumRows() const { return hasSepNumRows; }
   // Tiles handed to the output by the last run.
   uint64_t GetNumTilesFound() const { return numTilesFound; }
@@ -72,14 +73,7 @@ class TileMiner : public Croupier {
   // Runs the search over `database` into `output` and finishes the output.
   void MineTiles();
 
-  uint32_t minArea;
-  uint32_t minTileLength;
-  uint32_t maxTileLength;
   bool hasSepNumRows = false;
-  uint32_t topk;
-  std::string engineName;
-  uint32_t threads = 0;
-  std::string format;
   std::unique_ptr<SearchEngine> engine;
   SearchControl control;
   SearchOutcome lastOutcome = SearchOutcome::Completed;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/Config.h"
+#include "config/RunSettings.h"
 #include "croupier/TileMiner.h"
 #include "db/Database.h"
 #include "driver/ConsoleWatch.h"
@@ -58,10 +59,10 @@ void AddOutput(std::vector<RunFile>& outputs, const char* role, const std::strin
 }
 
 // The outputs the settings name; the default pattern file name is known once the dataset is.
-std::vector<RunFile> RunOutputs(const Config& config, const std::string& patternFile) {
+std::vector<RunFile> RunOutputs(const RunSettings& settings, const std::string& patternFile) {
   std::vector<RunFile> outputs;
   AddOutput(outputs, "the pattern file", patternFile);
-  AddOutput(outputs, "the picture", config.Get("picture", ""));
+  AddOutput(outputs, "the picture", settings.picture);
   return outputs;
 }
 
@@ -76,24 +77,27 @@ void PrintSummary(double readingSeconds, double miningSeconds) {
 int MineWithSettings(Config& config, const RunStyle& style) {
   verbosity = 2;
   const double start = WallClockSeconds();
-  const std::string dbname = config.Get("dbname");
+  // The dataset is the one setting without a default.
+  if (!config.IsSet("dbname")) throw Config::key_not_found{"dbname"};
+  const RunSettings settings = ReadRunSettings(config);
+  const std::string& dbname = settings.dbname;
   const std::vector<RunFile> inputs = RunInputs(config, style);
-  RefuseClashingOutputs(inputs, RunOutputs(config, config.Get("output", "")));
+  RefuseClashingOutputs(inputs, RunOutputs(settings, settings.output));
   // The pattern file and the picture replace their targets together, or neither does.
   CommitGroup outputs;
   // Declared in this order so the miner goes before the database it refers to; the miner
   // is made first so that a bad setting is reported before a large database is read.
   std::unique_ptr<Database> database;
-  std::unique_ptr<TileMiner> miner(new TileMiner(&config));
+  std::unique_ptr<TileMiner> miner(new TileMiner(settings));
   if (style.wrapEngine) miner->WrapEngine(style.wrapEngine);
-  TilePicture picture(config);
+  TilePicture picture(settings);
   if (picture.IsWanted()) miner->SetTileWatcher(&picture.Collector());
   database.reset(LoadDatabase(dbname, style));
   const double loaded = WallClockSeconds();
-  std::string output = config.Get("output", "");
+  std::string output = settings.output;
   if (output.empty()) {
     output = miner->GetDefaultOutputFileName(database.get());
-    RefuseClashingOutputs(inputs, RunOutputs(config, output));
+    RefuseClashingOutputs(inputs, RunOutputs(settings, output));
   }
 
   ConsolePrintf(":: Tile Miner\n");

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "config/Config.h"
+#include "config/RunSettings.h"
 #include "picture/DatabasePicture.h"
 #include "picture/SvgPicture.h"
 #include "support/AtomicOutputFile.h"
 
-TilePicture::TilePicture(const Config& config)
-    : path(config.Get("picture", "")), best(config.Get("pictureTiles", kDefaultTiles)) {
-  if (NamesStandardOutput(path) && NamesStandardOutput(config.Get("output", "")))
+TilePicture::TilePicture(const RunSettings& settings)
+    : path(settings.picture), best(settings.pictureTiles) {
+  if (NamesStandardOutput(path) && NamesStandardOutput(settings.output))
     throw std::string("TilePicture - The picture and the tiles cannot both go to standard output");
 }
 

@@ -4,17 +4,15 @@
 
 #include "picture/BestTiles.h"
 
-class Config;
 class Database;
+struct RunSettings;
 
 // The picture a run writes besides its pattern file when the setting `picture` names a file:
 // the best `pictureTiles` tiles over the database, as SVG.
 class TilePicture {
  public:
-  static constexpr uint32_t kDefaultTiles = 10;
-
   // Throws a message when the settings send the picture where the tiles go as well.
-  explicit TilePicture(const Config& config);
+  explicit TilePicture(const RunSettings& settings);
 
   bool IsWanted() const { return !path.empty(); }
   const std::string& GetPath() const { return path; }

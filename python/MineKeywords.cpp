@@ -15,21 +15,10 @@ namespace py = pybind11;
 
 namespace {
 
-// The settings of the search, and how many tiles Tiles.to_svg shows; the others name files,
-// which Tiles.write and Tiles.to_svg are given instead.
-constexpr std::string_view kMineSettings[] = {"minarea",       "topk",      "minTileLength",
-                                              "maxTileLength", "translate", "engine",
-                                              "threads",       "pictureTiles"};
-
-bool IsMineSetting(const Setting& setting) {
-  return std::find(std::begin(kMineSettings), std::end(kMineSettings), setting.key) !=
-         std::end(kMineSettings);
-}
-
 std::vector<const Setting*> MineSettings() {
   std::vector<const Setting*> settings;
   for (const Setting& setting : AllSettings())
-    if (IsMineSetting(setting)) settings.push_back(&setting);
+    if (setting.mineKeyword == MineKeyword::kYes) settings.push_back(&setting);
   return settings;
 }
 

@@ -51,8 +51,7 @@ std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) 
     throw std::string("tiles.mine - Cant do binsizes yet...");
   result->config->Set("dbname", result->source.dbname);
   result->miner = std::make_unique<TileMiner>(result->config.get());
-  result->pictureTiles = std::make_unique<BestTiles>(
-      result->config->Get("pictureTiles", TilePicture::kDefaultTiles));
+  result->pictureTiles = std::make_unique<BestTiles>(result->miner->GetSettings().pictureTiles);
   result->miner->SetTileWatcher(result->pictureTiles.get());
   SearchControl control;
   RunInterruptibly(control, [&] {
