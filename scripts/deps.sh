@@ -46,6 +46,9 @@ need test python3-wheel /usr/lib/python3/dist-packages/wheel/__init__.py
 need test python3-build /usr/lib/python3/dist-packages/build/__init__.py
 need test libopenmpi-dev /usr/share/doc/libopenmpi-dev/copyright
 need test openmpi-bin mpirun.openmpi
+# The fuzz harnesses (fuzz/run.sh): clang and its libFuzzer runtime.
+need test clang clang
+need test libclang-rt-14-dev /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
