@@ -272,7 +272,8 @@ struct LimitedRun {
 // Mines `rows` at area 2 into `target` in a child whose files may not grow past `limit`
 // bytes; an ignored SIGXFSZ turns the excess into a failed write (EFBIG) instead of a kill.
 LimitedRun MineUnderFileSizeLimit(const std::string& rows, const std::string& target,
-                                  const std::string& format, rlim_t limit) {
+                                  const std::string& format, const char* threads,
+                                  rlim_t limit) {
   TempDir dir;
   std::unique_ptr<Database> db = ReadFimi(dir.Write("rows.dat", rows), false);
   int channel[2];
@@ -285,7 +286,7 @@ LimitedRun MineUnderFileSizeLimit(const std::string& rows, const std::string& ta
     setrlimit(RLIMIT_FSIZE, &small);
     Config config;
     config.Set("minarea", "2");
-    config.Set("threads", "1");
+    config.Set("threads", threads);
     config.Set("format", format);
     TileMiner miner(&config);
     const std::string error =
@@ -315,23 +316,27 @@ LimitedRun MineUnderFileSizeLimit(const std::string& rows, const std::string& ta
 TEST(WriterStops, AtTheFirstFailedWrite) {
   struct Case {
     const char* format;
+    const char* threads;
     const char* error;
   };
   const Case cases[] = {
-      {"txt", "FileOut::Finish - Error while writing the patterns: File too large"},
-      {"csv", "TileRecordOut::Finish - Error while writing the tiles: File too large"},
+      {"txt", "1", "FileOut::Finish - Error while writing the patterns: File too large"},
+      {"txt", "3", "FileOut::Finish - Error while writing the patterns: File too large"},
+      {"csv", "1", "TileRecordOut::Finish - Error while writing the tiles: File too large"},
+      {"csv", "3", "TileRecordOut::Finish - Error while writing the tiles: File too large"},
   };
   // 60 rows over 20 items, each item in three rows of four: 995,039 tiles in all.
   const std::string rows = testcommon::DenseRows(60, 0, 20, 4, 7);
   for (const Case& c : cases) {
     TempDir dir;
     const std::string target = dir.Write("tiles.out", kOld);
-    const LimitedRun run = MineUnderFileSizeLimit(rows, target, c.format, 64 << 10);
-    EXPECT_EQ(run.error, c.error) << c.format;
-    EXPECT_GT(run.tilesFound, 0u) << c.format;
-    EXPECT_LT(run.tilesFound, 100000u) << c.format;
-    EXPECT_EQ(ReadText(target), kOld) << c.format;
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"tiles.out"}) << c.format;
+    SCOPED_TRACE(testing::Message() << c.format << " on " << c.threads << " threads");
+    const LimitedRun run = MineUnderFileSizeLimit(rows, target, c.format, c.threads, 64 << 10);
+    EXPECT_EQ(run.error, c.error);
+    EXPECT_GT(run.tilesFound, 0u);
+    EXPECT_LT(run.tilesFound, 100000u);
+    EXPECT_EQ(ReadText(target), kOld);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"tiles.out"});
   }
 }
 
