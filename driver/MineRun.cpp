@@ -14,7 +14,7 @@
 #include "croupier/TileMiner.h"
 #include "db/Database.h"
 #include "driver/ConsoleWatch.h"
-#include "driver/OutputClashes.h"
+#include "support/OutputClashes.h"
 #include "driver/ProgressReporter.h"
 #include "driver/StopSignals.h"
 #include "picture/TilePicture.h"

@@ -1,4 +1,4 @@
-#include "driver/OutputClashes.h"
+#include "support/OutputClashes.h"
 
 #include <optional>
 
