@@ -11,7 +11,6 @@
 #include "mpi/Coordinator.h"
 #include "mpi/Protocol.h"
 #include "mpi/SearchRows.h"
-#include "mpi/RankTasks.h"
 
 namespace {
 
@@ -46,11 +45,12 @@ const char* const kStoppedMessage =
     "the output was not written.";
 
 MpiEngine::MpiEngine(std::unique_ptr<SearchEngine> local, std::string localName, int numRanks,
-                     bool& searchInFlight)
+                     MPI_Comm dealing, RankShare& share)
     : local(std::move(local)),
       localName(std::move(localName)),
       numRanks(numRanks),
-      searchInFlight(searchInFlight) {}
+      dealing(dealing),
+      share(share) {}
 
 SearchOutcome MpiEngine::RunLocally(const Database& database, const SearchSettings& settings,
                                     TileSink& sink, SearchControl& control) {
@@ -70,13 +70,18 @@ SearchOutcome MpiEngine::Run(const Database& database, const SearchSettings& set
                              TileSink& sink, SearchControl& control) {
   if (!Distributes(settings, sink)) return RunLocally(database, settings, sink, control);
   std::vector<uint32_t> words = PackSearch(database, settings);
-  searchInFlight = true;
+  share.Start(database, settings, dealing);
   Broadcast(mpiprotocol::kSearch, words, &control);
   words = {};
-  const RankTasks tasks(database, settings, 0, control);
-  control.topLevelTotal = tasks.NumTasks();
-  CoordinateTasks(tasks.NumTasks(), numRanks, sink, control);
-  searchInFlight = false;
+  const std::vector<SubtreeTask>& planned = share.Tasks().Planned();
+  control.topLevelTotal = static_cast<uint32_t>(planned.size());
+  try {
+    CoordinateTasks(planned, numRanks, dealing, share.Workers(), sink, control);
+  } catch (...) {
+    share.Halt();
+    throw;
+  }
+  share.End();
   return SearchOutcome::Completed;
 }
 

@@ -1,19 +1,21 @@
 #pragma once
+#include <mpi.h>
+
 #include <memory>
 
+#include "mpi/RankShare.h"
 #include "search/SearchEngine.h"
 
 // Rank 0's engine: sends the rows to every rank, deals the search's subtrees out to them and
-// hands their tiles on in search order. What cannot be split without changing the result
+// to its own workers, and hands their tiles on in search order. What cannot be split without changing the result
 // (top-k, whose thresholds pass from subtree to subtree) and a job of one rank run on rank 0
 // alone, with the engine it wraps.
 class MpiEngine : public SearchEngine {
  public:
-  // `searchInFlight` outlives the engine: it tells the end of the program whether the other
-  // ranks were sent a search that did not end, so they cannot be told to quit and must be
-  // aborted.
+  // `share` outlives the engine: it holds rank 0's own workers, and tells the end of the
+  // program whether a search did not end.
   MpiEngine(std::unique_ptr<SearchEngine> local, std::string localName, int numRanks,
-            bool& searchInFlight);
+            MPI_Comm dealing, RankShare& share);
 
   SearchOutcome Run(const Database& database, const SearchSettings& settings, TileSink& sink,
                     SearchControl& control) override;
@@ -26,7 +28,8 @@ class MpiEngine : public SearchEngine {
   std::unique_ptr<SearchEngine> local;
   std::string localName;
   int numRanks;
-  bool& searchInFlight;
+  MPI_Comm dealing;
+  RankShare& share;
 };
 
 // The error of a run that a signal stopped: the job is being torn down.

@@ -2,29 +2,39 @@
 #include <cstddef>
 #include <cstdint>
 
-// The messages between rank 0 (which reads, deals out work and writes) and the other ranks.
+// The messages between rank 0 (which reads, deals out work and writes) and the ranks that
+// mine (every rank, rank 0 included).
 //
-// Rank 0 broadcasts a command, and for a search the packed rows and settings. Each worker
-// thread of a rank is a slot: it asks for a task with a request naming the slot, gets the
-// task (or none left) on the slot's assignment tag, and sends the task's tiles as chunks on
-// the slot's chunk tag, the last one marked. Separate tags per slot let rank 0 take the
-// chunks of the task it writes next while leaving the others waiting.
+// Rank 0 broadcasts a command, and for a search the packed rows and settings. Each compute
+// thread of a rank is a slot: it asks for a task with a request naming the slot, gets a task
+// (or none left) on the slot's assignment tag, and sends chunks on the slot's chunk tag: the
+// task's tiles, the last chunk marked, and the parts of the task it split off when rank 0
+// asked on the slot's split tag because other slots had nothing to do. Separate tags per
+// slot let rank 0 take the chunks of the task it writes next while leaving the others
+// waiting.
 namespace mpiprotocol {
 
 enum Command : int64_t { kQuit = 0, kSearch = 1 };
 
 constexpr int kRequestTag = 1;
-// Tags of slot s: kAssignTag + s and kChunkTag + s.
-constexpr int kAssignTag = 1024;
-constexpr int kChunkTag = 16384;
-// Slots per rank, so that the tags stay below the smallest bound MPI guarantees.
-constexpr uint32_t kMaxSlots = 16384 - 1024;
+// Tags of slot s: kAssignTag + s, kSplitTag + s and kChunkTag + s, below the smallest bound
+// MPI guarantees (32767).
+constexpr uint32_t kMaxSlots = 10000;
+constexpr int kAssignTag = 1000;
+constexpr int kSplitTag = kAssignTag + static_cast<int>(kMaxSlots);
+constexpr int kChunkTag = kSplitTag + static_cast<int>(kMaxSlots);
 constexpr int64_t kNoTask = -1;
 
-// A chunk starts with its task (two words, low first) and whether it is the task's last.
-constexpr int kChunkHeaderWords = 3;
+enum class ChunkKind : uint32_t { kTiles = 0, kLastTiles = 1, kParts = 2 };
 
-// The tiles a worker packs before it sends them.
-constexpr size_t kChunkWords = 1 << 16;
+// Every chunk starts with this header; tiles follow as a packed TileBatch, parts as words.
+struct ChunkHeader {
+  uint64_t task = 0;
+  ChunkKind kind = ChunkKind::kTiles;
+  uint32_t count = 0;  // tiles or parts
+};
+
+// The bytes of packed tiles a slot gathers before it sends them.
+constexpr size_t kChunkBytes = size_t{256} << 10;
 
 }  // namespace mpiprotocol

@@ -6,23 +6,31 @@
 #include "search/SearchControl.h"
 #include "search/SearchSettings.h"
 #include "search/SubtreeTask.h"
+#include "search/TaskSplitter.h"
 #include "search/TileSink.h"
 
 class Database;
 class SearchWalk;
 class SubtreeSearch;
 
-// A top-k-free search cut into subtree tasks the same way on every rank, so that a task
-// number means the same subtree everywhere; `workers` engines run tasks side by side.
+// A top-k-free search loaded on one rank as one process would walk it (bit sets on dense
+// data), with its top level pruned, so that a task's route means the same subtree on every
+// rank; its workers run tasks side by side.
 class RankTasks {
  public:
-  RankTasks(const Database& database, const SearchSettings& settings, uint32_t workers,
-            SearchControl& control);
+  // As many workers as settings.threads asks for, at most a rank's slots.
+  RankTasks(const Database& database, const SearchSettings& settings, SearchControl& control);
   ~RankTasks();
 
-  uint32_t NumTasks() const { return static_cast<uint32_t>(tasks.size()); }
-  // Runs task `task` on worker `worker` (one task at a time per worker) into `out`.
-  void Run(uint32_t task, uint32_t worker, TileSink& out);
+  uint32_t Workers() const { return static_cast<uint32_t>(workers.size()); }
+  // One task per top-level candidate, in search order.
+  const std::vector<SubtreeTask>& Planned() const { return planned; }
+  // The most candidates a route can name: one per level.
+  uint32_t MaxRoute() const { return maxRoute; }
+  // Runs `task` on worker `worker` (one task at a time per worker) into `out`; it splits
+  // off parts through `splitter` into `parts` when asked.
+  void Run(uint32_t worker, const SubtreeTask& task, TileSink& out, TaskSplitter& splitter,
+           SubtreeTaskList& parts);
 
  private:
   // The planner's own sink: top-k-free tasks hand their tiles to the sink they run with.
@@ -34,5 +42,6 @@ class RankTasks {
   NoTiles noTiles;
   std::unique_ptr<SearchWalk> planner;
   std::vector<std::unique_ptr<SubtreeSearch>> workers;
-  std::vector<SubtreeTask> tasks;
+  std::vector<SubtreeTask> planned;
+  uint32_t maxRoute = 0;
 };

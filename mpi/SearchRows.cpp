@@ -4,6 +4,7 @@
 
 #include "db/Database.h"
 #include "itemstructs/ItemSet.h"
+#include "mpi/WordReader.h"
 
 namespace {
 
@@ -14,34 +15,9 @@ void PutSettings(std::vector<uint32_t>& words, const SearchSettings& s) {
                              s.topk, s.minLength, s.maxLength, s.threads});
 }
 
-// Reads the packed words front to back; every read is checked against the end.
-class WordReader {
- public:
-  explicit WordReader(std::span<const uint32_t> words) : words(words) {}
-  uint32_t Next() {
-    Need(1);
-    return words[at++];
-  }
-  std::span<const uint32_t> Next(uint32_t count) {
-    Need(count);
-    const auto part = words.subspan(at, count);
-    at += count;
-    return part;
-  }
-  bool AtEnd() const { return at == words.size(); }
-
- private:
-  void Need(size_t count) const {
-    if (words.size() - at < count) throw std::string("tiles-mpi - Truncated search message.");
-  }
-  std::span<const uint32_t> words;
-  size_t at = 0;
-};
-
 SearchSettings TakeSettings(WordReader& in) {
   SearchSettings s;
-  const uint64_t low = in.Next();
-  s.minArea = low | static_cast<uint64_t>(in.Next()) << 32;
+  s.minArea = in.Next64();
   s.topk = in.Next();
   s.minLength = in.Next();
   s.maxLength = in.Next();
@@ -75,7 +51,7 @@ std::vector<uint32_t> PackSearch(const Database& database, const SearchSettings&
 }
 
 UnpackedSearch UnpackSearch(std::span<const uint32_t> words) {
-  WordReader in(words);
+  WordReader in(words, "tiles-mpi - Truncated search message.");
   if (in.Next() != kMagic) throw std::string("tiles-mpi - Not a search message.");
   UnpackedSearch result;
   result.settings = TakeSettings(in);

@@ -2,15 +2,17 @@
 
 #include <mpi.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/Database.h"
 #include "mpi/Protocol.h"
 #include "mpi/SearchRows.h"
-#include "mpi/WorkerLoop.h"
 #include "mpi/RankTasks.h"
-#include "search/WorkerCount.h"
+#include "mpi/RankWorkers.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -31,24 +33,24 @@ bool ReceiveCommand(std::vector<uint32_t>& words) {
   return true;
 }
 
-void RunShare(const std::vector<uint32_t>& words) {
+void RunShare(const std::vector<uint32_t>& words, MPI_Comm dealing) {
   const UnpackedSearch search = UnpackSearch(words);
-  const uint32_t slots = WorkerCount(search.settings.threads);
   // Rank 0 watches for stops; a worker only ever runs to the end or is ended with the job.
   SearchControl control;
-  RankTasks tasks(*search.database, search.settings, slots, control);
-  RunWorkerLoop(slots, [&](uint32_t slot, int64_t task, TileSink& sink) {
-    tasks.Run(static_cast<uint32_t>(task), slot, sink);
-  });
+  RankTasks tasks(*search.database, search.settings, control);
+  RankWorkers workers(tasks.Workers(), tasks.MaxRoute(), dealing, std::bind_front(&RankTasks::Run, &tasks),
+                      control.stopRequested);
+  while (!workers.Finished())
+    if (!workers.Pump()) std::this_thread::sleep_for(std::chrono::microseconds(50));
 }
 
 }  // namespace
 
-int RunWorkerRank() {
+int RunWorkerRank(MPI_Comm dealing) {
   verbosity = 0;
   std::vector<uint32_t> words;
   try {
-    while (ReceiveCommand(words)) RunShare(words);
+    while (ReceiveCommand(words)) RunShare(words, dealing);
   } catch (const std::string& e) {
     fprintf(stderr, "\n!! %s\n", e.c_str());
     MPI_Abort(MPI_COMM_WORLD, 1);

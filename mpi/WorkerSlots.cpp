@@ -1,40 +1,62 @@
 #include "mpi/WorkerSlots.h"
 
-int64_t WorkerSlots::AwaitTask(uint32_t slot) {
+WorkerSlots::WorkerSlots(uint32_t count)
+    : slots(count), splitWanted(std::make_unique<std::atomic<bool>[]>(count)) {}
+
+std::optional<Assignment> WorkerSlots::AwaitTask(uint32_t slot) {
   std::unique_lock lock(mutex);
   Slot& s = slots[slot];
-  changed.wait(lock, [&] { return s.hasTask; });
-  s.hasTask = false;
-  return s.task;
+  s.running = false;
+  changed.wait(lock, [&] { return s.hasAssignment || halted; });
+  if (halted) return std::nullopt;
+  s.hasAssignment = false;
+  // A request to split the task before is void now.
+  SplitDone(slot);
+  s.running = s.assigned.has_value();
+  if (s.running) s.task = s.assigned->id;
+  return std::move(s.assigned);
 }
 
-void WorkerSlots::OfferChunk(uint32_t slot, std::vector<uint32_t>& words, bool last) {
+void WorkerSlots::OfferChunk(uint32_t slot, std::vector<uint8_t>& bytes) {
   std::unique_lock lock(mutex);
   Slot& s = slots[slot];
-  changed.wait(lock, [&] { return !s.hasChunk; });
-  s.chunk.swap(words);
-  s.chunkLast = last;
+  changed.wait(lock, [&] { return !s.hasChunk || halted; });
+  if (halted) return;
+  s.chunk.swap(bytes);
   s.hasChunk = true;
 }
 
-void WorkerSlots::Assign(uint32_t slot, int64_t task) {
+void WorkerSlots::Assign(uint32_t slot, std::optional<Assignment> assignment) {
   {
     std::lock_guard lock(mutex);
-    slots[slot].task = task;
-    slots[slot].hasTask = true;
+    slots[slot].assigned = std::move(assignment);
+    slots[slot].hasAssignment = true;
   }
   changed.notify_all();
 }
 
-bool WorkerSlots::TakeChunk(uint32_t slot, std::vector<uint32_t>& words, bool& last) {
+void WorkerSlots::AskSplit(uint32_t slot, uint64_t task) {
+  std::lock_guard lock(mutex);
+  if (slots[slot].running && slots[slot].task == task)
+    splitWanted[slot].store(true, std::memory_order_relaxed);
+}
+
+bool WorkerSlots::TakeChunk(uint32_t slot, std::vector<uint8_t>& bytes) {
   {
     std::lock_guard lock(mutex);
     Slot& s = slots[slot];
     if (!s.hasChunk) return false;
-    words.swap(s.chunk);
-    last = s.chunkLast;
+    bytes.swap(s.chunk);
     s.hasChunk = false;
   }
   changed.notify_all();
   return true;
+}
+
+void WorkerSlots::Halt() {
+  {
+    std::lock_guard lock(mutex);
+    halted = true;
+  }
+  changed.notify_all();
 }

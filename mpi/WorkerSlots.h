@@ -1,40 +1,54 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
-#include "mpi/Protocol.h"
+#include "mpi/TaskMessages.h"
 
-// Hand-over points between a worker rank's compute threads and its main thread, which alone
-// talks MPI. Each slot is one compute thread: the main thread gives it tasks; it gives the main
-// thread chunks of packed tiles, one at a time, so a slot whose chunk rank 0 has not taken yet
-// waits instead of piling up memory.
+// Hand-over points between a rank's compute threads and its main thread, which alone talks
+// MPI. Each slot is one compute thread: the main thread gives it tasks and passes on rank 0's
+// requests to split; it gives the main thread chunks, one at a time, so a slot whose chunk
+// rank 0 has not taken yet waits instead of piling up memory. Once halted nothing waits: the
+// slots end and their chunks are dropped.
 class WorkerSlots {
  public:
-  explicit WorkerSlots(uint32_t count) : slots(count) {}
+  explicit WorkerSlots(uint32_t count);
 
   // Compute thread side.
-  // Blocks until the main thread assigns a task to `slot`; mpiprotocol::kNoTask ends the
-  // slot.
-  int64_t AwaitTask(uint32_t slot);
-  // Blocks until the slot's previous chunk was taken, then offers `words` (swapped out).
-  void OfferChunk(uint32_t slot, std::vector<uint32_t>& words, bool last);
+  // Blocks until the main thread assigns a task to `slot`; none ends the slot.
+  std::optional<Assignment> AwaitTask(uint32_t slot);
+  // Blocks until the slot's previous chunk was taken, then offers `bytes` (swapped out).
+  void OfferChunk(uint32_t slot, std::vector<uint8_t>& bytes);
+  // Whether rank 0 asked the slot's running task to split, until SplitDone.
+  bool SplitWanted(uint32_t slot) const {
+    return splitWanted[slot].load(std::memory_order_relaxed);
+  }
+  void SplitDone(uint32_t slot) { splitWanted[slot].store(false, std::memory_order_relaxed); }
 
   // Main thread side; none of these block.
-  void Assign(uint32_t slot, int64_t task);
-  // Moves the slot's offered chunk into `words`; false when there is none.
-  bool TakeChunk(uint32_t slot, std::vector<uint32_t>& words, bool& last);
+  void Assign(uint32_t slot, std::optional<Assignment> assignment);
+  // Asks the slot to split `task` if it still runs it.
+  void AskSplit(uint32_t slot, uint64_t task);
+  // Moves the slot's offered chunk into `bytes`; false when there is none.
+  bool TakeChunk(uint32_t slot, std::vector<uint8_t>& bytes);
+  void Halt();
 
  private:
   struct Slot {
-    bool hasTask = false;
-    int64_t task = mpiprotocol::kNoTask;
+    std::optional<Assignment> assigned;
+    bool hasAssignment = false;
+    bool running = false;
+    uint64_t task = 0;  // the one running
     bool hasChunk = false;
-    bool chunkLast = false;
-    std::vector<uint32_t> chunk;
+    std::vector<uint8_t> chunk;
   };
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<Slot> slots;
+  std::unique_ptr<std::atomic<bool>[]> splitWanted;
+  bool halted = false;
 };

@@ -22,14 +22,15 @@ struct SubtreeTask {
 
 // The tasks of a parallel run by number: the planned ones, then those running tasks split
 // off, under the numbers the splitter gives (a number comes back once its task is handed
-// over). Workers share it.
+// over). Workers share it. tiles-mpi passes its own, which sends the parts to another rank.
 class SubtreeTaskList {
  public:
   explicit SubtreeTaskList(std::vector<SubtreeTask> planned) : tasks(planned.begin(), planned.end()) {}
+  virtual ~SubtreeTaskList() = default;
   SubtreeTask Get(uint32_t number) const;
   // Splits `rest` off the running task through its splitter, under the numbers it gives;
   // false when the splitter refused.
-  bool SplitOff(TaskSplitter& splitter, const std::vector<SubtreeTask>& rest);
+  virtual bool SplitOff(TaskSplitter& splitter, const std::vector<SubtreeTask>& rest);
 
  private:
   mutable std::mutex mutex;

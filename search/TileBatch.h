@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "search/TileSink.h"
@@ -13,6 +14,9 @@
 class TileBatch : public TileSink {
  public:
   explicit TileBatch(bool withRows = false) : withRows(withRows) {}
+  // A batch of `count` tiles packed by another batch's Packed(), as tiles-mpi sends them.
+  TileBatch(std::vector<uint8_t> packed, size_t count, bool withRows)
+      : withRows(withRows), bytes(std::move(packed)), count(count) {}
 
   void Take(const FoundTile& tile) override;
   bool WantsRows() const override { return withRows; }
@@ -22,6 +26,7 @@ class TileBatch : public TileSink {
   bool HandTo(TileSink& sink, const std::atomic<bool>* stop = nullptr) const;
   bool IsEmpty() const { return bytes.empty(); }
   size_t Count() const { return count; }
+  const std::vector<uint8_t>& Packed() const { return bytes; }
   // The memory the batch holds.
   size_t Bytes() const { return bytes.capacity() + lastItems.capacity() * sizeof(uint32_t); }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,9 @@
 #include "common/TileFixtures.h"
 #include "db/Database.h"
 #include "mpi/SearchRows.h"
-#include "mpi/TileRecords.h"
+#include "mpi/TaskMessages.h"
 #include "search/SearchEngine.h"
+#include "search/TileBatch.h"
 
 using namespace tilefixtures;
 using testcommon::ThrownText;
@@ -74,37 +76,86 @@ TEST(SearchMessage, DamagedMessagesAreRefused) {
   EXPECT_EQ(ThrownText([&] { UnpackSearch(words); }), "tiles-mpi - Not a search message.");
 }
 
-TEST(TileRecords, ReplayHandsOnWhatWasTaken) {
+// What the search hands on and what a chunk of tiles replays must be the same lines.
+TEST(TileChunk, ReplaysTheTilesPackedOnAnotherRank) {
   const auto db = MakeDatabase(kRows, kAlphabet);
   SearchSettings settings;
   settings.minArea = 2;
-  TileRecordWriter writer;
+  TileBatch packed;
   SearchControl control;
-  MakeSearchEngine("reference")->Run(*db, settings, writer, control);
+  MakeSearchEngine("reference")->Run(*db, settings, packed, control);
+  ASSERT_GT(packed.Count(), 1u);
+  const TileBatch received(packed.Packed(), packed.Count(), false);
+  EXPECT_EQ(received.Count(), packed.Count());
   LineSink replayed;
-  EXPECT_EQ(ReplayTileRecords(writer.Words(), replayed), writer.NumTiles());
+  received.HandTo(replayed);
   EXPECT_EQ(replayed.lines, Mine(*db, settings));
 }
 
-TEST(TileRecords, AreasBeyond32BitsSurvive) {
-  const uint32_t items[] = {4, 1};
-  TileRecordWriter writer;
-  writer.Take({items, 3000000000u, uint64_t{6000000000}, {}});
-  LineSink replayed;
-  ReplayTileRecords(writer.Words(), replayed);
-  EXPECT_EQ(replayed.lines, std::vector<std::string>{"4 1 /3000000000/6000000000"});
+std::string Describe(const SubtreeTask& task) {
+  std::string text;
+  for (uint32_t i : task.route) text += std::to_string(i) + ",";
+  return text + " end " + std::to_string(task.end) + (task.endsCandidate ? " ends" : "") +
+         (task.routeSearched ? " searched" : "");
 }
 
-TEST(TileRecords, TruncatedRecordsAreRefused) {
-  const uint32_t items[] = {4, 1, 7};
-  TileRecordWriter writer;
-  writer.Take({items, 2, 6, {}});
-  LineSink sink;
-  for (size_t keep : {size_t{2}, writer.Words().size() - 1}) {
-    const std::vector<uint32_t> cut(writer.Words().begin(), writer.Words().begin() + keep);
-    EXPECT_EQ(ThrownText([&] { ReplayTileRecords(cut, sink); }),
-              "tiles-mpi - Truncated tile record.");
+const std::vector<SubtreeTask> kTasks = {
+    {{0}, 1, true, false},                       // a planned top-level task
+    {{3, 0, 7}, 12, false, true},                // a part split off a running walk
+    {{118, 2}, UINT32_MAX, true, false},         // walks to the end of its level
+};
+
+TEST(TaskMessages, AssignmentsCarryTheirTask) {
+  for (const uint64_t id : {uint64_t{0}, (uint64_t{1} << 40) + 5}) {
+    for (const SubtreeTask& task : kTasks) {
+      const std::optional<Assignment> read = ReadAssignment(AssignmentWords(Assignment{id, task}));
+      ASSERT_TRUE(read.has_value());
+      EXPECT_EQ(read->id, id);
+      EXPECT_EQ(Describe(read->task), Describe(task));
+      EXPECT_LE(AssignmentWords(Assignment{id, task}).size(),
+                MaxAssignmentWords(static_cast<uint32_t>(task.route.size())));
+    }
   }
+  EXPECT_FALSE(ReadAssignment(AssignmentWords(std::nullopt)).has_value());
+}
+
+TEST(TaskMessages, PartsKeepTheirOrder) {
+  const std::vector<uint8_t> chunk = PartsChunk(uint64_t{1} << 33, kTasks);
+  const mpiprotocol::ChunkHeader header = ReadChunkHeader(chunk);
+  EXPECT_EQ(header.task, uint64_t{1} << 33);
+  EXPECT_EQ(header.kind, mpiprotocol::ChunkKind::kParts);
+  const std::vector<SubtreeTask> parts = ReadParts(chunk);
+  ASSERT_EQ(parts.size(), kTasks.size());
+  for (size_t k = 0; k < parts.size(); ++k) EXPECT_EQ(Describe(parts[k]), Describe(kTasks[k]));
+}
+
+TEST(TaskMessages, DamagedMessagesAreRefused) {
+  const std::string damaged = "tiles-mpi - Damaged task message.";
+  const std::vector<uint32_t> words = AssignmentWords(Assignment{9, kTasks[1]});
+  struct Damage {
+    const char* name;
+    std::vector<uint32_t> words;
+  };
+  std::vector<Damage> damages = {
+      {"cut", {words.begin(), words.end() - 1}},
+      {"trailing", words},
+      {"flags", words},
+      {"no route", {0, 9, 0, 0, 12, 0}},
+      {"no task, trailing", {~0u, 0}},
+  };
+  damages[1].words.push_back(0);
+  damages[2].words[3] = 4;
+  for (const Damage& d : damages)
+    EXPECT_EQ(ThrownText([&] { ReadAssignment(d.words); }), damaged) << d.name;
+
+  std::vector<uint8_t> parts = PartsChunk(3, kTasks);
+  parts.pop_back();
+  EXPECT_EQ(ThrownText([&] { ReadParts(parts); }), damaged);
+  const std::vector<uint8_t> shortChunk(sizeof(mpiprotocol::ChunkHeader) - 1);
+  EXPECT_EQ(ThrownText([&] { ReadChunkHeader(shortChunk); }), "tiles-mpi - Malformed tile chunk.");
+  std::vector<uint8_t> unknownKind;
+  StartChunk(unknownKind, {3, static_cast<mpiprotocol::ChunkKind>(7), 0});
+  EXPECT_EQ(ThrownText([&] { ReadChunkHeader(unknownKind); }), "tiles-mpi - Malformed tile chunk.");
 }
 
 }  // namespace

@@ -26,8 +26,12 @@ namespace {
 
 // What the tests' own jobs need: Open MPI refuses to start as root unless told, and keeps
 // memory it never frees at exit, which a leak check under the address sanitizer reports.
+// When a rank is lost, Open MPI's teardown sends the other ranks SIGTERM and by default
+// SIGKILL within milliseconds; on a loaded machine rank 0 may not be scheduled in time to
+// print its error, so the jobs give it two seconds.
 void PrepareMpiJobs() {
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  setenv("OMPI_MCA_odls_base_sigkill_timeout", "2", 1);
   if (geteuid() != 0) return;
   setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
   setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
@@ -138,13 +142,17 @@ pid_t FindRank(const std::string& tag, int rank) {
 }
 
 // A rank that dies mid-search ends the run with an error on rank 0, and the target keeps its
-// old content with no temporary beside it. The rank is held stopped from before the search,
-// so that the search cannot end before it dies, however fast it is.
+// old content with no temporary beside it. The rank is held stopped from soon after the job
+// starts. Rank 0 mines too and deals a stopped rank's share to the others, so the search must
+// last well past that moment, or it could end without the stopped rank: it takes seconds on
+// one thread, and a stopped rank that waits for work is dealt the next part split off. It
+// writes few tiles, as rank 0 has only milliseconds between Open MPI's SIGTERM and SIGKILL
+// to drop its temporary output and print the error.
 TEST(DistributedFailure, ALostRankLeavesTheTargetUntouched) {
   TempDir dir;
-  dir.Write("dense.dat", RandomFimi(11, 2000, 40, 0.8));
+  dir.Write("dense.dat", RandomFimi(11, 4000, 60, 0.8));
   dir.Write("target.txt", "an earlier result\n");
-  dir.Write("job.conf", Conf("dense.dat", "minarea = 1000\noutFileType = txt-nometa", "target.txt"));
+  dir.Write("job.conf", Conf("dense.dat", "minarea = 30\nminTileLength = 11\noutFileType = txt-nometa", "target.txt"));
   const std::vector<std::string> before = dir.Entries();
   PrepareMpiJobs();
   const std::string tag = "TILES_TEST_JOB=" + dir.Path();
