@@ -40,6 +40,9 @@ void BitSetLevels::Load(SearchInput& input, Level& level, const TileRecorder& re
   maxLength = recorder.Settings().maxLength;
   stopRequested = &recorder.Control().stopRequested;
   const TileCandidates& top = input.top;
+  longestRow = input.rowLengths.empty()
+                   ? 0
+                   : *std::max_element(input.rowLengths.begin(), input.rowLengths.end());
   const uint32_t words = bitrows::WordsFor(static_cast<uint32_t>(input.rowLengths.size()));
   level.count = top.count;
   level.words = words;
@@ -59,6 +62,7 @@ void BitSetLevels::Load(SearchInput& input, Level& level, const TileRecorder& re
 
 void BitSetLevels::Attach(const BitSetLevels& planner, const Level& top) {
   wantsRows = planner.wantsRows;
+  longestRow = planner.longestRow;
   minLength = planner.minLength;
   maxLength = planner.maxLength;
   stopRequested = planner.stopRequested;
@@ -81,14 +85,17 @@ bool BitSetLevels::Keeps(Level& level, uint32_t i, uint64_t threshold, uint32_t 
   // (depth + largest count in its rows) x support >= threshold, with the count asked for.
   if (support == 0) return threshold == 0;
   const uint64_t longest = (threshold + support - 1) / support;
-  // Each of its rows holds the candidate itself.
+  // Each of its rows holds the candidate itself; none holds more than every candidate, or
+  // more than the longest row's items beyond the prefix.
   if (longest <= uint64_t{depth} + 1) return true;
+  if (longest > std::min<uint64_t>(uint64_t{depth} + level.count, longestRow)) return false;
+  if (!level.counted) CountRows(level);
   return level.counters.AnyAtLeast(BitsOf(level, i), longest - depth);
 }
 
 void BitSetLevels::RemoveByLast(Level& level, uint32_t i) {
   const uint32_t last = level.count - 1;
-  level.counters.Subtract(BitsOf(level, i));
+  if (level.counted) level.counters.Subtract(BitsOf(level, i));
   level.items[i] = level.items[last];
   level.supports[i] = level.supports[last];
   level.tested[i] = level.tested[last];
@@ -105,7 +112,6 @@ bool BitSetLevels::AnyAtRisk(const Level& level, uint64_t threshold, uint32_t de
 
 void BitSetLevels::Prune(Level& level, uint64_t threshold, uint32_t depth) {
   if (!AnyAtRisk(level, threshold, depth)) return;
-  if (!level.counted) CountRows(level);
   bool removedAny = true;
   while (removedAny) {
     removedAny = false;

@@ -68,6 +68,7 @@ class BitSetLevels {
   }
 
   bool wantsRows = false;
+  uint32_t longestRow = 0;  // items
   uint32_t minLength = 1;
   uint32_t maxLength = SearchSettings::NoMaxLength;
   const std::atomic<bool>* stopRequested = nullptr;

@@ -57,10 +57,12 @@ bool ExistenceSearch::SupportsCanReach(std::span<const uint32_t> supports, uint3
 }
 
 void ExistenceSearch::RankFollowing(std::span<const uint32_t> supports, uint32_t idx) {
-  rootItems.resize(supports.size() - idx - 1);
-  std::iota(rootItems.begin(), rootItems.end(), idx + 1);
-  std::stable_sort(rootItems.begin(), rootItems.end(),
-                   [&](uint32_t a, uint32_t b) { return supports[a] < supports[b]; });
+  // Any order of equal supports answers alike. A level's supports mostly fall, so the
+  // candidates from the last back are nearly in order already.
+  rootItems.clear();
+  for (uint32_t j = static_cast<uint32_t>(supports.size()); j-- > idx + 1;) rootItems.push_back(j);
+  std::sort(rootItems.begin(), rootItems.end(),
+            [&](uint32_t a, uint32_t b) { return supports[a] < supports[b]; });
 }
 
 bool ExistenceSearch::Exists(const Query& query) {
@@ -226,13 +228,17 @@ bool ExistenceSearch::Count(Node& node, std::span<const uint32_t> items, uint32_
 
 bool ExistenceSearch::CountByBits(Node& node, std::span<const uint32_t> items,
                                   uint64_t enough) {
-  for (uint32_t item : items) {
-    const uint32_t count = bitrows::CountAnd(node.bits.data(), ItemBits(item), words);
+  // The most frequent items first, where a count that is enough is likeliest; the node keeps
+  // them rarest first.
+  for (auto item = items.rbegin(); item != items.rend(); ++item) {
+    const uint32_t count = bitrows::CountAnd(node.bits.data(), ItemBits(*item), words);
     if (count == 0) continue;
     if (count >= enough) return true;
-    node.items.push_back(item);
+    node.items.push_back(*item);
     node.counts.push_back(count);
   }
+  std::reverse(node.items.begin(), node.items.end());
+  std::reverse(node.counts.begin(), node.counts.end());
   return false;
 }
 
