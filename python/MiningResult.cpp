@@ -2,10 +2,12 @@
 
 #include "DataInput.h"
 #include "Interruptible.h"
+#include "ItemObjects.h"
 #include "MineKeywords.h"
 #include "PythonConsole.h"
 #include "croupier/TileFileOut.h"
 #include "croupier/TileRecordOut.h"
+#include "picture/BestTiles.h"
 #include "picture/DatabasePicture.h"
 #include "picture/SvgPicture.h"
 #include "picture/TilePicture.h"
@@ -14,11 +16,15 @@ namespace py = pybind11;
 
 py::tuple MiningResult::ItemsOf(size_t i) const {
   const std::span<const uint32_t> items = tiles.Items(i);
-  py::tuple result(items.size());
-  // Untranslated tiles hold internal codes, as their pattern file does; labels name values.
-  const bool labelledCodes = !miner->GetTranslate() && !source.labels.is_none();
-  for (size_t k = 0; k < items.size(); ++k)
-    result[k] = labelledCodes ? source.ItemOfCode(items[k]) : source.ItemOfValue(items[k]);
+  return ItemObjects(source, miner->GetTranslate()).Tuple(items.data(), items.size());
+}
+
+py::object MiningResult::RowsOf(size_t i) const {
+  if (!rows) return py::none();
+  const std::span<const uint32_t> tileRows = rows->Rows(i);
+  py::tuple result(tileRows.size());
+  for (size_t k = 0; k < tileRows.size(); ++k)
+    PyTuple_SET_ITEM(result.ptr(), k, PyLong_FromUnsignedLong(tileRows[k]));
   return result;
 }
 
@@ -34,15 +40,35 @@ void MiningResult::WriteFile(const std::string& path, const std::string& format)
 }
 
 void MiningResult::WritePicture(const std::string& path) const {
+  // Rows for every tile would cost the search most of its speed on several threads, so the
+  // picture's tiles are found again, with their rows, only when a picture is asked for.
+  TileMiner search(miner->GetSettings());
+  BestTiles best(miner->GetSettings().pictureTiles);
+  SearchControl control;
+  RunInterruptibly(control, [&] { return search.MineInto(*source.database, best, control); });
   py::gil_scoped_release release;
-  const PictureData data = MakePictureData(*source.database, pictureTiles->BestFirst(),
-                                           miner->GetTranslate(), source.dbname);
+  const PictureData data =
+      MakePictureData(*source.database, best.BestFirst(), miner->GetTranslate(), source.dbname);
   WritePictureFile(path, RenderSvgPicture(data));
 }
 
+namespace {
+
+// A keyword argument of mine() that is not a setting of the miner: a bool, default False.
+bool TakeFlag(py::dict& keywords, const char* name) {
+  const py::object value = keywords.attr("pop")(name, false);
+  if (!py::isinstance<py::bool_>(value))
+    throw py::type_error(std::string("tiles: ") + name + " must be True or False, not " +
+                         py::repr(value).cast<std::string>());
+  return value.cast<bool>();
+}
+
+}  // namespace
+
 std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) {
   py::dict settings = keywords.attr("copy")();
-  const bool verbose = py::bool_(settings.attr("pop")("verbose", false));
+  const bool verbose = TakeFlag(settings, "verbose");
+  const bool keepRows = TakeFlag(settings, "keep_rows");
   auto result = std::make_shared<MiningResult>();
   ApplyMineKeywords(settings, *result->config);
   result->source = LoadData(data, verbose);
@@ -51,8 +77,10 @@ std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) 
     throw std::string("tiles.mine - Cant do binsizes yet...");
   result->config->Set("dbname", result->source.dbname);
   result->miner = std::make_unique<TileMiner>(result->config.get());
-  result->pictureTiles = std::make_unique<BestTiles>(result->miner->GetSettings().pictureTiles);
-  result->miner->SetTileWatcher(result->pictureTiles.get());
+  if (keepRows) {
+    result->rows = std::make_unique<KeptRows>();
+    result->miner->SetTileWatcher(result->rows.get());
+  }
   SearchControl control;
   RunInterruptibly(control, [&] {
     // The console is the searching thread's own.

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "KeptRows.h"
 #include "LoadedDatabase.h"
 #include "MinedTiles.h"
 #include "config/Config.h"
 #include "croupier/TileMiner.h"
-#include "picture/BestTiles.h"
 
 // One mining call: the database, the settings, the miner that ran them and the tiles it found.
 // The pattern file writer reads the settings and statistics from the miner, so all of them
@@ -18,11 +18,13 @@ struct MiningResult {
   std::unique_ptr<Config> config = std::make_unique<Config>();
   std::unique_ptr<TileMiner> miner;  // refers to *config
   MinedTiles tiles;
-  // The best tiles with their rows, for the picture; sized by the pictureTiles setting.
-  std::unique_ptr<BestTiles> pictureTiles;
+  // The rows of each tile, when mining was asked to keep them; else null.
+  std::unique_ptr<KeptRows> rows;
 
   // The items of tile i as Python sees them.
   pybind11::tuple ItemsOf(size_t i) const;
+  // The rows of tile i as a tuple, or None when they were not kept.
+  pybind11::object RowsOf(size_t i) const;
   // Writes the file of output format `format` (txt: the pattern file) that the command line
   // writes for the same database and settings.
   void WriteFile(const std::string& path, const std::string& format) const;
@@ -30,5 +32,6 @@ struct MiningResult {
   void WritePicture(const std::string& path) const;
 };
 
-// mine(): reads or builds the database, mines it with the keyword arguments (and `verbose`).
+// mine(): reads or builds the database, mines it with the keyword arguments (and `verbose`,
+// `keep_rows`).
 std::shared_ptr<MiningResult> Mine(pybind11::handle data, const pybind11::kwargs& keywords);

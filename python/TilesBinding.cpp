@@ -1,7 +1,5 @@
 #include "TilesBinding.h"
 
-#include <pybind11/numpy.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +7,7 @@
 #include "DataInput.h"
 #include "MineKeywords.h"
 #include "MiningResult.h"
+#include "TilesFrame.h"
 #include "config/Settings.h"
 
 namespace py = pybind11;
@@ -20,6 +19,7 @@ struct TileValue {
   py::tuple items;
   uint32_t support;
   uint64_t area;
+  py::object rows = py::none();  // a tuple when mining kept the rows
 };
 
 TileValue TileAt(const MiningResult& result, py::ssize_t index) {
@@ -27,31 +27,8 @@ TileValue TileAt(const MiningResult& result, py::ssize_t index) {
   if (index < 0) index += count;
   if (index < 0 || index >= count) throw py::index_error("tiles: tile index out of range");
   const auto i = static_cast<size_t>(index);
-  return TileValue{result.ItemsOf(i), result.tiles.Support(i), result.tiles.Area(i)};
-}
-
-py::object ToPandas(const MiningResult& result) {
-  const size_t count = result.tiles.Count();
-  py::list items(count);
-  py::array_t<int64_t> lengths(static_cast<py::ssize_t>(count));
-  py::array_t<int64_t> supports(static_cast<py::ssize_t>(count));
-  py::array_t<int64_t> areas(static_cast<py::ssize_t>(count));
-  auto length = lengths.mutable_unchecked<1>();
-  auto support = supports.mutable_unchecked<1>();
-  auto area = areas.mutable_unchecked<1>();
-  for (size_t i = 0; i < count; ++i) {
-    const auto row = static_cast<py::ssize_t>(i);
-    items[i] = result.ItemsOf(i);
-    length(row) = static_cast<int64_t>(result.tiles.Items(i).size());
-    support(row) = result.tiles.Support(i);
-    area(row) = static_cast<int64_t>(result.tiles.Area(i));
-  }
-  py::dict columns;
-  columns["items"] = items;
-  columns["length"] = lengths;
-  columns["support"] = supports;
-  columns["area"] = areas;
-  return py::module_::import("pandas").attr("DataFrame")(columns);
+  return TileValue{result.ItemsOf(i), result.tiles.Support(i), result.tiles.Area(i),
+                   result.RowsOf(i)};
 }
 
 std::string TileRepr(const TileValue& tile) {
@@ -74,9 +51,10 @@ Keyword arguments, with their defaults:
 
 std::string MineDoc() {
   // A first line "name(arguments)" and "--" give the function its inspect.signature().
-  return "mine(data, *, " + MineKeywordsSignature() + "verbose=False)\n--\n" + kMineDoc +
-         MineKeywordsDoc() +
-         "    verbose=False: print the library's progress lines to standard output\n\n"
+  return "mine(data, *, " + MineKeywordsSignature() + "keep_rows=False, verbose=False)\n--\n" +
+         kMineDoc + MineKeywordsDoc() +
+         "    keep_rows=False: keep the rows of each tile, for Tile.rows and a rows column\n"
+         "    verbose=False: print the library's progress lines to sys.stdout\n\n"
          "Bad arguments raise TypeError or ValueError, failures of the library tiles.Error; "
          "Ctrl-C stops the search and raises KeyboardInterrupt.\n";
 }
@@ -94,6 +72,9 @@ void BindTile(py::module_& module) {
       .def_readonly("area", &TileValue::area, "support x length")
       .def_property_readonly("length", [](const TileValue& tile) { return tile.items.size(); },
                              "The number of items")
+      .def_readonly("rows", &TileValue::rows,
+                    "The indexes of the rows holding every item, ascending from 0, when mine() "
+                    "was called with keep_rows=True; else None")
       .def(
           "__eq__",
           [](const TileValue& a, const TileValue& b) {
@@ -127,9 +108,17 @@ void BindTiles(py::module_& module) {
       .def_property_readonly(
           "database", [](const MiningResult& result) { return result.source; },
           "The tiles.Database that was mined")
-      .def("to_pandas", &ToPandas,
-           "A pandas DataFrame with one row per tile and the columns items (a tuple), "
-           "length, support and area.")
+      .def(
+          "to_pandas",
+          [](const MiningResult& result, bool relative, bool frozensets) {
+            return TilesFrame(result, FrameOptions{relative, frozensets});
+          },
+          py::kw_only(), py::arg("relative") = false, py::arg("frozensets") = false,
+          "A pandas DataFrame with one row per tile and the columns items (a tuple, or a "
+          "frozenset with frozensets=True), length, support and area; relative=True adds "
+          "relative_support (support / rows of the database), keep_rows=True of mine() a "
+          "column rows.")
+      .def("_repr_html_", &TilesHtml)
       .def(
           "write",
           [](const MiningResult& result, py::handle path, py::handle format) {
