@@ -21,7 +21,7 @@ void WritePatternFile(benchmark::State& state) {
   TileMiner miner(&config);
   VerbosityGuard quiet(0);
   for (auto _ : state) {
-    TileFileOut out(path, &miner, true, true);
+    TileFileOut out(path, miner.GetRunHeader(), true, true);
     for (int64_t i = 0; i < lines; ++i) {
       const uint32_t length = 5 + static_cast<uint32_t>(i % 6);
       out.WritePattern(length, items, 2000, 2000 + static_cast<uint64_t>(i % 40000));

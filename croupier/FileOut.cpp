@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "croupier/Croupier.h"
 #include "support/FileUtils.h"
 #include "support/PrintableText.h"
 
@@ -23,8 +22,9 @@ std::string WriteFailure(const std::string& reason) {
 
 }  // namespace
 
-FileOut::FileOut(const std::string& path, Croupier* miner, bool writeMeta)
-    : PatternOutput(miner),
+FileOut::FileOut(const std::string& path, const RunHeader& header, bool writeMeta)
+    : PatternOutput(nullptr),
+      header(header),
       out(path, writeMeta ? AtomicOutputFile::Access::kRepositionable
                           : AtomicOutputFile::Access::kSequential),
       text(out.Stream()),
@@ -55,7 +55,7 @@ void FileOut::Finish() {
 void FileOut::WriteHeader() {
   if (!writeMeta) return;
   text.Append("qel-txt-");
-  text.Append(miner->GetPatternType());
+  text.Append(header.patternType);
   text.Append('\n');
   WriteSetup();
   WriteStatistics();
@@ -65,11 +65,11 @@ void FileOut::WriteHeader() {
 void FileOut::WriteSetup() {
   if (!writeMeta) return;
   text.Append(" -: setup\ndatabase: ");
-  text.Append(PrintableText(miner->GetDatabaseName()));
+  text.Append(PrintableText(header.databaseName));
   text.Append("\nhasSepNumRows: ");
   text.AppendNumber(hasSepNumRows ? 1 : 0);
   text.Append("\npatternType: ");
-  text.Append(miner->GetPatternType());
+  text.Append(header.patternType);
   text.Append('\n');
 }
 

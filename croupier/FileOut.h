@@ -3,6 +3,7 @@
 #include <string>
 
 #include "croupier/PatternOutput.h"
+#include "croupier/RunHeader.h"
 #include "support/AtomicOutputFile.h"
 #include "support/WriteBuffer.h"
 
@@ -11,8 +12,9 @@
 // target only when Finish completes it; until then the target keeps what it held.
 class FileOut : public virtual PatternOutput {
  public:
-  // Opens the output for `path`; throws when it cannot be opened.
-  FileOut(const std::string& path, Croupier* miner, bool writeMeta);
+  // Opens the output for `path`; throws when it cannot be opened. `header` is read as the head
+  // and the statistics are written, so it must outlive the writer.
+  FileOut(const std::string& path, const RunHeader& header, bool writeMeta);
   // A file that was not finished is dropped.
   ~FileOut() override;
 
@@ -31,6 +33,7 @@ class FileOut : public virtual PatternOutput {
   // a longer line moves the rest of the file back. Placeholders are filled in file order.
   void Backfill(uint64_t position, uint64_t width, const std::string& line);
 
+  const RunHeader& header;
   AtomicOutputFile out;
   WriteBuffer text;
   bool writeMeta;

@@ -8,9 +8,9 @@ constexpr uint64_t kMaxSetLengthWidth = 24;
 
 }  // namespace
 
-TileFileOut::TileFileOut(const std::string& path, TileMiner* tileMiner, bool writeMeta,
+TileFileOut::TileFileOut(const std::string& path, const RunHeader& header, bool writeMeta,
                          bool writeLengths)
-    : PatternOutput(tileMiner), FileOut(path, tileMiner, writeMeta), tileMiner(tileMiner) {
+    : PatternOutput(nullptr), FileOut(path, header, writeMeta) {
   this->writeLengths = writeLengths;
   if (writeMeta) WriteHeader();
 }
@@ -25,11 +25,12 @@ void TileFileOut::WriteSetting(const char* name, uint32_t value) {
 void TileFileOut::WriteSetup() {
   if (!writeMeta) return;
   FileOut::WriteSetup();
-  WriteSetting("minArea: ", tileMiner->GetMinArea());
-  WriteSetting("minWidth: ", tileMiner->GetMinTileLength());
-  if (tileMiner->GetMaxTileLength() != TileMiner::NoMaxTileLength)
-    WriteSetting("maxWidth: ", tileMiner->GetMaxTileLength());
-  if (tileMiner->GetTopK() != 0) WriteSetting("topk: ", tileMiner->GetTopK());
+  const RunSettings& settings = header.settings;
+  WriteSetting("minArea: ", settings.minArea);
+  WriteSetting("minWidth: ", settings.minTileLength);
+  if (settings.maxTileLength != TileMiner::NoMaxTileLength)
+    WriteSetting("maxWidth: ", settings.maxTileLength);
+  if (settings.topk != 0) WriteSetting("topk: ", settings.topk);
 }
 
 void TileFileOut::WriteStatistics() {
@@ -43,7 +44,7 @@ void TileFileOut::WriteFinalStatistics() {
   if (!writeMeta) return;
   FileOut::WriteFinalStatistics();
   Backfill(maxLengthPos, kMaxSetLengthWidth,
-           "maxSetLength: " + std::to_string(tileMiner->GetMaxLengthFound()));
+           "maxSetLength: " + std::to_string(header.maxLengthFound));
 }
 
 void TileFileOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t,

@@ -5,13 +5,11 @@
 #include "croupier/FileOut.h"
 #include "croupier/TileOutput.h"
 
-class TileMiner;
-
 // The tile pattern file: the tile settings in the setup, the longest tile in the statistics,
 // and one line per tile: "length: items (area)".
 class TileFileOut : public TileOutput, public FileOut {
  public:
-  TileFileOut(const std::string& path, TileMiner* tileMiner, bool writeMeta, bool writeLengths);
+  TileFileOut(const std::string& path, const RunHeader& header, bool writeMeta, bool writeLengths);
 
   void WriteSetup() override;
   void WriteStatistics() override;
@@ -23,6 +21,5 @@ class TileFileOut : public TileOutput, public FileOut {
   // One "name: value" setup line; the settings are written signed, as stored files have them.
   void WriteSetting(const char* name, uint32_t value);
 
-  TileMiner* tileMiner;
   uint64_t maxLengthPos = 0;
 };

@@ -43,10 +43,10 @@ void TileMiner::InitOnline(Database* db) {
     if (verbosity >= 2)
       ConsolePrintf(" ! Translating output while mining to memory, that can get nasty.");
   }
-  delete output;
-  output = nullptr;
-  memoryOutput = new TileMemoryOut(db, this);
-  output = memoryOutput;
+  output.reset();
+  auto memory = std::make_unique<TileMemoryOut>(db, this);
+  memoryOutput = memory.get();
+  output = std::move(memory);
   memoryOutput->Init(BufferCapacity(MemoryBudget::Available(), db));
 }
 
@@ -54,7 +54,7 @@ void TileMiner::ApplyIscProperties(ItemSetCollection* collection) {
   collection->SetDatabaseName(dbName);
   collection->SetPatternType(GetPatternType());
   collection->SetMinSup(1);
-  collection->SetMaxSetLength(maxLengthFound);
+  collection->SetMaxSetLength(header.maxLengthFound);
   collection->SetHasSepNumRows(hasSepNumRows);
   VerbosityGuard quiet(1);
   collection->Sort(iscOrder);
@@ -118,8 +118,7 @@ ItemSetCollection* TileMiner::MinePatternsToMemory(Database* db) {
     ~Cleanup() {
       delete miner->memoryCollection;
       miner->memoryCollection = nullptr;
-      delete miner->output;
-      miner->output = nullptr;
+      miner->output.reset();
       miner->memoryOutput = nullptr;
     }
   } cleanup{this};

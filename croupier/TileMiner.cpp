@@ -1,8 +1,7 @@
 #include "croupier/TileMiner.h"
 
-#include "croupier/TileFileOut.h"
+#include "croupier/OutputFormats.h"
 #include "croupier/TileOutputSink.h"
-#include "croupier/TileRecordOut.h"
 #include "croupier/TileSinkPair.h"
 #include "db/Database.h"
 #include "support/FileUtils.h"
@@ -10,9 +9,11 @@
 TileMiner::TileMiner(Config* config) : TileMiner(ReadRunSettings(*config)) {}
 
 TileMiner::TileMiner(const RunSettings& settings)
-    : Croupier(settings), engine(MakeSearchEngine(settings.engine)) {}
+    : Croupier(settings),
+      engine(MakeSearchEngine(settings.engine)),
+      header{GetPatternType(), dbName, settings} {}
 
-TileMiner::~TileMiner() { delete output; }
+TileMiner::~TileMiner() = default;
 
 std::string TileMiner::GetDefaultOutputFileName(Database* db) {
   using std::to_string;
@@ -32,28 +33,19 @@ bool TileMiner::MinePatternsToFile(const std::string& directory, const std::stri
     throw std::string(
         "TileMiner::MinePatternsToFile - Can not translate without an ItemTranslator");
   if (db->HasBinSizes()) throw std::string("TileMiner::MinePatternsToFile - Cant do binsizes yet...");
-  const std::string& outFileType = settings.outFileType;
-  if (outFileType == "isc") throw std::string("TileMiner::MinePatternsToFile - Not implemented.");
-  const bool writeMeta = outFileType.find("-nometa") == std::string::npos;
-  const bool writeLengths = outFileType.find("-nolength") == std::string::npos;
+  if (settings.outFileType == "isc")
+    throw std::string("TileMiner::MinePatternsToFile - Not implemented.");
 
-  delete output;
-  output = nullptr;
-  if (settings.format == "txt") {
-    output = new TileFileOut(FileUtils::JoinPath(directory, filename), this, writeMeta, writeLengths);
-  } else {
-    output = MakeTileRecordOut(settings.format, FileUtils::JoinPath(directory, filename)).release();
-  }
+  output.reset();
+  output = OpenTileOutput(settings.format, FileUtils::JoinPath(directory, filename), header);
   try {
     MineTiles();
   } catch (...) {
     // Dropping the unfinished file leaves the target as it was.
-    delete output;
-    output = nullptr;
+    output.reset();
     throw;
   }
-  delete output;
-  output = nullptr;
+  output.reset();
   return true;
 }
 
@@ -78,9 +70,9 @@ SearchOutcome TileMiner::MineInto(Database& db, TileOutput& out, SearchControl& 
   if (translate && translator == nullptr)
     throw std::string("TileMiner::MineInto - Can not translate without an ItemTranslator");
   database = &db;
-  numTilesFound = 0;
-  maxLengthFound = 0;
-  TileOutputSink sink(out, translator, numTilesFound, maxLengthFound);
+  header.numTilesFound = 0;
+  header.maxLengthFound = 0;
+  TileOutputSink sink(out, translator, header.numTilesFound, header.maxLengthFound);
   sink.StopOnWriteFailure(searchControl);
   SearchOutcome outcome = SearchOutcome::Stopped;
   try {

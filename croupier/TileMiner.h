@@ -4,6 +4,7 @@
 #include <string>
 
 #include "croupier/Croupier.h"
+#include "croupier/RunHeader.h"
 #include "db/Database.h"
 #include "isc/IscOrderType.h"
 #include "search/SearchEngine.h"
@@ -52,8 +53,10 @@ class TileMiner : public Croupier {
   const std::string& GetFormat() const { return settings.format; }
   bool GetHasSepNumRows() const { return hasSepNumRows; }
   // Tiles handed to the output by the last run.
-  uint64_t GetNumTilesFound() const { return numTilesFound; }
-  uint32_t GetMaxLengthFound() const { return maxLengthFound; }
+  uint64_t GetNumTilesFound() const { return header.numTilesFound; }
+  uint32_t GetMaxLengthFound() const { return header.maxLengthFound; }
+  // What the writers of this miner's runs say of them; the counts are the last run's.
+  const RunHeader& GetRunHeader() const { return header; }
   // How the last search ended; Stopped once `GetSearchControl().stopRequested` cut it short.
   SearchOutcome GetLastOutcome() const { return lastOutcome; }
   // The control of the searches this miner runs for its pattern files and collections.
@@ -79,9 +82,8 @@ class TileMiner : public Croupier {
   SearchOutcome lastOutcome = SearchOutcome::Completed;
   TileSink* tileWatcher = nullptr;
 
-  uint64_t numTilesFound = 0;
-  uint32_t maxLengthFound = 0;
-  TileOutput* output = nullptr;
+  RunHeader header;
+  std::unique_ptr<TileOutput> output;
   TileMemoryOut* memoryOutput = nullptr;  // the same object as output while mining to memory
   IscOrderType iscOrder = NoOrder;
   // A database MinePatternsToMemory had to retrieve itself; the collections it returns refer

@@ -69,10 +69,3 @@ void TileJsonlOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t
   ++numPatterns;
   Tick();
 }
-
-std::unique_ptr<TileRecordOut> MakeTileRecordOut(const std::string& format,
-                                                 const std::string& path) {
-  if (format == "csv") return std::make_unique<TileCsvOut>(path);
-  if (format == "jsonl") return std::make_unique<TileJsonlOut>(path);
-  throw "MakeTileRecordOut - Unknown output format '" + format + "'.";
-}

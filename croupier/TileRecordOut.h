@@ -41,7 +41,3 @@ class TileJsonlOut : public TileRecordOut {
   void WritePattern(uint32_t length, const uint32_t* items, uint32_t support,
                     uint64_t area) override;
 };
-
-// The writer of output format `format` (csv or jsonl) for `path`; throws for another format.
-std::unique_ptr<TileRecordOut> MakeTileRecordOut(const std::string& format,
-                                                 const std::string& path);

@@ -5,8 +5,7 @@
 #include "ItemObjects.h"
 #include "MineKeywords.h"
 #include "PythonConsole.h"
-#include "croupier/TileFileOut.h"
-#include "croupier/TileRecordOut.h"
+#include "croupier/OutputFormats.h"
 #include "picture/BestTiles.h"
 #include "picture/DatabasePicture.h"
 #include "picture/SvgPicture.h"
@@ -30,11 +29,7 @@ py::object MiningResult::RowsOf(size_t i) const {
 
 void MiningResult::WriteFile(const std::string& path, const std::string& format) const {
   py::gil_scoped_release release;
-  std::unique_ptr<TileOutput> out;
-  if (format == "txt")
-    out = std::make_unique<TileFileOut>(path, miner.get(), true, true);
-  else
-    out = MakeTileRecordOut(format, path);
+  const std::unique_ptr<TileOutput> out = OpenTileOutput(format, path, miner->GetRunHeader());
   tiles.WriteTo(*out);
   out->Finish();
 }

@@ -18,12 +18,13 @@ using testcommon::TempDir;
 
 namespace {
 
-// A tile miner whose statistics a test can set without mining.
-class StatsMiner : public TileMiner {
- public:
-  using TileMiner::TileMiner;
-  void SetLongest(uint32_t length) { maxLengthFound = length; }
-};
+// The head a miner with the default settings gives its writers, with the longest tile found.
+RunHeader TilesHeader(uint32_t longest = 0) {
+  Config config;
+  RunHeader header = TileMiner(&config).GetRunHeader();
+  header.maxLengthFound = longest;
+  return header;
+}
 
 struct FileCase {
   const char* name;
@@ -82,15 +83,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeFile, testing::ValuesIn(kFileCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TileFileOut, StatisticsOverwriteTheirPlaceholders) {
-  Config config;
-  StatsMiner miner(&config);
-  miner.SetLongest(7);
+  const RunHeader header = TilesHeader(7);
   TempDir dir;
   const uint32_t items[] = {4, 2};
   testing::internal::CaptureStdout();
   {
     VerbosityGuard level(2);
-    TileFileOut out(dir.File("out.txt"), &miner, true, true);
+    TileFileOut out(dir.File("out.txt"), header, true, true);
     for (int i = 0; i < 12345; ++i) out.WritePattern(2, items, 1, 2);
     out.Finish();
     EXPECT_TRUE(out.IsFinished());
@@ -106,14 +105,13 @@ TEST(TileFileOut, StatisticsOverwriteTheirPlaceholders) {
 }
 
 TEST(TileFileOut, UnfinishedFileLeavesTheTargetAsItWas) {
-  Config config;
-  StatsMiner miner(&config);
+  const RunHeader header = TilesHeader();
   TempDir dir;
   const std::string path = dir.Write("out.txt", "an earlier result\n");
   const uint32_t items[] = {1};
   for (bool writeMeta : {true, false}) {
     {
-      TileFileOut out(path, &miner, writeMeta, true);
+      TileFileOut out(path, header, writeMeta, true);
       out.WritePattern(1, items, 5, 5);
     }
     EXPECT_EQ(ReadText(path), "an earlier result\n") << writeMeta;
@@ -136,14 +134,12 @@ TEST(TileFileOut, InterruptedFileMarksItsCount) {
   };
   for (const InterruptedCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Config config;
-    StatsMiner miner(&config);
-    miner.SetLongest(2);
+    const RunHeader header = TilesHeader(2);
     TempDir dir;
     const uint32_t items[] = {4, 2};
     {
       VerbosityGuard quiet(0);
-      TileFileOut out(dir.File("out.txt"), &miner, true, true);
+      TileFileOut out(dir.File("out.txt"), header, true, true);
       for (int i = 0; i < c.tiles; ++i) out.WritePattern(2, items, 1, 2);
       out.MarkInterrupted();
       out.Finish();
@@ -161,12 +157,11 @@ TEST(TileFileOut, InterruptedFileMarksItsCount) {
 }
 
 TEST(TileFileOut, InterruptedFileWithoutMetaDataLeavesTheTargetAsItWas) {
-  Config config;
-  StatsMiner miner(&config);
+  const RunHeader header = TilesHeader();
   TempDir dir;
   const std::string path = dir.Write("out.txt", "an earlier result\n");
   const uint32_t items[] = {1};
-  TileFileOut out(path, &miner, false, true);
+  TileFileOut out(path, header, false, true);
   out.WritePattern(1, items, 5, 5);
   out.MarkInterrupted();
   out.Finish();
@@ -175,12 +170,11 @@ TEST(TileFileOut, InterruptedFileWithoutMetaDataLeavesTheTargetAsItWas) {
 }
 
 TEST(TileFileOut, LargeAreasAreWrittenUnsigned) {
-  Config config;
-  StatsMiner miner(&config);
+  const RunHeader header = TilesHeader();
   TempDir dir;
   const uint32_t items[] = {3000000000u, 1};
   {
-    TileFileOut out(dir.File("out.txt"), &miner, false, true);
+    TileFileOut out(dir.File("out.txt"), header, false, true);
     out.WritePattern(2, items, 1500000000u, 3000000000ull);
     out.WritePattern(2, items, 4000000000u, 8000000000ull);
     out.Finish();
@@ -195,9 +189,8 @@ TEST(TileFileOut, FullDeviceIsRefusedWhenOpened) {
   TempDir dir;
   const std::string full = dir.File("full");
   if (!testcommon::MakeFullDevice(full)) GTEST_SKIP() << "no device node can be made here";
-  Config config;
-  StatsMiner miner(&config);
-  EXPECT_THROW(TileFileOut(full, &miner, true, true), std::string);
+  const RunHeader header = TilesHeader();
+  EXPECT_THROW(TileFileOut(full, header, true, true), std::string);
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 #include "common/FileText.h"
 #include "common/TempDir.h"
 #include "common/ThrownText.h"
+#include "croupier/OutputFormats.h"
 #include "croupier/TileRecordOut.h"
 
 namespace {
 
 using testcommon::ReadText;
 
-void WriteTwoTiles(TileRecordOut& out) {
+// The record formats write nothing of the run but its tiles.
+const RunHeader kHeader;
+
+void WriteTwoTiles(TileOutput& out) {
   const uint32_t pair[] = {5, 6};
   const uint32_t triple[] = {10, 11, 12};
   out.WritePattern(2, pair, 15, 30);
@@ -33,7 +37,7 @@ TEST(TileRecordOut, FormatsWriteOneLinePerTile) {
   testcommon::TempDir dir;
   for (const Case& c : cases) {
     const std::string path = dir.File(std::string("tiles.") + c.format);
-    std::unique_ptr<TileRecordOut> out = MakeTileRecordOut(c.format, path);
+    std::unique_ptr<TileOutput> out = OpenTileOutput(c.format, path, kHeader);
     WriteTwoTiles(*out);
     EXPECT_FALSE(std::filesystem::exists(path)) << "visible before it is complete";
     out->Finish();
@@ -45,14 +49,14 @@ TEST(TileRecordOut, InterruptedOrFailedRunLeavesTheTargetAsItWas) {
   testcommon::TempDir dir;
   const std::string path = dir.Write("tiles.csv", "an earlier result\n");
   {
-    std::unique_ptr<TileRecordOut> out = MakeTileRecordOut("csv", path);
+    std::unique_ptr<TileOutput> out = OpenTileOutput("csv", path, kHeader);
     WriteTwoTiles(*out);
     out->MarkInterrupted();
     out->Finish();
   }
   {
     // An error ends the run without Finish.
-    std::unique_ptr<TileRecordOut> out = MakeTileRecordOut("jsonl", path);
+    std::unique_ptr<TileOutput> out = OpenTileOutput("jsonl", path, kHeader);
     WriteTwoTiles(*out);
   }
   EXPECT_EQ(ReadText(path), "an earlier result\n");
@@ -61,13 +65,13 @@ TEST(TileRecordOut, InterruptedOrFailedRunLeavesTheTargetAsItWas) {
 
 TEST(TileRecordOut, UnopenableTargetOrUnknownFormatThrows) {
   const std::string unopenable =
-      testcommon::ThrownText([] { MakeTileRecordOut("csv", "/nonexistent/dir/t.csv"); });
+      testcommon::ThrownText([] { OpenTileOutput("csv", "/nonexistent/dir/t.csv", kHeader); });
   EXPECT_EQ(unopenable.rfind(
                 "TileRecordOut::TileRecordOut - Unable to open file '/nonexistent/dir/t.csv'", 0),
             0u)
       << unopenable;
-  EXPECT_EQ(testcommon::ThrownText([] { MakeTileRecordOut("xml", "t.xml"); }),
-            "MakeTileRecordOut - Unknown output format 'xml'.");
+  EXPECT_EQ(testcommon::ThrownText([] { OpenTileOutput("xml", "t.xml", kHeader); }),
+            "OpenTileOutput - Unknown output format 'xml'.");
 }
 
 }  // namespace
