@@ -12,6 +12,7 @@ struct RunSettings {
   uint32_t topk = 0;
   uint32_t minTileLength = 0;
   uint32_t maxTileLength = 0;  // the largest 32-bit value: no maximum
+  bool closed = false;
   bool translate = false;
   std::string output;
   std::string format;

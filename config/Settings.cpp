@@ -33,6 +33,10 @@ const std::array kSettings = {
     Setting{"maxTileLength", "max-length", 0, SettingKind::kNumber, &RunSettings::maxTileLength,
             MineKeyword::kYes, "-1", "", "N",
             "most items of a written tile; -1: no maximum", 0, kNoLimit},
+    Setting{"closed", "closed", 0, SettingKind::kFlag, &RunSettings::closed, MineKeyword::kYes,
+            "no", "", "",
+            "write only closed tiles: those whose item set no item can join without lowering "
+            "the support"},
     Setting{"translate", "translate", 0, SettingKind::kFlag, &RunSettings::translate,
             MineKeyword::kYes, "no", "yes", "",
             "write the input file's item values, ascending, instead of the internal item "

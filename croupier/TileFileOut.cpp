@@ -31,6 +31,7 @@ void TileFileOut::WriteSetup() {
   if (settings.maxTileLength != TileMiner::NoMaxTileLength)
     WriteSetting("maxWidth: ", settings.maxTileLength);
   if (settings.topk != 0) WriteSetting("topk: ", settings.topk);
+  if (settings.closed) WriteSetting("closed: ", 1);
 }
 
 void TileFileOut::WriteStatistics() {

@@ -18,6 +18,7 @@ TileMiner::~TileMiner() = default;
 std::string TileMiner::GetDefaultOutputFileName(Database* db) {
   using std::to_string;
   std::string name = "tiles-" + db->GetName() + "-";
+  if (settings.closed) name += "closed-";
   if (settings.topk != 0) name += "top" + to_string(settings.topk) + "-";
   if (settings.minArea != 0) name += "minArea" + to_string(settings.minArea);
   if (settings.minTileLength >= 2) name += "minLen" + to_string(settings.minTileLength);
@@ -56,6 +57,7 @@ SearchSettings TileMiner::MakeSearchSettings() const {
   search.minLength = settings.minTileLength;
   search.maxLength = settings.maxTileLength;
   search.threads = settings.threads;
+  search.closed = settings.closed;
   return search;
 }
 

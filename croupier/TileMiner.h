@@ -42,6 +42,7 @@ class TileMiner : public Croupier {
   uint32_t GetMinTileLength() const { return settings.minTileLength; }
   uint32_t GetMaxTileLength() const { return settings.maxTileLength; }
   uint32_t GetTopK() const { return settings.topk; }
+  bool GetClosed() const { return settings.closed; }
   const std::string& GetEngineName() const { return settings.engine; }
   // Frees what the engine keeps for a next search, for a miner kept after its search only for
   // its settings and counts (the Python module keeps one beside the tiles it found).

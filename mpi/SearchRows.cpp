@@ -12,7 +12,8 @@ const uint32_t kMagic = 0x54494c53;  // "TILS"
 
 void PutSettings(std::vector<uint32_t>& words, const SearchSettings& s) {
   words.insert(words.end(), {static_cast<uint32_t>(s.minArea), static_cast<uint32_t>(s.minArea >> 32),
-                             s.topk, s.minLength, s.maxLength, s.threads});
+                             s.topk, s.minLength, s.maxLength, s.threads,
+                             static_cast<uint32_t>(s.closed)});
 }
 
 SearchSettings TakeSettings(WordReader& in) {
@@ -22,6 +23,7 @@ SearchSettings TakeSettings(WordReader& in) {
   s.minLength = in.Next();
   s.maxLength = in.Next();
   s.threads = in.Next();
+  s.closed = in.Next() != 0;
   return s;
 }
 

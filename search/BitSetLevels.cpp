@@ -43,6 +43,8 @@ void BitSetLevels::Load(SearchInput& input, Level& level, const TileRecorder& re
   longestRow = input.rowLengths.empty()
                    ? 0
                    : *std::max_element(input.rowLengths.begin(), input.rowLengths.end());
+  if (recorder.Settings().closed)
+    closure.Build(top, static_cast<uint32_t>(input.rowLengths.size()), true);
   const uint32_t words = bitrows::WordsFor(static_cast<uint32_t>(input.rowLengths.size()));
   level.count = top.count;
   level.words = words;
@@ -66,6 +68,7 @@ void BitSetLevels::Attach(const BitSetLevels& planner, const Level& top) {
   minLength = planner.minLength;
   maxLength = planner.maxLength;
   stopRequested = planner.stopRequested;
+  closure.Share(planner.closure);
   order.Reset(top.count);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "search/ChildOrder.h"
+#include "search/ClosureCheck.h"
 #include "search/ExistenceSearch.h"
 #include "search/ItemRows.h"
 #include "search/RowCounters.h"
@@ -49,6 +50,11 @@ class BitSetLevels {
   void Abandon(const Level&) {}
   // The database rows of candidate i; valid until the next call.
   std::span<const uint32_t> Rows(const Level& level, uint32_t i);
+  // Whether candidate idx's tile, whose alphabet positions are `items`, is closed; judged
+  // from the rows of the tile judged last one level up.
+  ClosureCheck::Verdict Closure(const Level& level, uint32_t idx, std::span<const uint32_t> items) {
+    return closure.JudgeStacked(items, {level.items.data() + idx + 1, level.count - idx - 1});
+  }
 
  private:
   // Whether the bound (depth + 1) x support, which every candidate reaches, leaves one short.
@@ -78,4 +84,5 @@ class BitSetLevels {
   ChildOrder order;
   std::vector<uint32_t> rowList;
   std::vector<uint32_t> offsets;  // where each word of a prefix's rows lands when packed
+  ClosureCheck closure;
 };

@@ -2,6 +2,7 @@
 
 #include "search/BitSetLevels.h"
 #include "search/ChildBound.h"
+#include "search/ClosureCheck.h"
 #include "search/RowListLevels.h"
 
 template <class Levels>
@@ -18,6 +19,7 @@ void DepthFirstWalk<Levels>::Begin(SearchInput input, const SearchSettings& sett
 template <class Levels>
 void DepthFirstWalk<Levels>::PrepareScratch(uint32_t alphabetSize) {
   prefix.assign(alphabetSize, 0);
+  prefixPositions.assign(alphabetSize, 0);
   walk.Reset(alphabetSize);
 }
 
@@ -75,7 +77,13 @@ bool DepthFirstWalk<Levels>::MineCandidate(const Level& level, uint32_t idx, uin
   const uint32_t support = level.supports[idx];
   const uint64_t area = static_cast<uint64_t>(support) * length;
   prefix[depth] = codes[level.items[idx]];
-  if (TaskWalk::OwnsTile(route) && recorder.Takes(length, area, threshold)) {
+  prefixPositions[depth] = level.items[idx];
+  const ClosureCheck::Verdict closedness =
+      recorder.Settings().closed ? storage.Closure(level, idx, {prefixPositions.data(), length})
+                                 : ClosureCheck::Verdict::Closed;
+  if (closedness == ClosureCheck::Verdict::NoneClosedBelow) return true;
+  if (TaskWalk::OwnsTile(route) && closedness == ClosureCheck::Verdict::Closed &&
+      recorder.Takes(length, area, threshold)) {
     const std::span<const uint32_t> rows =
         recorder.WantsRows() ? storage.Rows(level, idx) : std::span<const uint32_t>();
     recorder.Record({prefix.data(), length}, support, area, rows, deeperThreshold);

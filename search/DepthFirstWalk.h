@@ -25,7 +25,8 @@ class SearchWalk : public SubtreeSearch {
 //   Level; Options; Load(input, top, recorder); Attach(planner, top); Release();
 //   Prune(level, threshold, depth); MayHold(level, idx, depth, threshold);
 //   BuildChildren(level, idx, depth, children), sorted in walk order; Abandon(children);
-//   Rows(level, i).
+//   Rows(level, i); Closure(level, idx, items), which says NoneClosedBelow only where the
+//   walk may skip what is below.
 // A level has `count`, `items` (alphabet positions) and `supports`.
 template <class Levels>
 class DepthFirstWalk final : public SearchWalk {
@@ -65,6 +66,7 @@ class DepthFirstWalk final : public SearchWalk {
   std::deque<Level> levels;
   std::vector<uint32_t> codes;   // per alphabet position, its item code
   std::vector<uint32_t> prefix;  // item codes
+  std::vector<uint32_t> prefixPositions;
   TaskWalk walk;
   // A worker's view of its planner's pruned top level; its own levels[0] stays empty.
   const Level* sharedTop = nullptr;

@@ -10,6 +10,7 @@ void RowListLevels::Load(SearchInput& input, Level& top, const TileRecorder& rec
   top = std::move(input.top);
   // Every row holds its own items' candidates at the top level.
   rowCounts = std::move(input.rowLengths);
+  if (recorder.Settings().closed) closure.Build(top, static_cast<uint32_t>(rowCounts.size()), false);
   Prepare(top, static_cast<uint32_t>(rowCounts.size()));
 }
 
@@ -19,6 +20,7 @@ void RowListLevels::Attach(const RowListLevels& planner, const Level& top) {
   maxLength = planner.maxLength;
   stopRequested = planner.stopRequested;
   rowCounts.assign(planner.rowCounts.size(), 0);
+  closure.Share(planner.closure);
   Prepare(top, static_cast<uint32_t>(rowCounts.size()));
 }
 
@@ -123,4 +125,14 @@ void RowListLevels::Merge(const Level& candidates, uint32_t idx, Level& children
 
 void RowListLevels::Sort(Level& children) {
   children.PermuteItemsAndRows(order.Sort(children.supports.data(), children.count));
+}
+
+ClosureCheck::Verdict RowListLevels::Closure(const Level& level, uint32_t idx,
+                                             std::span<const uint32_t> items) {
+  const ClosureCheck::Verdict verdict = closure.Judge(
+      level.Rows(idx), items, {level.items.data() + idx + 1, level.count - idx - 1});
+  // A walk that skips nothing still goes below; only the tile's own closedness counts there.
+  if (!skipsEmpty && verdict == ClosureCheck::Verdict::NoneClosedBelow)
+    return ClosureCheck::Verdict::NotClosed;
+  return verdict;
 }

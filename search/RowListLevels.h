@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "search/ChildOrder.h"
+#include "search/ClosureCheck.h"
 #include "search/ExistenceSearch.h"
 #include "search/ItemRows.h"
 #include "search/ProjectedChildren.h"
@@ -42,6 +43,8 @@ class RowListLevels {
   // Children that are not walked give their counts back.
   void Abandon(const Level& children);
   static std::span<const uint32_t> Rows(const Level& level, uint32_t i) { return level.Rows(i); }
+  // Whether candidate idx's tile, whose alphabet positions are `items`, is closed.
+  ClosureCheck::Verdict Closure(const Level& level, uint32_t idx, std::span<const uint32_t> items);
 
  private:
   void Prepare(const Level& top, uint32_t numRows);
@@ -61,4 +64,5 @@ class RowListLevels {
   std::vector<uint32_t> allRows;
   ExistenceSearch existence;
   ProjectedChildren projected;
+  ClosureCheck closure;
 };

@@ -9,6 +9,7 @@ struct SearchSettings {
   uint32_t topk = 0;  // 0: every tile of at least minArea
   uint32_t minLength = 1;
   uint32_t maxLength = NoMaxLength;
+  bool closed = false;  // only tiles whose item set no further item keeps at its support
   uint32_t threads = 0;  // 0: all hardware threads, for engines that use them
   // How a parallel run holds tiles back for tasks ahead of the one being handed over, and
   // in what batches; 0 picks the runner's defaults. Tests make them small.

@@ -64,6 +64,7 @@ def mine(
     top_k: int = 0,
     min_length: int = 1,
     max_length: int | None = None,
+    closed: bool = False,
     translate: bool = True,
     picture_tiles: int = 10,
     engine: Literal["fast", "reference"] = "fast",

@@ -64,6 +64,11 @@ const RunCase kRunCases[] = {
     {"sinkRows", 200, {}, Target::Sink},
     {"sinkRowsLengthWindow", 400, {{"minTileLength", "2"}, {"maxTileLength", "3"}}, Target::Sink},
     {"sinkRowsTop10", 0, {{"topk", "10"}}, Target::Sink},
+    {"closed", 400, {{"closed", "yes"}}},
+    {"closedTranslatedLengthWindow", 400,
+     {{"closed", "yes"}, {"translate", "yes"}, {"minTileLength", "2"}, {"maxTileLength", "4"}}},
+    {"closedTop10", 0, {{"closed", "yes"}, {"minarea", "2"}, {"topk", "10"}}},
+    {"closedSinkRows", 200, {{"closed", "yes"}}, Target::Sink},
 };
 
 constexpr SearchVariant kReference = {"reference", "reference", "1"};
