@@ -1,6 +1,7 @@
 """Bad arguments and library failures arrive as exceptions, and the module prints nothing
 unless asked to."""
 import numpy as np
+import pandas as pd
 import pytest
 
 import tiles
@@ -20,29 +21,58 @@ BAD_CALLS = {
     "translate as int": (lambda: tiles.mine(ROWS, translate=1), TypeError, "translate"),
     "too many threads": (lambda: tiles.mine(ROWS, threads=100000), ValueError, "threads"),
     "unknown engine": (lambda: tiles.mine(ROWS, engine="nope"), ValueError, "'nope'"),
-    "negative item": (lambda: tiles.mine([[1, -2]]), ValueError, "transaction 0 holds -2"),
-    "item beyond 32 bits": (lambda: tiles.mine([[1], [2**32]]), ValueError,
-                            "transaction 1 holds 4294967296"),
-    "float item": (lambda: tiles.mine([[1.0]]), ValueError, "1.0"),
-    "text row": (lambda: tiles.mine([[1], "12"]), ValueError, "transaction 1 is '12'"),
-    "int row": (lambda: tiles.mine([[1], 7]), ValueError, "transaction 1 is 7"),
+    "unhashable item": (lambda: tiles.mine([[1], [[2]]]), TypeError,
+                        "transaction 1 holds [2], which is not hashable"),
+    "text row": (lambda: tiles.mine([[1], "12"]), TypeError, "transaction 1 is '12'"),
+    "int row": (lambda: tiles.mine([[1], 7]), TypeError, "transaction 1 is 7"),
+    "list of ints": (lambda: tiles.mine([1, 2, 3]), TypeError, "transaction 0 is 1"),
     "not transactions": (lambda: tiles.mine(42), TypeError, "int"),
     "matrix cell 2": (lambda: tiles.mine(np.array([[0, 1], [2, 0]])), ValueError,
-                      "cell (1, 0)"),
+                      "column 0 holds 2 in row 1"),
     "uint8 matrix cell 2": (lambda: tiles.mine(np.array([[0, 2]], dtype=np.uint8)), ValueError,
-                            "cell (0, 1) of the matrix is 2"),
+                            "column 1 holds 2 in row 0"),
     "int8 matrix cell -1": (lambda: tiles.mine(np.array([[-1]], dtype=np.int8)), ValueError,
-                            "cell (0, 0) of the matrix is -1"),
-    "matrix cell NaN": (lambda: tiles.mine(np.array([[np.nan]])), ValueError, "cell (0, 0)"),
+                            "column 0 holds -1 in row 0"),
+    "matrix cell NaN": (lambda: tiles.mine(np.array([[1.0], [np.nan]])), ValueError,
+                        "column 0 holds nan in row 1"),
+    "object matrix cell": (lambda: tiles.mine(np.array([[1, "1"]], dtype=object)), ValueError,
+                           "column 1 holds '1' in row 0"),
     "one-dimensional array": (lambda: tiles.mine(np.array([0, 1])), ValueError,
                               "2-dimensional"),
     "text matrix": (lambda: tiles.mine(np.array([["a"]])), ValueError, "dtype"),
+    "directory": (lambda: tiles.mine(DEMO.parent), IsADirectoryError, str(DEMO.parent)),
     "missing file": (lambda: tiles.mine("no/such.dat"), FileNotFoundError, "no/such.dat"),
     "unknown extension": (lambda: tiles.Database(__file__), tiles.Error,
                           "Unknown database encoding"),
     "unknown write format": (lambda: tiles.mine(ROWS).write("x.txt", format="xml"),
                              ValueError, "'xml'"),
 }
+
+
+# A frame with a bad cell in column "milk", row 2, and the cell as the message shows it.
+BAD_FRAME_CELLS = {
+    "pd.NA in Int64": (pd.array([1, 0, pd.NA], dtype="Int64"), "<NA>"),
+    "NaN in float": ([1.0, 0.0, float("nan")], "nan"),
+    "None in object": (pd.Series([1, 0, None], dtype=object), "None"),
+    "text in object": ([1, 0, "1"], "'1'"),
+    "2 in int": ([1, 0, 2], "2"),
+    "NA in boolean": (pd.array([True, False, pd.NA], dtype="boolean"), "<NA>"),
+}
+
+
+@pytest.mark.parametrize("name", BAD_FRAME_CELLS)
+def test_bad_frame_cells_name_their_column(name):
+    cells, shown = BAD_FRAME_CELLS[name]
+    frame = pd.DataFrame({"bread": [1, 1, 1], "milk": cells})
+    with pytest.raises(ValueError) as raised:
+        tiles.mine(frame)
+    assert f"column 'milk' holds {shown} in row 2" in str(raised.value)
+
+
+def test_repeated_frame_labels_are_refused():
+    frame = pd.DataFrame([[1, 1, 0], [1, 0, 1]], columns=["a", "b", "a"])
+    with pytest.raises(ValueError, match="column label 'a' repeats"):
+        tiles.mine(frame)
 
 
 @pytest.mark.parametrize("name", BAD_CALLS)

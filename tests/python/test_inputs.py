@@ -37,6 +37,7 @@ INPUTS = {
     "sets, shuffled, with repeats": lambda tmp: [set(reversed(row + row[:1])) for row in ROWS],
     "generator of tuples": lambda tmp: (tuple(row) for row in ROWS),
     "numpy int rows": lambda tmp: [np.array(row, dtype=np.int64) for row in ROWS],
+    "Series of lists": lambda tmp: pd.Series(ROWS),
     "0/1 uint8 matrix": lambda tmp: matrix(np.uint8),
     "0/1 int8 matrix": lambda tmp: matrix(np.int8),
     "0/1 int16 matrix": lambda tmp: matrix(np.int16),
@@ -128,3 +129,40 @@ def test_one_database_mined_many_times():
     first = tiles.mine(db, min_area=20)
     assert list(tiles.mine(db, min_area=20)) == list(first)
     assert first.database.rows == len(ROWS)
+
+
+# Words in the order of the values they stand for, so that sorted words are sorted values.
+WORD = {v: f"w{v:03d}" for v in range(WIDTH)}
+WORD_INPUTS = {
+    "lists of words": lambda: [[WORD[v] for v in row] for row in ROWS],
+    "sets of words": lambda: [{WORD[v] for v in row} for row in ROWS],
+    "Series of word lists": lambda: pd.Series([[WORD[v] for v in row] for row in ROWS]),
+    "generator of word tuples": lambda: (tuple(WORD[v] for v in row) for row in ROWS),
+}
+
+
+@pytest.mark.parametrize("kind", WORD_INPUTS)
+def test_words_give_the_tiles_of_their_values(kind):
+    for settings in ({"min_area": 20}, {"min_area": 2, "top_k": 4}):
+        by_value = tiles.mine(DEMO, **settings)
+        by_word = tiles.mine(WORD_INPUTS[kind](), **settings)
+        assert [(t.items, t.support, t.area) for t in by_word] == [
+            (tuple(WORD[v] for v in t.items), t.support, t.area) for t in by_value]
+    # Untranslated, the same tiles with their items in search order.
+    untranslated = tiles.mine(WORD_INPUTS[kind](), min_area=20, translate=False)
+    translated = tiles.mine(WORD_INPUTS[kind](), min_area=20)
+    assert [tuple(sorted(t.items)) for t in untranslated] == [t.items for t in translated]
+
+
+def test_hashable_items_come_back_as_given():
+    pair = (2, 3)
+    # Ints beside other items are items like them; items that do not sort keep their order.
+    rows = [[1, "a", pair], ["a", pair], [pair, 1, -5], [-5, "a"]]
+    found = tiles.mine(rows, min_area=2)
+    assert {(frozenset(t.items), t.support) for t in found} >= {
+        (frozenset({"a", pair}), 2), (frozenset({1, pair}), 2), (frozenset({-5}), 2)}
+    assert tiles.Database.from_transactions(rows).alphabet == [1, "a", pair, -5]
+    words = tiles.Database.from_transactions([["milk", "bread"], ["bread"]])
+    assert (words.alphabet, words.supports) == (["bread", "milk"], [2, 1])
+    # Large ints and floats are items too, once they are not all values of a FIMI file.
+    assert tiles.Database.from_transactions([[2**40, 0.5], [-1]]).alphabet == [-1, 0.5, 2**40]
