@@ -139,8 +139,8 @@ uint32_t Config::Get(const std::string& key, uint32_t defaultValue) const {
   if (it == values.end()) return defaultValue;
   const ParsedNumber number = ParseNumber(it->second, number_rules::kSetting32);
   if (!number.Ok())
-    throw "Config - Invalid value '" + it->second + "' for setting '" + key + "': " +
-        DescribeNumberFault(number.fault, number_rules::kSetting32) + ".";
+    throw InvalidValue(key, it->second,
+                       DescribeNumberFault(number.fault, number_rules::kSetting32));
   return static_cast<uint32_t>(number.value);
 }
 
@@ -153,3 +153,14 @@ bool Config::GetBool(const std::string& key) const {
 }
 
 bool Config::IsSet(const std::string& key) const { return values.count(Lower(key)) != 0; }
+
+std::string Config::InvalidValue(const std::string& key, const std::string& value,
+                                 const std::string& why) {
+  return "Config - Invalid value '" + value + "' for setting '" + key + "': " + why + ".";
+}
+
+std::vector<std::string> Config::Keys() const {
+  std::vector<std::string> keys;
+  for (const auto& entry : values) keys.push_back(entry.first);
+  return keys;
+}

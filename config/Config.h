@@ -39,6 +39,11 @@ class Config {
   // False only for FALSE, F, NO, N, OFF, 0 and NONE in any case. Throws key_not_found.
   bool GetBool(const std::string& key) const;
   bool IsSet(const std::string& key) const;
+  // The error text for a value its setting refuses, `why` saying why.
+  static std::string InvalidValue(const std::string& key, const std::string& value,
+                                  const std::string& why);
+  // Every key held, lower-cased, in order.
+  std::vector<std::string> Keys() const;
 
   template <class T>
   void Set(const std::string& key, const T& value) {

@@ -9,8 +9,15 @@
 namespace {
 
 uint32_t ReadField(const Config& config, const Setting& setting, uint32_t RunSettings::*) {
+  const std::string key(setting.key);
+  // A number of 32 bits can still be beyond its setting's range (threads).
+  if (config.IsSet(key)) {
+    const std::string value = config.Get(key);
+    const std::string refusal = setting.Refusal(value);
+    if (!refusal.empty()) throw Config::InvalidValue(key, value, refusal);
+  }
   const ParsedNumber fallback = ParseNumber(setting.fileDefault, number_rules::kSetting32);
-  return config.Get(std::string(setting.key), static_cast<uint32_t>(fallback.value));
+  return config.Get(key, static_cast<uint32_t>(fallback.value));
 }
 
 bool ReadField(const Config& config, const Setting& setting, bool RunSettings::*) {

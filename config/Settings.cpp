@@ -52,10 +52,11 @@ const std::array kSettings = {
             "per tile with items, length, support and area. Tiles come in the pattern file's "
             "order",
             0, 0, "txt|csv|jsonl"},
-    Setting{"outFileType", "out-file-type", 0, SettingKind::kText, &RunSettings::outFileType,
+    Setting{"outFileType", "out-file-type", 0, SettingKind::kChoice, &RunSettings::outFileType,
             MineKeyword::kNo, "txt", "", "TYPE",
             "pattern file variant: txt, with -nometa for tile lines only and -nolength "
-            "without the length before each tile"},
+            "without the length before each tile; isc is refused as not implemented",
+            0, 0, "txt|txt-nometa|txt-nolength|txt-nometa-nolength|txt-nolength-nometa|isc"},
     Setting{"picture", "svg", 0, SettingKind::kText, &RunSettings::picture,
             MineKeyword::kNo, "", "", "PATH",
             "also write an SVG picture of the best tiles over the data to PATH; empty: none"},
@@ -143,5 +144,5 @@ std::string GetChoice(const Config& config, std::string_view key) {
   const std::string value = config.Get(name, std::string(setting->fileDefault));
   const std::string refusal = setting->Refusal(value);
   if (refusal.empty()) return value;
-  throw "Config - Invalid value '" + value + "' for setting '" + name + "': " + refusal + ".";
+  throw Config::InvalidValue(name, value, refusal);
 }

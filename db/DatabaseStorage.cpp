@@ -7,6 +7,7 @@
 #include "db/DbFile.h"
 #include "support/AtomicOutputFile.h"
 #include "support/FileUtils.h"
+#include "support/OpenFailure.h"
 
 namespace {
 
@@ -105,7 +106,8 @@ Database* Database::ReadDatabaseFile(const std::string& path, ItemSetType itemSe
     throw "Database::ReadDatabaseFile - Unknown database encoding of '" + path +
         "': name a .dat or .db file, optionally compressed (.gz).";
   if (!FileUtils::FileExists(path))
-    throw "Database::ReadDatabaseFile - Unable to open '" + path + "'.";
+    throw "Database::ReadDatabaseFile - Unable to open '" + path + "': " + WhyUnreadable(path) +
+        ".";
   return ReadDatabase(file, directory, itemSetType, type, DbTranslateByFileType);
 }
 

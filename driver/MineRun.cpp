@@ -14,6 +14,7 @@
 #include "croupier/TileMiner.h"
 #include "db/Database.h"
 #include "driver/ConsoleWatch.h"
+#include "driver/PlainLines.h"
 #include "support/OutputClashes.h"
 #include "driver/ProgressReporter.h"
 #include "driver/StopSignals.h"
@@ -27,16 +28,29 @@
 
 namespace {
 
-// A bare name that is no file here is looked up as the configuration forms do, so that
+// A path is read where it points in every form. A bare name is looked up as the
+// configuration forms do, unless the option form finds a file of that name here, so that
 // their configuration files serve the option form's --config as well.
 bool ReadsAsPath(const std::string& dbname, const RunStyle& style) {
-  return style.datasetIsPath &&
-         (dbname.find_first_of("/\\") != std::string::npos || FileUtils::FileExists(dbname));
+  return dbname.find_first_of("/\\") != std::string::npos ||
+         (style.datasetIsPath && FileUtils::FileExists(dbname));
+}
+
+Database* ReadDataset(const std::string& dbname, const RunStyle& style) {
+  if (ReadsAsPath(dbname, style)) return Database::ReadDatabaseFile(dbname, ItemSetTypeUint);
+  return Database::RetrieveDatabase(dbname, ItemSetTypeUint, DbFileTypeUnknown);
 }
 
 Database* LoadDatabase(const std::string& dbname, const RunStyle& style) {
-  if (ReadsAsPath(dbname, style)) return Database::ReadDatabaseFile(dbname, ItemSetTypeUint);
-  return Database::RetrieveDatabase(dbname, ItemSetTypeUint, DbFileTypeUnknown);
+  if (!style.plainLines) return ReadDataset(dbname, style);
+  Database* database = nullptr;
+  {
+    // Notices about the input stay; the readers' own lines give way to the plain ones.
+    const VerbosityGuard notices(1);
+    database = ReadDataset(dbname, style);
+  }
+  PrintDatasetLines(dbname, *database);
+  return database;
 }
 
 // The files a run reads: the dataset (as LoadDatabase finds it) and its configuration files.
@@ -123,6 +137,7 @@ int MineWithSettings(Config& config, const RunStyle& style) {
   const bool drawn = picture.IsWanted() && miner->GetLastOutcome() != SearchOutcome::Stopped;
   if (drawn) picture.Write(*database, miner->GetTranslate(), dbname);
   if (!outputs.Publish()) throw "Unable to complete the outputs: " + outputs.ErrorText();
+  if (style.plainLines) PrintOutputLine(settings, output, stoppedBy != 0);
   if (drawn) ConsolePrintf(" * Picture\t\t%s\n", picture.GetPath().c_str());
   if (style.summary) PrintSummary(loaded - start, end - loaded);
   return stoppedBy != 0 ? 128 + stoppedBy : 0;

@@ -11,6 +11,7 @@ struct RunStyle {
   bool progress = false;       // a status line on standard error while mining
   bool writerProgress = true;  // the pattern writers' line every 10000 tiles
   bool summary = false;        // reading and mining times and the peak memory, after the run
+  bool plainLines = false;     // the option form's lines on the dataset and the output
   EngineWrapper wrapEngine;    // when set, what the settings' engine runs inside
 };
 

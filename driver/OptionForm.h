@@ -8,13 +8,14 @@ class Config;
 struct OptionRequest {
   enum class Action {
     kMine,
-    kShowText,  // print `text` to standard output and stop: --help, --version
+    kShowText,  // print `text` to standard output and stop: --help, --version, --man-page
     kConvert,   // write the dataset to `convertTo` in the native format and stop
   };
   Action action = Action::kMine;
   std::string text;
   std::string convertTo;
   bool quiet = false;
+  std::vector<std::string> warnings;  // lines for standard error, as for an unknown key
 };
 
 // The option form is any command line whose first argument starts with '-'.

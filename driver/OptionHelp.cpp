@@ -1,6 +1,7 @@
 #include "driver/OptionHelp.h"
 
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -23,30 +24,61 @@ std::vector<std::string> Wrap(const std::string& text, size_t column) {
   return lines;
 }
 
-}  // namespace
-
-void OptionHelp::Add(const std::string& names, const std::string& help,
-                     const std::string& defaultValue, const std::string& choices) {
-  std::string note = choices;
-  if (!defaultValue.empty()) note += (note.empty() ? "" : "; ") + ("default " + defaultValue);
-  entries.push_back({names, note.empty() ? help : help + " (" + note + ")"});
+std::string Entry(const OptionEntry& option) {
+  std::string lead = "  ";
+  lead += Spelling(option);
+  lead += lead.size() + 2 <= kHelpColumn ? std::string(kHelpColumn - lead.size(), ' ')
+                                         : "\n" + std::string(kHelpColumn, ' ');
+  const std::vector<std::string> lines = Wrap(HelpWithNote(option), kHelpColumn);
+  std::string text;
+  for (size_t i = 0; i < lines.size(); i++)
+    text += (i == 0 ? lead : std::string(kHelpColumn, ' ')) + lines[i] + "\n";
+  return text;
 }
 
-std::string OptionHelp::Text(const std::string& program) const {
+}  // namespace
+
+std::string Spelling(const OptionEntry& option) {
+  std::string names;
+  for (const std::string& name : option.names) names += (names.empty() ? "" : ", ") + name;
+  return option.TakesValue() ? names + " " + option.valueName : names;
+}
+
+// "a|b|c" as "a, b or c".
+std::string ChoiceList(const std::string& choices) {
+  std::string list = choices;
+  const size_t last = list.rfind('|');
+  if (last != std::string::npos) list.replace(last, 1, " or ");
+  for (size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', bar))
+    list.replace(bar, 1, ", ");
+  return list;
+}
+
+std::string HelpWithNote(const OptionEntry& option) {
+  std::string note = ChoiceList(option.choices);
+  if (!option.defaultValue.empty())
+    note += (note.empty() ? "" : "; ") + ("default " + option.defaultValue);
+  return note.empty() ? option.help : option.help + " (" + note + ")";
+}
+
+std::string HelpText(const std::string& program, std::span<const OptionEntry> options, bool all) {
   std::string text = "Usage: " + program + " [OPTIONS] DATASET\n";
   text += "       " + program + " [FILE.conf] | " + program +
           " DATASET AREA   (configuration forms)\n\n";
   text += "Mines the tiles of large area (support x length) from a transaction database.\n";
   text += "DATASET is a path to a FIMI file (.dat) or a native database file (.db), either\n";
-  text += "optionally gzip-compressed (.gz).\n\nOptions:\n";
-  for (const Entry& entry : entries) {
-    std::string lead = "  " + entry.names;
-    lead += lead.size() + 2 <= kHelpColumn ? std::string(kHelpColumn - lead.size(), ' ')
-                                           : "\n" + std::string(kHelpColumn, ' ');
-    const std::vector<std::string> lines = Wrap(entry.help, kHelpColumn);
-    for (size_t i = 0; i < lines.size(); i++) {
-      text += (i == 0 ? lead : std::string(kHelpColumn, ' ')) + lines[i] + "\n";
-    }
+  text += "optionally gzip-compressed (.gz). --min-area or --top-k is required: to choose\n";
+  text += "an area, start with --top-k 10 and read the areas of the tiles it finds.\n";
+  for (const HelpGroup group : kHelpGroups) {
+    if (group == HelpGroup::kLibrary && !all) continue;
+    std::string part;
+    for (const OptionEntry& option : options)
+      if (option.group == group) part += Entry(option);
+    if (part.empty()) continue;
+    text += '\n';
+    text += GroupTitle(group);
+    text += ":\n" + part;
   }
+  if (!all) text += "\n" + program + " --help-all also lists the settings only the library uses.\n";
   return text;
 }

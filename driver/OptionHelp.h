@@ -1,20 +1,14 @@
 #pragma once
+#include <span>
 #include <string>
-#include <vector>
 
-// The --help text of the option form, laid out for an 80-column terminal.
-class OptionHelp {
- public:
-  // `names` as typed ("-o, --output PATH"); `defaultValue` empty when there is none,
-  // `choices` ("a|b") empty for any value.
-  void Add(const std::string& names, const std::string& help, const std::string& defaultValue,
-           const std::string& choices = "");
-  std::string Text(const std::string& program) const;
+#include "driver/OptionEntry.h"
 
- private:
-  struct Entry {
-    std::string names;
-    std::string help;
-  };
-  std::vector<Entry> entries;
-};
+// The --help text of the option form, laid out for an 80-column terminal, the options by
+// group; `all` adds the settings only the library reads (--help-all).
+std::string HelpText(const std::string& program, std::span<const OptionEntry> options, bool all);
+
+// "-o, --output PATH" or "--translate, --no-translate".
+std::string Spelling(const OptionEntry& option);
+// The help with the choices and the default after it: "... (a, b or c; default a)".
+std::string HelpWithNote(const OptionEntry& option);

@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "config/Config.h"
+#include "config/SettingChecks.h"
+#include "db/CompressedInput.h"
+#include "db/DbFile.h"
 #include "driver/ConsoleStream.h"
 #include "driver/MineRun.h"
 #include "driver/OptionForm.h"
+#include "driver/Threshold.h"
 #include "support/AtomicOutputFile.h"
 #include "support/ConsoleReporter.h"
 #include "support/FileUtils.h"
@@ -24,6 +28,22 @@ void PrintUsage(const char* program) {
   printf(" 1. %s\n   - uses `tiles.conf' file. See tiles.template.conf.\n", program);
   printf(" 2. %s config.conf\n   - uses `config.conf' as config file.\n", program);
   printf(" 3. %s dataset[.dat|.db] <min_area (int)>\n", program);
+}
+
+// A dataset given without its area would be read as a configuration file.
+bool NamesDataset(const std::string& arg) {
+  const std::string plain = WithoutGzipSuffix(arg);
+  const size_t dot = plain.rfind('.');
+  return dot != std::string::npos &&
+         DbFile::ExtensionToType(plain.substr(dot + 1)) != DbFileTypeUnknown;
+}
+
+void PrintAreaHint(const std::string& program, const std::string& dataset) {
+  printf("'%s' is a dataset, not a configuration file. Give the minimum area after it:\n"
+         "  %s %s 20000\n"
+         "or, to see which areas the dataset has, list its 10 tiles of largest area:\n"
+         "  %s --top-k 10 %s\n\n",
+         dataset.c_str(), program.c_str(), dataset.c_str(), program.c_str(), dataset.c_str());
 }
 
 // Fills `config` from the command line; false when the usage text is the answer.
@@ -43,6 +63,8 @@ bool LoadSettings(const std::vector<std::string>& args, Config& config) {
     // A settings file we cannot read is a usage problem, not a mining error.
     return false;
   }
+  for (const std::string& warning : UnknownSettingWarnings(config, file))
+    fprintf(stderr, "%s\n", warning.c_str());
   return true;
 }
 
@@ -89,6 +111,11 @@ bool WritesToStandardOutput(const Config& config, const std::string& convertTo =
 int RunConfigurationForm(const std::string& program, const std::vector<std::string>& args,
                          const EngineWrapper& wrapEngine) {
   Config config;
+  if (args.size() == 1 && NamesDataset(args[0])) {
+    PrintAreaHint(program, args[0]);
+    PrintUsage(program.c_str());
+    return kExitUsage;
+  }
   if (!LoadSettings(args, config)) {
     PrintUsage(program.c_str());
     return kExitUsage;
@@ -110,10 +137,13 @@ int RunOptionForm(const std::string& program, const std::vector<std::string>& ar
     fputs(request.text.c_str(), stdout);
     return kExitOk;
   }
+  for (const std::string& warning : request.warnings) fprintf(stderr, "%s\n", warning.c_str());
   if (!config.IsSet("dbname")) {
     return ReportError(stderr, "", "No dataset given.\nRun '" + program +
                                        " --help' for the options.");
   }
+  if (request.action == OptionRequest::Action::kMine && !SetsThreshold(config))
+    return ReportError(stderr, "", ThresholdMissing(program, config.Get("dbname")));
   RunStyle style;
   style.datasetIsPath = true;
   style.wrapEngine = wrapEngine;
@@ -125,6 +155,7 @@ int RunOptionForm(const std::string& program, const std::vector<std::string>& ar
   style.progress = !request.quiet;
   style.writerProgress = false;
   style.summary = true;
+  style.plainLines = true;
   return MineReported(stderr, config, style);
 }
 

@@ -86,6 +86,13 @@ TEST(RunSettings, ValuesReadAsTheConfigurationReadsThem) {
       {"minarea", "12x", "Config - Invalid value '12x' for setting 'minarea': not a whole number."},
       {"engine", "slow",
        "Config - Invalid value 'slow' for setting 'engine': not one of fast, reference."},
+      {"outFileType", "txt-nolength-nometa", "txt-nolength-nometa"},
+      {"outFileType", "bogus",
+       "Config - Invalid value 'bogus' for setting 'outFileType': not one of txt, txt-nometa, "
+       "txt-nolength, txt-nometa-nolength, txt-nolength-nometa, isc."},
+      {"threads", "1024", "1024"},
+      {"threads", "5000",
+       "Config - Invalid value '5000' for setting 'threads': out of range (0 to 1024)."},
   };
   for (const Case& c : cases) {
     Config config;

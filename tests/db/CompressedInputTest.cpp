@@ -87,7 +87,8 @@ TEST(CompressedInput, ReadDatabaseFileTakesThePathAsItIs) {
   EXPECT_EQ(db->GetPath(), dir.Dir() + "sub/");
   const std::string prefix = "Database::ReadDatabaseFile - ";
   EXPECT_EQ(ThrownText([&] { ReadFile(dir.File("sub/none.dat")); }),
-            prefix + "Unable to open '" + dir.File("sub/none.dat") + "'.");
+            prefix + "Unable to open '" + dir.File("sub/none.dat") +
+                "': No such file or directory.");
   EXPECT_EQ(ThrownText([&] { ReadFile(dir.File("mini.txt")); }),
             prefix + "Unknown database encoding of '" + dir.File("mini.txt") +
                 "': name a .dat or .db file, optionally compressed (.gz).");

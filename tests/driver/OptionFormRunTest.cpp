@@ -53,7 +53,8 @@ TEST_F(OptionFormRun, StatusAndStreams) {
       {"unknown option", {"--bogus", "tiny.dat"}, 1, "", "--bogus"},
       {"no dataset", {"--min-area", "4"}, 1, "", "!! No dataset given.\n"},
       {"missing dataset", {"--min-area", "4", "sub/none.dat"}, 1, "",
-       "\n!! Database::ReadDatabaseFile - Unable to open 'sub/none.dat'.\n"},
+       "\n!! Database::ReadDatabaseFile - Unable to open 'sub/none.dat': No such file or "
+       "directory.\n"},
       {"unknown dataset type", {"--min-area", "4", "sub/tiny.txt"}, 1, "",
        "Unknown database encoding of 'sub/tiny.txt'"},
       {"a bare name is looked up when it is no file", {"--min-area", "4", "absent.dat"}, 1, "",

@@ -88,11 +88,19 @@ TEST(OptionForm, BadCommandLinesAreErrorsNamingTheOption) {
       {"empty", {"d.dat", "--min-length", ""}, "Invalid value '' for --min-length:"},
       {"unknown engine", {"--engine", "quick", "d.dat"},
        "Invalid value 'quick' for --engine: not one of fast, reference"},
-      {"unknown option", {"--bogus", "d.dat"}, "The following argument was not expected: --bogus"},
+      {"unknown option", {"--bogus", "d.dat"}, "Unknown option '--bogus'.\n"},
+      {"misspelt option, before the dataset", {"--min-aera", "4", "d.dat"},
+       "Unknown option '--min-aera'; did you mean '--min-area'?\n"},
+      {"misspelt option with its value", {"d.dat", "--top-k=3", "--max-lenght=4"},
+       "Unknown option '--max-lenght'; did you mean '--max-length'?\n"},
+      {"unknown short option", {"-x", "d.dat"}, "Unknown option '-x'; did you mean '-o'?\n"},
+      {"a value that looks like an option is passed over", {"-o", "-q", "--bogus", "d.dat"},
+       "Unknown option '--bogus'.\n"},
       {"missing value", {"d.dat", "--min-area"}, "--min-area"},
       {"two datasets", {"-q", "a.dat", "b.dat"}, "The following argument was not expected: b.dat"},
       {"missing configuration file", {"--config", "/nonexistent/my.conf"},
-       "Unable to open the configuration file '/nonexistent/my.conf' (--config)."},
+       "Unable to open the configuration file '/nonexistent/my.conf' (--config): No such file "
+       "or directory."},
   };
   for (const ErrorCase& c : cases) {
     Config config;
@@ -104,13 +112,15 @@ TEST(OptionForm, BadCommandLinesAreErrorsNamingTheOption) {
 // The help text's option entries, each on one line with its blanks collapsed.
 std::vector<std::string> HelpEntries(const std::string& help) {
   std::vector<std::string> entries;
-  std::istringstream lines(help.substr(help.find("\nOptions:\n") + 10));
+  std::istringstream lines(help);
   std::string line;
   while (std::getline(lines, line)) {
     const size_t first = line.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
+    if (first == std::string::npos || first == 0) {
+      entries.emplace_back();  // a heading or a blank line ends an entry
+      continue;
+    }
     if (first == 2 && line[2] == '-') entries.emplace_back();
-    if (entries.empty()) continue;
     std::string& entry = entries.back();
     for (const char ch : line.substr(first)) {
       if (ch != ' ' || (!entry.empty() && entry.back() != ' ')) entry += ch;
@@ -132,30 +142,93 @@ const std::string* EntryOf(const std::vector<std::string>& entries, const Settin
   return nullptr;
 }
 
-TEST(OptionForm, HelpListsEveryOptionWithItsDefault) {
+std::string ShownText(const std::vector<std::string>& args) {
   Config config;
-  const OptionRequest request = Parse({"--help"}, config);
-  ASSERT_EQ(request.action, OptionRequest::Action::kShowText);
-  Config other;
-  EXPECT_EQ(Parse({"-h"}, other).text, request.text);
-  const std::vector<std::string> entries = HelpEntries(request.text);
+  const OptionRequest request = Parse(args, config);
+  EXPECT_EQ(request.action, OptionRequest::Action::kShowText);
+  EXPECT_FALSE(config.IsSet("dbname"));
+  return request.text;
+}
+
+TEST(OptionForm, HelpListsEveryOptionWithItsChoicesAndDefault) {
+  const std::string help = ShownText({"--help-all"});
+  EXPECT_EQ(ShownText({"-h"}), ShownText({"--help"}));
+  const std::vector<std::string> entries = HelpEntries(help);
   for (const Setting& s : AllSettings()) {
     if (s.IsPositional()) continue;
     const std::string* entry = EntryOf(entries, s);
-    ASSERT_NE(entry, nullptr) << s.option << " is not in the help:\n" << request.text;
-    // "(default 2)", "(a|b)" or "(a|b; default a)"
-    std::string note;
-    if (s.kind == SettingKind::kChoice) note = std::string(s.choices);
+    ASSERT_NE(entry, nullptr) << s.option << " is not in the help:\n" << help;
+    for (const std::string& choice : s.Choices())
+      EXPECT_NE(entry->find(choice), std::string::npos) << *entry;
     if (!s.OptionFormDefault().empty()) {
-      note += (note.empty() ? "" : "; ") + ("default " + std::string(s.OptionFormDefault()));
+      EXPECT_NE(entry->find("default " + std::string(s.OptionFormDefault()) + ")"),
+                std::string::npos)
+          << *entry;
     }
-    if (note.empty()) continue;
-    EXPECT_NE(entry->find("(" + note + ")"), std::string::npos) << *entry;
   }
   for (const char* other : {"--config FILE", "-q, --quiet", "--convert OUT.db", "--version"}) {
-    EXPECT_NE(request.text.find(other), std::string::npos) << other;
+    EXPECT_NE(help.find(other), std::string::npos) << other;
   }
-  EXPECT_FALSE(config.IsSet("dbname"));
+}
+
+// Each option under its heading; the library's settings only with --help-all.
+TEST(OptionForm, HelpIsGrouped) {
+  const std::string help = ShownText({"--help"});
+  const std::string all = ShownText({"--help-all"});
+  struct Case {
+    const char* option;
+    const char* heading;
+  };
+  const Case cases[] = {
+      {"--config FILE", "\nInput:\n"},       {"--min-area N", "\nSearch:\n"},
+      {"--top-k K", "\nSearch:\n"},          {"-o, --output PATH", "\nOutput:\n"},
+      {"--svg PATH", "\nPicture:\n"},        {"--threads N", "\nPerformance:\n"},
+      {"--version", "\nProgram:\n"},
+      {"--isc-store-type TYPE", "\nLibrary settings (mining into memory; the program does not "
+                                "use them):\n"},
+  };
+  for (const Case& c : cases) {
+    const size_t heading = all.find(c.heading);
+    ASSERT_NE(heading, std::string::npos) << c.heading;
+    const size_t next = all.find(":\n", heading + std::string(c.heading).size());
+    const size_t option = all.find("  " + std::string(c.option), heading);
+    EXPECT_TRUE(option != std::string::npos && option < next) << c.option << " not under "
+                                                              << c.heading;
+  }
+  for (const char* library : {"--isc-store-type", "--isc-chunk-type", "Library settings"})
+    EXPECT_EQ(help.find(library), std::string::npos) << library;
+  EXPECT_LT(help.size(), all.size());
+}
+
+// roff shows a hyphen as "\-".
+std::string InRoff(std::string text) {
+  for (size_t at = text.find('-'); at != std::string::npos; at = text.find('-', at + 2))
+    text.replace(at, 1, "\\-");
+  return text;
+}
+
+TEST(OptionForm, ManPageAndCompletionListEverySetting) {
+  const std::string page = ShownText({"--man-page"});
+  const std::string completion = ShownText({"--bash-completion"});
+  EXPECT_EQ(page.rfind(".TH TILES 1 ", 0), 0u) << page.substr(0, 80);
+  for (const Setting& s : AllSettings()) {
+    EXPECT_NE(page.find("\\fB" + std::string(s.key) + "\\fR"), std::string::npos) << s.key;
+    if (s.IsPositional()) continue;
+    const std::string option = "--" + std::string(s.option);
+    EXPECT_NE(page.find("\\fB" + InRoff(option) + "\\fR"), std::string::npos) << option;
+    EXPECT_NE(completion.find(" " + option + " "), std::string::npos) << option;
+    if (!s.Choices().empty()) {
+      std::string words;
+      for (const std::string& choice : s.Choices()) words += (words.empty() ? "" : " ") + choice;
+      EXPECT_NE(completion.find("-W '" + words + "'"), std::string::npos) << option;
+    }
+  }
+  // The hidden options that write these two stay out of both.
+  for (const char* hidden : {"man-page", "bash-completion"}) {
+    EXPECT_EQ(page.find(InRoff(hidden)), std::string::npos) << hidden;
+    EXPECT_EQ(completion.find(hidden), std::string::npos) << hidden;
+    EXPECT_EQ(ShownText({"--help-all"}).find(hidden), std::string::npos) << hidden;
+  }
 }
 
 TEST(OptionForm, VersionIsTheBuildsVersion) {

@@ -79,8 +79,8 @@ TEST_F(RunTilesTest, UsageAndReportedErrors) {
       {"configured top-k not a number", {}, "dbname = decoy\ntopk = 10 tiles\n",
        "\n!! Config - Invalid value '10 tiles' for setting 'topk': not a whole number.\n", 1},
       {"dataset given as a path", {"sub/nosuch.dat", "10"}, "",
-       "\n!! Database::RetrieveDatabase - Please provide a database name to retrieve, not a "
-       "path\n",
+       "\n!! Database::ReadDatabaseFile - Unable to open 'sub/nosuch.dat': No such file or "
+       "directory.\n",
        1},
   };
   for (const Case& c : cases) {
