@@ -55,8 +55,9 @@ const std::array kSettings = {
     Setting{"outFileType", "out-file-type", 0, SettingKind::kChoice, &RunSettings::outFileType,
             MineKeyword::kNo, "txt", "", "TYPE",
             "pattern file variant: txt, with -nometa for tile lines only and -nolength "
-            "without the length before each tile; isc is refused as not implemented",
-            0, 0, "txt|txt-nometa|txt-nolength|txt-nometa-nolength|txt-nolength-nometa|isc"},
+            "without the length before each tile (txt-nometa-nolength: both); isc alone is "
+            "refused as not implemented",
+            0, 0, "txt|isc", "-nometa|-nolength"},
     Setting{"picture", "svg", 0, SettingKind::kText, &RunSettings::picture,
             MineKeyword::kNo, "", "", "PATH",
             "also write an SVG picture of the best tiles over the data to PATH; empty: none"},
@@ -90,6 +91,38 @@ bool SameKey(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::vector<std::string> SplitAtBars(std::string_view text) {
+  std::vector<std::string> values;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const size_t bar = rest.find('|');
+    values.emplace_back(rest.substr(0, bar));
+    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+  }
+  return values;
+}
+
+// `value` without the suffixes it ends in, taken off from the end one by one.
+std::string WithoutSuffixes(std::string value, const std::vector<std::string>& suffixes) {
+  for (bool cut = true; cut;) {
+    cut = false;
+    for (const std::string& suffix : suffixes) {
+      if (value.size() >= suffix.size() &&
+          value.compare(value.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        value.resize(value.size() - suffix.size());
+        cut = true;
+      }
+    }
+  }
+  return value;
+}
+
+std::string Listed(const std::vector<std::string>& values) {
+  std::string list;
+  for (const std::string& value : values) list += (list.empty() ? "" : ", ") + value;
+  return list;
+}
+
 }  // namespace
 
 std::string Setting::KeywordName() const {
@@ -100,16 +133,9 @@ std::string Setting::KeywordName() const {
   return name;
 }
 
-std::vector<std::string> Setting::Choices() const {
-  std::vector<std::string> values;
-  std::string_view rest = choices;
-  while (!rest.empty()) {
-    const size_t bar = rest.find('|');
-    values.emplace_back(rest.substr(0, bar));
-    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
-  }
-  return values;
-}
+std::vector<std::string> Setting::Choices() const { return SplitAtBars(choices); }
+
+std::vector<std::string> Setting::Suffixes() const { return SplitAtBars(suffixes); }
 
 std::string Setting::Refusal(const std::string& value) const {
   if (kind == SettingKind::kNumber) {
@@ -121,10 +147,12 @@ std::string Setting::Refusal(const std::string& value) const {
              ")";
   } else if (kind == SettingKind::kChoice) {
     const std::vector<std::string> values = Choices();
-    if (std::find(values.begin(), values.end(), value) != values.end()) return "";
-    std::string list;
-    for (const std::string& choice : values) list += (list.empty() ? "" : ", ") + choice;
-    return "not one of " + list;
+    const std::vector<std::string> endings = Suffixes();
+    const std::string base = WithoutSuffixes(value, endings);
+    if (std::find(values.begin(), values.end(), base) != values.end()) return "";
+    if (endings.empty()) return "not one of " + Listed(values);
+    if (base.empty()) return "";
+    return "not one of " + Listed(values) + ", optionally followed by " + Listed(endings);
   }
   return "";
 }

@@ -46,6 +46,9 @@ struct Setting {
   uint64_t minValue = 0;
   uint64_t maxValue = UINT32_MAX;
   std::string_view choices = "";  // kChoice: the accepted values, separated by '|'
+  // kChoice: endings any of which may follow a choice (or stand alone), in any order,
+  // separated by '|'.
+  std::string_view suffixes = "";
 
   // The value the option form and the library start from; empty when there is none.
   std::string_view OptionFormDefault() const {
@@ -55,6 +58,7 @@ struct Setting {
   // The option's name as a keyword argument: "min-area" becomes "min_area".
   std::string KeywordName() const;
   std::vector<std::string> Choices() const;
+  std::vector<std::string> Suffixes() const;
   // Why `value` is no value of this setting ("not a whole number", "not one of a, b"), or
   // empty when it is one. Numbers read as the miners read them: whole, "-1" the largest.
   std::string Refusal(const std::string& value) const;

@@ -87,9 +87,11 @@ TEST(RunSettings, ValuesReadAsTheConfigurationReadsThem) {
       {"engine", "slow",
        "Config - Invalid value 'slow' for setting 'engine': not one of fast, reference."},
       {"outFileType", "txt-nolength-nometa", "txt-nolength-nometa"},
-      {"outFileType", "bogus",
-       "Config - Invalid value 'bogus' for setting 'outFileType': not one of txt, txt-nometa, "
-       "txt-nolength, txt-nometa-nolength, txt-nolength-nometa, isc."},
+      {"outFileType", "isc-nometa", "isc-nometa"},
+      {"outFileType", "-nolength", "-nolength"},
+      {"outFileType", "txt-nometa-bogus",
+       "Config - Invalid value 'txt-nometa-bogus' for setting 'outFileType': not one of txt, "
+       "isc, optionally followed by -nometa, -nolength."},
       {"threads", "1024", "1024"},
       {"threads", "5000",
        "Config - Invalid value '5000' for setting 'threads': out of range (0 to 1024)."},

@@ -79,13 +79,13 @@ TEST_F(FirstRun, EveryTrapSaysWhatToDoNext) {
        "! Unknown setting 'minaera' in my.conf is ignored; did you mean 'minarea'?", ""},
       {"a value outside the choices", {"--out-file-type", "bogus", "--min-area", "4", "tiny.dat"},
        "", Stream::kErr, 1,
-       "!! Invalid value 'bogus' for --out-file-type: not one of txt, txt-nometa, txt-nolength, "
-       "txt-nometa-nolength, txt-nolength-nometa, isc.",
+       "!! Invalid value 'bogus' for --out-file-type: not one of txt, isc, optionally followed "
+       "by -nometa, -nolength.",
        ""},
       {"... in a configuration", {"my.conf"},
        "dbname = tiny.dat\nminarea = 4\noutFileType = bogus\n", Stream::kOut, 1,
-       "!! Config - Invalid value 'bogus' for setting 'outFileType': not one of txt, txt-nometa, "
-       "txt-nolength, txt-nometa-nolength, txt-nolength-nometa, isc.",
+       "!! Config - Invalid value 'bogus' for setting 'outFileType': not one of txt, isc, "
+       "optionally followed by -nometa, -nolength.",
        ""},
       {"a configured path", {"my.conf"}, "dbname = sub/tiny.dat\nminarea = 4\n", Stream::kOut, 0,
        " * Mined\t\t1 tiles of area >= 4", ""},
