@@ -9,6 +9,19 @@
 #include "search/RowItems.h"
 #include "search/TileCandidates.h"
 
+namespace {
+
+// Sorts short runs that are nearly in order already, as a level's supports are, by
+// insertion, which then costs about one comparison a value; long ones by std::sort.
+template <typename It, typename Less>
+void SortNearlySorted(It first, It last, Less less) {
+  if (last - first > 64) return std::sort(first, last, less);
+  for (It i = first; i != last; ++i)
+    for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+}
+
+}  // namespace
+
 void ExistenceSearch::Reset(uint32_t alphabetSize) {
   slots.Reset(alphabetSize);
   tallies.assign(alphabetSize, 0);
@@ -61,8 +74,8 @@ void ExistenceSearch::RankFollowing(std::span<const uint32_t> supports, uint32_t
   // candidates from the last back are nearly in order already.
   rootItems.clear();
   for (uint32_t j = static_cast<uint32_t>(supports.size()); j-- > idx + 1;) rootItems.push_back(j);
-  std::sort(rootItems.begin(), rootItems.end(),
-            [&](uint32_t a, uint32_t b) { return supports[a] < supports[b]; });
+  SortNearlySorted(rootItems.begin(), rootItems.end(),
+                   [&](uint32_t a, uint32_t b) { return supports[a] < supports[b]; });
 }
 
 bool ExistenceSearch::Exists(const Query& query) {
@@ -313,7 +326,8 @@ void ExistenceSearch::MakeChild(const Node& node, uint32_t i, Node& child) const
 }
 
 ExistenceSearch::Reach ExistenceSearch::CountsReach(Node& node, uint32_t length) const {
-  node.sorted = node.counts;
+  // Rarest first, the counts mostly rise: reversed, they mostly fall.
+  node.sorted.assign(node.counts.rbegin(), node.counts.rend());
   return BoundReaches(node.sorted, length);
 }
 
@@ -325,7 +339,7 @@ ExistenceSearch::Reach ExistenceSearch::BoundReaches(std::vector<uint32_t>& supp
   const uint64_t largest = *std::max_element(supports.begin(), supports.end());
   const uint64_t longest = std::min<uint64_t>(maxLength, uint64_t{length} + supports.size());
   if (longest < minLength || largest * longest < threshold) return Reach::None;
-  std::sort(supports.begin(), supports.end(), std::greater<>());
+  SortNearlySorted(supports.begin(), supports.end(), std::greater<>());
   for (uint32_t k = 1; k <= supports.size(); ++k) {
     const uint64_t extended = uint64_t{length} + k;
     if (extended > maxLength) break;
