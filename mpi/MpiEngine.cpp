@@ -44,10 +44,10 @@ const char* const kStoppedMessage =
     "tiles-mpi - Stopped before the search had ended (a rank was lost or the job was killed); "
     "the output was not written.";
 
-MpiEngine::MpiEngine(std::unique_ptr<SearchEngine> local, std::string localName, int numRanks,
+MpiEngine::MpiEngine(std::unique_ptr<SearchEngine> local, const std::string& localName, int numRanks,
                      MPI_Comm dealing, RankShare& share)
     : local(std::move(local)),
-      localName(std::move(localName)),
+      localEngine(FindEngine(localName)),
       numRanks(numRanks),
       dealing(dealing),
       share(share) {}
@@ -63,14 +63,15 @@ SearchOutcome MpiEngine::RunLocally(const Database& database, const SearchSettin
 
 bool MpiEngine::Distributes(const SearchSettings& settings, const TileSink& sink) const {
   // Rows are not sent back, so a sink that wants them gets the search on rank 0.
-  return numRanks > 1 && settings.topk == 0 && localName == "fast" && !sink.WantsRows();
+  return numRanks > 1 && settings.topk == 0 && localEngine.planTasks != nullptr &&
+         !sink.WantsRows();
 }
 
 SearchOutcome MpiEngine::Run(const Database& database, const SearchSettings& settings,
                              TileSink& sink, SearchControl& control) {
   if (!Distributes(settings, sink)) return RunLocally(database, settings, sink, control);
-  std::vector<uint32_t> words = PackSearch(database, settings);
-  share.Start(database, settings, dealing);
+  std::vector<uint32_t> words = PackSearch(database, settings, localEngine);
+  share.Start(database, settings, localEngine.planTasks, dealing);
   Broadcast(mpiprotocol::kSearch, words, &control);
   words = {};
   const std::vector<SubtreeTask>& planned = share.Tasks().Planned();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "mpi/RankShare.h"
+#include "search/EngineRegistry.h"
 #include "search/SearchEngine.h"
 
 // Rank 0's engine: sends the rows to every rank, deals the search's subtrees out to them and
@@ -14,7 +15,7 @@ class MpiEngine : public SearchEngine {
  public:
   // `share` outlives the engine: it holds rank 0's own workers, and tells the end of the
   // program whether a search did not end.
-  MpiEngine(std::unique_ptr<SearchEngine> local, std::string localName, int numRanks,
+  MpiEngine(std::unique_ptr<SearchEngine> local, const std::string& localName, int numRanks,
             MPI_Comm dealing, RankShare& share);
 
   SearchOutcome Run(const Database& database, const SearchSettings& settings, TileSink& sink,
@@ -26,7 +27,7 @@ class MpiEngine : public SearchEngine {
   bool Distributes(const SearchSettings& settings, const TileSink& sink) const;
 
   std::unique_ptr<SearchEngine> local;
-  std::string localName;
+  const EngineEntry& localEngine;
   int numRanks;
   MPI_Comm dealing;
   RankShare& share;

@@ -19,7 +19,8 @@ class RankShare {
   RankShare(const RankShare&) = delete;
   RankShare& operator=(const RankShare&) = delete;
 
-  void Start(const Database& database, const SearchSettings& settings, MPI_Comm dealing);
+  void Start(const Database& database, const SearchSettings& settings, TaskPlanner plan,
+             MPI_Comm dealing);
   RankTasks& Tasks() { return *tasks; }
   RankWorkers& Workers() { return *workers; }
   // The walks end at their next node and nothing waits for a chunk to be taken.

@@ -4,12 +4,12 @@
 
 #include "db/Database.h"
 #include "mpi/Protocol.h"
-#include "search/FastEngine.h"
+#include "search/DepthFirstWalk.h"
 #include "search/WorkerCount.h"
 
-RankTasks::RankTasks(const Database& database, const SearchSettings& settings,
+RankTasks::RankTasks(const Database& database, const SearchSettings& settings, TaskPlanner plan,
                      SearchControl& control)
-    : planner(FastEngine::Begin(database, settings, noTiles, control)),
+    : planner(plan(database, settings, noTiles, control)),
       maxRoute(database.GetAlphabetSize()) {
   const uint32_t numWorkers = std::min(WorkerCount(settings.threads), mpiprotocol::kMaxSlots);
   for (uint32_t w = 0; w < numWorkers; ++w) {

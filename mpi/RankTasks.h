@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "search/EngineRegistry.h"
 #include "search/SearchControl.h"
 #include "search/SearchSettings.h"
 #include "search/SubtreeTask.h"
@@ -18,8 +19,10 @@ class SubtreeSearch;
 // rank; its workers run tasks side by side.
 class RankTasks {
  public:
-  // As many workers as settings.threads asks for, at most a rank's slots.
-  RankTasks(const Database& database, const SearchSettings& settings, SearchControl& control);
+  // The walk `plan` begins, with as many workers as settings.threads asks for, at most a
+  // rank's slots.
+  RankTasks(const Database& database, const SearchSettings& settings, TaskPlanner plan,
+            SearchControl& control);
   ~RankTasks();
 
   uint32_t Workers() const { return static_cast<uint32_t>(workers.size()); }

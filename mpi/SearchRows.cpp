@@ -29,9 +29,11 @@ SearchSettings TakeSettings(WordReader& in) {
 
 }  // namespace
 
-std::vector<uint32_t> PackSearch(const Database& database, const SearchSettings& settings) {
+std::vector<uint32_t> PackSearch(const Database& database, const SearchSettings& settings,
+                                 const EngineEntry& engine) {
   std::vector<uint32_t> words{kMagic};
   PutSettings(words, settings);
+  words.push_back(static_cast<uint32_t>(&engine - RegisteredEngines().data()));
   const uint32_t alphabetSize = database.GetAlphabetSize();
   words.push_back(alphabetSize);
   const uint32_t* alphabet = database.GetAlphabet();
@@ -57,6 +59,10 @@ UnpackedSearch UnpackSearch(std::span<const uint32_t> words) {
   if (in.Next() != kMagic) throw std::string("tiles-mpi - Not a search message.");
   UnpackedSearch result;
   result.settings = TakeSettings(in);
+  const uint32_t engine = in.Next();
+  if (engine >= RegisteredEngines().size() || RegisteredEngines()[engine].planTasks == nullptr)
+    throw std::string("tiles-mpi - Search message names no engine that plans tasks.");
+  result.engine = &RegisteredEngines()[engine];
   const uint32_t alphabetSize = in.Next();
   const auto alphabet = in.Next(alphabetSize);
   const auto numRowsPerItem = in.Next(alphabetSize);

@@ -37,7 +37,7 @@ void RunShare(const std::vector<uint32_t>& words, MPI_Comm dealing) {
   const UnpackedSearch search = UnpackSearch(words);
   // Rank 0 watches for stops; a worker only ever runs to the end or is ended with the job.
   SearchControl control;
-  RankTasks tasks(*search.database, search.settings, control);
+  RankTasks tasks(*search.database, search.settings, search.engine->planTasks, control);
   RankWorkers workers(tasks.Workers(), tasks.MaxRoute(), dealing, std::bind_front(&RankTasks::Run, &tasks),
                       control.stopRequested);
   while (!workers.Finished())

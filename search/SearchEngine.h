@@ -27,5 +27,6 @@ class SearchEngine {
 using EngineWrapper = std::function<std::unique_ptr<SearchEngine>(
     std::unique_ptr<SearchEngine> engine, const std::string& name)>;
 
-// The engine called `name`: "fast" or "reference". Throws a message naming the value otherwise.
+// The engine called `name` (search/EngineRegistry.cpp lists them). Throws a message naming the
+// value otherwise.
 std::unique_ptr<SearchEngine> MakeSearchEngine(const std::string& name);

@@ -4,13 +4,19 @@
 #include <utility>
 #include <vector>
 
-// Every search engine by its `engine` setting; what holds for one engine is tested on each.
-inline constexpr const char* kEngineNames[] = {"fast", "reference"};
+#include "search/EngineRegistry.h"
 
-// Every way of running the search that must write the same bytes: each engine, and the fast
-// one also on 2, 3 and 8 threads, which cut the search into tasks of their own.
+// Every search engine by its `engine` setting; what holds for one engine is tested on each.
+inline std::vector<const char*> EngineNames() {
+  std::vector<const char*> names;
+  // The registry's names are literals, so their texts end in a null.
+  for (const EngineEntry& engine : RegisteredEngines()) names.push_back(engine.name.data());
+  return names;
+}
+
+// One way of running the search that must write the same bytes as every other.
 struct SearchVariant {
-  const char* name;
+  std::string name;
   const char* engine;
   const char* threads;
 
@@ -22,10 +28,16 @@ struct SearchVariant {
 
 inline void PrintTo(const SearchVariant& variant, std::ostream* os) { *os << variant.name; }
 
-inline constexpr SearchVariant kSearchVariants[] = {
-    {"fast", "fast", "1"},
-    {"fast_2_threads", "fast", "2"},
-    {"fast_3_threads", "fast", "3"},
-    {"fast_8_threads", "fast", "8"},
-    {"reference", "reference", "1"},
-};
+// Each engine on one thread, and each engine that cuts its search into tasks also on 2, 3 and
+// 8 threads, which cut it differently.
+inline std::vector<SearchVariant> SearchVariants() {
+  std::vector<SearchVariant> variants;
+  for (const EngineEntry& engine : RegisteredEngines()) {
+    const char* name = engine.name.data();
+    variants.push_back({name, name, "1"});
+    if (engine.planTasks == nullptr) continue;
+    for (const char* threads : {"2", "3", "8"})
+      variants.push_back({std::string(name) + "_" + threads + "_threads", name, threads});
+  }
+  return variants;
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "common/FileText.h"
 #include "common/TestPaths.h"
 #include "common/TextDiff.h"
+#include "croupier/OutputFormats.h"
 
 namespace fs = std::filesystem;
 
@@ -63,17 +67,32 @@ void PrintTo(const GoldenRun& run, std::ostream* os) {
   *os << run.c.golden << " from " << run.c.dataset << " by " << run.variant.name;
 }
 
+// Mines the case's dataset in `dir` with its settings and `more`, into result.txt.
+int RunGoldenCase(RunDir& dir, const GoldenCase& c, const std::string& more) {
+  dir.Link(testpaths::SharedDataset(c.dataset), c.dataset);
+  dir.Write("run.conf", std::string("dbname = ") + c.dataset + "\n" + c.settings + "\n" + more +
+                            "\noutput = result.txt\n");
+  return dir.Run({"run.conf"});
+}
+
+// A test's name: the golden file's name without its extension and dashes, then `what`.
+std::string GoldenTestName(const GoldenCase& c, const std::string& what) {
+  std::string name = c.golden;
+  name = name.substr(0, name.find('.'));
+  std::erase(name, '-');
+  return name + "_" + what;
+}
+
 class Golden : public testing::TestWithParam<GoldenRun> {};
 
 TEST_P(Golden, SameBytes) {
   const auto& [c, variant] = GetParam();
   if (!HaveShared(c.dataset, c.golden)) GTEST_SKIP() << "shared files absent";
   RunDir dir;
-  dir.Link(testpaths::SharedDataset(c.dataset), c.dataset);
-  dir.Write("run.conf", std::string("dbname = ") + c.dataset + "\n" + c.settings +
-                            "\nengine = " + variant.engine +
-                            "\nthreads = " + variant.threads + "\noutput = result.txt\n");
-  ASSERT_EQ(dir.Run({"run.conf"}), 0) << dir.console;
+  ASSERT_EQ(RunGoldenCase(dir, c,
+                          std::string("engine = ") + variant.engine + "\nthreads = " + variant.threads),
+            0)
+      << dir.console;
   EXPECT_EQ(FirstDifference(ReadText(testpaths::SharedGolden(c.golden)),
                             ReadText(dir.File("result.txt"))),
             "")
@@ -95,17 +114,115 @@ const GoldenCase kGoldenCases[] = {
 std::vector<GoldenRun> GoldenRuns() {
   std::vector<GoldenRun> runs;
   for (const GoldenCase& c : kGoldenCases)
-    for (const SearchVariant& variant : kSearchVariants)
+    for (const SearchVariant& variant : SearchVariants())
       if (c.referenceToo || !variant.IsReference()) runs.push_back({c, variant});
   return runs;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, Golden, testing::ValuesIn(GoldenRuns()),
                          [](const auto& info) {
-                           std::string name = info.param.c.golden;
-                           name = name.substr(0, name.find('.'));
-                           std::erase(name, '-');
-                           return name + "_" + info.param.variant.name;
+                           return GoldenTestName(info.param.c, info.param.variant.name);
+                         });
+
+// A tile as every format can give it: "items|length|support|area".
+using TileRecords = std::vector<std::string>;
+
+std::string Record(const std::string& items, uint64_t length, uint64_t support, uint64_t area) {
+  return items + "|" + std::to_string(length) + "|" + std::to_string(support) + "|" +
+         std::to_string(area);
+}
+
+// The tile lines of a pattern file, "length: items (area)"; the support is area / length.
+TileRecords PatternFileTiles(const std::string& text) {
+  TileRecords tiles;
+  bool inPatterns = false;
+  for (const std::string& line : Lines(text)) {
+    if (!inPatterns) {
+      inPatterns = line == " -: patterns";
+      continue;
+    }
+    const size_t colon = line.find(": "), open = line.rfind(" (");
+    const uint64_t length = std::stoull(line.substr(0, colon));
+    const uint64_t area = std::stoull(line.substr(open + 2));
+    tiles.push_back(Record(line.substr(colon + 2, open - colon - 2), length, area / length, area));
+  }
+  return tiles;
+}
+
+TileRecords CsvTiles(const std::string& text) {
+  TileRecords tiles;
+  std::vector<std::string> lines = Lines(text);
+  EXPECT_EQ(lines.front(), "length,support,area,items");
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::istringstream in(lines[i]);
+    std::string length, support, area, items;
+    std::getline(in, length, ',');
+    std::getline(in, support, ',');
+    std::getline(in, area, ',');
+    std::getline(in, items);
+    tiles.push_back(Record(items, std::stoull(length), std::stoull(support), std::stoull(area)));
+  }
+  return tiles;
+}
+
+TileRecords JsonlTiles(const std::string& text) {
+  static const std::regex object(
+      R"(\{"items":\[([0-9,]*)\],"length":([0-9]+),"support":([0-9]+),"area":([0-9]+)\})");
+  TileRecords tiles;
+  for (const std::string& line : Lines(text)) {
+    std::smatch m;
+    if (!std::regex_match(line, m, object)) {
+      ADD_FAILURE() << "not a tile object: " << line;
+      continue;
+    }
+    std::string items = m[1];
+    std::replace(items.begin(), items.end(), ',', ' ');
+    tiles.push_back(Record(items, std::stoull(m[2]), std::stoull(m[3]), std::stoull(m[4])));
+  }
+  return tiles;
+}
+
+// How a test reads each registered format back; a new format needs its reader here.
+TileRecords TilesOf(const std::string& format, const std::string& text) {
+  if (format == "txt") return PatternFileTiles(text);
+  if (format == "csv") return CsvTiles(text);
+  if (format == "jsonl") return JsonlTiles(text);
+  ADD_FAILURE() << "no reader for the format " << format;
+  return {};
+}
+
+struct FormatRun {
+  GoldenCase c;
+  std::string format;
+};
+
+void PrintTo(const FormatRun& run, std::ostream* os) {
+  *os << run.c.golden << " as " << run.format;
+}
+
+class GoldenFormats : public testing::TestWithParam<FormatRun> {};
+
+// Every registered format lists the golden file's tiles, in its order.
+TEST_P(GoldenFormats, SameTiles) {
+  const auto& [c, format] = GetParam();
+  if (!HaveShared(c.dataset, c.golden)) GTEST_SKIP() << "shared files absent";
+  RunDir dir;
+  ASSERT_EQ(RunGoldenCase(dir, c, "format = " + format), 0) << dir.console;
+  const TileRecords expected = PatternFileTiles(ReadText(testpaths::SharedGolden(c.golden)));
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(TilesOf(format, ReadText(dir.File("result.txt"))), expected);
+}
+
+std::vector<FormatRun> FormatRuns() {
+  std::vector<FormatRun> runs;
+  for (const GoldenCase& c : kGoldenCases)
+    for (const OutputFormat& format : OutputFormats()) runs.push_back({c, std::string(format.name)});
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, GoldenFormats, testing::ValuesIn(FormatRuns()),
+                         [](const auto& info) {
+                           return GoldenTestName(info.param.c, info.param.format);
                          });
 
 TEST(TilesEndToEnd, CommandLineFormTranslatesAndNamesTheFile) {

@@ -47,7 +47,8 @@ TEST(SearchMessage, UnpackedDatabaseMinesLikeThePackedOne) {
   settings.minLength = 2;
   settings.maxLength = 3;
   settings.threads = 5;
-  const UnpackedSearch unpacked = UnpackSearch(PackSearch(*db, settings));
+  const UnpackedSearch unpacked = UnpackSearch(PackSearch(*db, settings, FindEngine("fast")));
+  EXPECT_EQ(unpacked.engine, &FindEngine("fast"));
   EXPECT_EQ(unpacked.settings.minArea, 3u);
   EXPECT_EQ(unpacked.settings.minLength, 2u);
   EXPECT_EQ(unpacked.settings.maxLength, 3u);
@@ -61,12 +62,15 @@ TEST(SearchMessage, CarriesAreasBeyond32Bits) {
   const auto db = MakeDatabase(kRows, kAlphabet);
   SearchSettings settings;
   settings.minArea = (uint64_t{1} << 32) + 7;
-  EXPECT_EQ(UnpackSearch(PackSearch(*db, settings)).settings.minArea, settings.minArea);
+  EXPECT_EQ(UnpackSearch(PackSearch(*db, settings, FindEngine("fast"))).settings.minArea, settings.minArea);
 }
 
 TEST(SearchMessage, DamagedMessagesAreRefused) {
   const auto db = MakeDatabase(kRows, kAlphabet);
-  std::vector<uint32_t> words = PackSearch(*db, SearchSettings{});
+  // An engine that runs on one thread alone cannot be dealt out.
+  EXPECT_EQ(ThrownText([&] { UnpackSearch(PackSearch(*db, {}, FindEngine("reference"))); }),
+            "tiles-mpi - Search message names no engine that plans tasks.");
+  std::vector<uint32_t> words = PackSearch(*db, SearchSettings{}, FindEngine("fast"));
   std::vector<uint32_t> cut(words.begin(), words.end() - 1);
   EXPECT_EQ(ThrownText([&] { UnpackSearch(cut); }), "tiles-mpi - Truncated search message.");
   words.push_back(0);

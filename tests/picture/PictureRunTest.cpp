@@ -179,7 +179,7 @@ const LegendCase kLegendCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PictureOfSmallData,
                          testing::Combine(testing::ValuesIn(kLegendCases),
-                                          testing::ValuesIn(kEngineNames), testing::Bool()),
+                                          testing::ValuesIn(EngineNames()), testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   std::get<1>(info.param) +

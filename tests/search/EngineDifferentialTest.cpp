@@ -71,7 +71,7 @@ const RunCase kRunCases[] = {
     {"closedSinkRows", 200, {{"closed", "yes"}}, Target::Sink},
 };
 
-constexpr SearchVariant kReference = {"reference", "reference", "1"};
+const SearchVariant kReference = {"reference", "reference", "1"};
 
 std::string Describe(const Settings& settings) {
   std::string text;
@@ -181,7 +181,7 @@ void ExpectSameOutput(Database& db, const RunCase& c, const Thresholds& threshol
                     : c.target == Target::Memory ? MineMemory
                                                  : MineSink;
   const std::string reference = mine(db, settings, kReference, dir);
-  for (const SearchVariant& variant : kSearchVariants) {
+  for (const SearchVariant& variant : SearchVariants()) {
     if (variant.IsReference()) continue;
     EXPECT_EQ(testcommon::FirstDifference(reference, mine(db, settings, variant, dir)), "")
         << where << " case " << c.name << " by " << variant.name << ":" << Describe(settings);

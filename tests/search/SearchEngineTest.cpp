@@ -3,6 +3,7 @@
 #include <random>
 #include <vector>
 
+#include "common/EngineNames.h"
 #include "common/ThrownText.h"
 #include "common/TileFixtures.h"
 #include "RandomDatabases.h"
@@ -69,7 +70,7 @@ TEST(SearchEngine, UnknownNameIsRefusedByName) {
 
 class EachEngine : public testing::TestWithParam<const char*> {};
 
-INSTANTIATE_TEST_SUITE_P(Engines, EachEngine, testing::Values("fast", "reference"),
+INSTANTIATE_TEST_SUITE_P(Engines, EachEngine, testing::ValuesIn(EngineNames()),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST_P(EachEngine, RowsOnlyWhenTheSinkWantsThem) {

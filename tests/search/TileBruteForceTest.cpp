@@ -170,7 +170,7 @@ TEST_P(TileBruteForce, WritesExactlyTheTilesOfTheRequestedArea) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TileBruteForce, testing::ValuesIn(kSearchVariants),
+INSTANTIATE_TEST_SUITE_P(Engines, TileBruteForce, testing::ValuesIn(SearchVariants()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -74,7 +74,7 @@ const SearchCase kSearchCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TileSearchOrder,
                          testing::Combine(testing::ValuesIn(kSearchCases),
-                                          testing::ValuesIn(kSearchVariants)),
+                                          testing::ValuesIn(SearchVariants())),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   std::get<1>(info.param).name;
@@ -95,7 +95,7 @@ TEST(TileSearch, ItemCodesBeyondSixteenBitsStayApart) {
   // 70000 and 4464 share their low 16 bits.
   auto db = MakeDatabase({{4464, 70000}, {4464, 70000}}, 70001);
   TempDir dir;
-  for (const SearchVariant& variant : kSearchVariants) {
+  for (const SearchVariant& variant : SearchVariants()) {
     auto settings = variant.Settings();
     settings.push_back({"minarea", "4"});
     EXPECT_EQ(MineLines(*db, settings, dir), std::vector<std::string>{"2: 70000 4464 (4)"})

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/Settings.h"
+#include "croupier/OutputFormats.h"
+#include "search/EngineRegistry.h"
+
+namespace {
+
+template <class Entries>
+std::vector<std::string> NamesOf(const Entries& entries) {
+  std::vector<std::string> names;
+  for (const auto& entry : entries) names.emplace_back(entry.name);
+  return names;
+}
+
+// The option form, --help and Python check and list the table's choices; each registry
+// must offer the same names, in the same order.
+TEST(Registries, SettingsOfferExactlyTheRegisteredNames) {
+  EXPECT_EQ(FindSetting("engine")->Choices(), NamesOf(RegisteredEngines()));
+  EXPECT_EQ(FindSetting("format")->Choices(), NamesOf(OutputFormats()));
+}
+
+}  // namespace
