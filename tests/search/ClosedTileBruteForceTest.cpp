@@ -145,7 +145,7 @@ TEST_P(ClosedTileBruteForce, WritesTheClosedTilesInTheFullRunsOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, ClosedTileBruteForce, testing::ValuesIn(kSearchVariants),
+INSTANTIATE_TEST_SUITE_P(Engines, ClosedTileBruteForce, testing::ValuesIn(SearchVariants()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
