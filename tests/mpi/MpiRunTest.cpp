@@ -65,7 +65,7 @@ std::string Conf(const std::string& dataset, const std::string& settings,
 
 struct DistributedCase {
   const char* name;
-  std::string dataset;  // a file in the run folder
+  std::string dataset;  // a shared dataset, or one of the generated random.dat and dense.dat
   std::string settings;
   std::string golden = "";  // the reference file these settings give, when there is one
 };
@@ -80,6 +80,8 @@ TEST_P(DistributedRun, WritesTheSingleProcessFile) {
   TempDir dir;
   if (c.dataset == "random.dat") {
     dir.Write(c.dataset, RandomFimi(7, 300, 40, 0.6));
+  } else if (c.dataset == "dense.dat") {
+    dir.Write(c.dataset, RandomFimi(5, 3000, 40, 0.8));
   } else {
     const std::string source = testpaths::SharedDataset(c.dataset);
     if (access(source.c_str(), R_OK) != 0) GTEST_SKIP() << source << " is absent";
@@ -108,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DistributedRun,
     testing::Values(
         DistributedCase{"random", "random.dat", "minarea = 60\ntranslate = no"},
+        // Tens of thousands of tiles, most below the first candidates: slots that run short
+        // get parts split off the running tasks, on this rank and on others.
+        DistributedCase{"denseSplits", "dense.dat", "minarea = 150\ntranslate = no"},
         DistributedCase{"randomTopK", "random.dat", "minarea = 2\ntopk = 15\ntranslate = no"},
         DistributedCase{"randomLengths", "random.dat",
                         "minarea = 40\nminTileLength = 2\nmaxTileLength = 4\ntranslate = yes"},
