@@ -38,6 +38,8 @@ tiles install: DEPS = build
 tiles install: TESTS = OFF
 tiles install: BENCH = OFF
 tiles install: WERROR = OFF
+# Installing builds in a folder of its own, so that the developer build keeps its options.
+install: BUILD = build-install
 
 .PHONY: all deps configure build tiles test demo bench install clean
 
@@ -79,4 +81,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-asan build-tsan $(BUILD)
+	rm -rf build build-asan build-tsan build-install $(BUILD)

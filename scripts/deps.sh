@@ -44,6 +44,8 @@ need test python3-pip /usr/lib/python3/dist-packages/pip/__init__.py
 need test python3-setuptools /usr/lib/python3/dist-packages/setuptools/__init__.py
 need test python3-wheel /usr/lib/python3/dist-packages/wheel/__init__.py
 need test python3-build /usr/lib/python3/dist-packages/build/__init__.py
+# Building the example program against the installed library (CI's package check).
+need test pkgconf pkg-config
 need test libopenmpi-dev /usr/share/doc/libopenmpi-dev/copyright
 need test openmpi-bin mpirun.openmpi
 # The fuzz harnesses (fuzz/run.sh): clang and its libFuzzer runtime.
