@@ -1,5 +1,6 @@
 // Mining on tiny alphabets: every engine and thread count must write the same tiles in the
-// same order, and exactly those a brute force over all item sets finds.
+// same order, and exactly those a brute force over all item sets finds (closed ones only, when
+// asked).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -35,13 +36,15 @@ class Collector : public TileSink {
   std::vector<Written> tiles;
 };
 
-// The settings from the first four bytes: small areas and lengths, top-k now and then.
+// The settings from the first four bytes: small areas and lengths, top-k and closed now and
+// then.
 SearchSettings DrawSettings(const uint8_t* data) {
   SearchSettings settings;
   settings.minArea = 1 + data[0] % 24;
   settings.minLength = 1 + data[1] % 3;
   settings.maxLength = data[2] % 5 == 0 ? UINT32_MAX : settings.minLength + data[2] % 4;
   settings.topk = data[3] % 3 == 0 ? data[3] % 7 : 0;
+  settings.closed = (data[3] & 0x80) != 0;
   return settings;
 }
 
@@ -78,14 +81,25 @@ std::set<TileKey> BruteForce(const Database& db, const SearchSettings& settings)
     for (uint32_t item : items) mask |= 1u << item;
     rows.push_back(mask);
   }
-  std::vector<TileKey> all;
-  for (uint32_t subset = 1; subset < (1u << db.GetAlphabetSize()); ++subset) {
-    const uint32_t length = static_cast<uint32_t>(__builtin_popcount(subset));
+  const uint32_t alphabet = db.GetAlphabetSize();
+  auto supportOf = [&](uint32_t subset) {
     uint32_t support = 0;
     for (uint32_t row : rows) support += (row & subset) == subset;
+    return support;
+  };
+  // Closed: no item outside the set is in every one of its rows.
+  auto isClosed = [&](uint32_t subset, uint32_t support) {
+    for (uint32_t i = 0; i < alphabet; ++i)
+      if (!(subset & (1u << i)) && supportOf(subset | 1u << i) == support) return false;
+    return true;
+  };
+  std::vector<TileKey> all;
+  for (uint32_t subset = 1; subset < (1u << alphabet); ++subset) {
+    const uint32_t length = static_cast<uint32_t>(__builtin_popcount(subset));
+    const uint32_t support = supportOf(subset);
     const uint64_t area = uint64_t{support} * length;
     if (support == 0 || area < settings.minArea || length < settings.minLength ||
-        length > settings.maxLength)
+        length > settings.maxLength || (settings.closed && !isClosed(subset, support)))
       continue;
     std::vector<uint32_t> items;
     for (uint32_t i = 0; i < 32; ++i)
