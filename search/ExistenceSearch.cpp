@@ -27,6 +27,7 @@ void ExistenceSearch::Reset(uint32_t alphabetSize) {
   tallies.assign(alphabetSize, 0);
   touchStamps.assign(alphabetSize, 0);
   touchStamp = 0;
+  rankMarks.assign(bitrows::WordsFor(alphabetSize), 0);
   itemIndex.assign(alphabetSize, 0);
   itemStamps.assign(alphabetSize, 0);
   itemStamp = 0;
@@ -168,12 +169,33 @@ void ExistenceSearch::CountTouched(Node& node, uint32_t minRank) {
       }
       ++tallies[slot];
     }
-  // Rarest first, as the bit-set searches list them.
-  std::sort(touched.begin(), touched.end(),
-            [&](uint32_t a, uint32_t b) { return rankOf[a] < rankOf[b]; });
+  ListByRank(touched);
   node.items.assign(touched.begin(), touched.end());
   node.counts.clear();
   for (uint32_t j : touched) node.counts.push_back(tallies[j]);
+}
+
+void ExistenceSearch::ListByRank(std::vector<uint32_t>& candidates) {
+  // Rarest first, as the bit-set searches list them. Many candidates are put in order by
+  // marking their ranks in a bit map and reading it off, few by sorting.
+  uint32_t lowest = UINT32_MAX;
+  uint32_t highest = 0;
+  for (uint32_t j : candidates) {
+    lowest = std::min(lowest, rankOf[j]);
+    highest = std::max(highest, rankOf[j]);
+  }
+  if (candidates.empty() || highest / 64 - lowest / 64 + 1 > 4 * candidates.size()) {
+    std::sort(candidates.begin(), candidates.end(),
+              [&](uint32_t a, uint32_t b) { return rankOf[a] < rankOf[b]; });
+    return;
+  }
+  for (uint32_t j : candidates) rankMarks[rankOf[j] / 64] |= uint64_t{1} << (rankOf[j] % 64);
+  candidates.clear();
+  for (uint32_t w = lowest / 64; w <= highest / 64; ++w) {
+    for (uint64_t word = rankMarks[w]; word != 0; word &= word - 1)
+      candidates.push_back(ranked[w * 64 + static_cast<uint32_t>(std::countr_zero(word))]);
+    rankMarks[w] = 0;
+  }
 }
 
 bool ExistenceSearch::SearchRows(uint32_t depth, std::span<const uint32_t> items,

@@ -78,6 +78,8 @@ class ExistenceSearch {
   bool StartRoot(const Query& query, Node& root);
   // Counts, over the node's row lists, the candidates of rank minRank or more.
   void CountTouched(Node& node, uint32_t minRank);
+  // Orders candidates of the mapped level by rank.
+  void ListByRank(std::vector<uint32_t>& candidates);
   // Counts `items`, the same as the candidates of rank minRank or more its rows hold.
   void CountRowList(Node& node, std::span<const uint32_t> items);
   bool SearchRows(uint32_t depth, std::span<const uint32_t> items, uint32_t minRank,
@@ -125,6 +127,7 @@ class ExistenceSearch {
   // The candidates a root count over row lists met, so that its cost follows the rows.
   std::vector<uint32_t> touched;
   std::vector<uint32_t> touchStamps;
+  std::vector<uint64_t> rankMarks;  // per rank of the level, zero between uses
   uint32_t touchStamp = 0;
   uint32_t queryIdx = 0;
   std::vector<uint32_t> itemIndex;  // per candidate: its index among a node's items
