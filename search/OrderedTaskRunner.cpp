@@ -13,11 +13,11 @@ namespace {
 // A worker's life: claim the next task in order and run it, until none is left.
 void Work(OrderedTileBuffer& buffer, const OrderedTaskRunner::Task& task, uint32_t worker,
           bool wantsRows, size_t batchBytes) {
-  OrderedTileBuffer::Claim claim;
-  while (buffer.ClaimTask(claim)) {
+  uint32_t claimed = 0;
+  while (buffer.ClaimTask(claimed)) {
     try {
-      BatchingTileSink out(buffer, claim, wantsRows, batchBytes);
-      task(claim.task, worker, out, out);
+      BatchingTileSink out(buffer, claimed, wantsRows, batchBytes);
+      task(claimed, worker, out, out);
       out.Finish();
     } catch (...) {
       buffer.Halt(std::current_exception());
@@ -66,14 +66,14 @@ bool OrderedTaskRunner::Run(uint32_t numTasks, const Task& task, TileSink& sink,
   // Every worker starts, even with fewer tasks: running tasks may split off more.
   const uint32_t numWorkers = limits.threads;
   if (numWorkers <= 1 || numTasks == 0) return RunOnCaller(numTasks, task, sink, control);
-  OrderedTileBuffer buffer(numTasks, limits.bufferedBytes, control);
+  OrderedTileBuffer buffer(numTasks, numWorkers, limits.bufferedBytes, control);
   const bool wantsRows = sink.WantsRows();
   bool completed = false;
   {
     // Declared first, so that the buffer halts before the crew is waited for.
     std::unique_ptr<WorkerThreads::Crew> crew;
     HaltOnExit halt(buffer);
-    crew = WorkerThreads::Shared().Start(
+    crew = threads.Start(
         numWorkers, [&](uint32_t w) { Work(buffer, task, w, wantsRows, limits.batchBytes); });
     completed = buffer.Deliver(sink);
   }

@@ -7,6 +7,7 @@
 #include "search/SearchControl.h"
 #include "search/TaskSplitter.h"
 #include "search/TileSink.h"
+#include "search/WorkerThreads.h"
 
 // Runs numbered tasks on worker threads and hands their tiles to one sink in task order, each
 // task's in the order it produced them: the sequence one thread running the tasks one after
@@ -28,13 +29,13 @@ class OrderedTaskRunner {
 
   // Runs `task` as worker `worker` (below the thread count): a worker runs one task at a
   // time, so scratch kept per worker needs no locking. The tiles go into `out`; `splitter`
-  // adds tasks after the running one, under numbers it gives (those of tasks handed over are used again). A task may be
-  // given up part way (splitter.Requested() is kStop) and run again from its start, so running it
-  // must give the same tiles every time.
+  // adds tasks after the running one, under numbers it gives (those of tasks handed over are
+  // used again), and says kStop once the run has halted.
   using Task =
       std::function<void(uint32_t task, uint32_t worker, TileSink& out, TaskSplitter& splitter)>;
 
-  explicit OrderedTaskRunner(Limits limits) : limits(limits) {}
+  explicit OrderedTaskRunner(Limits limits, WorkerThreads& threads = WorkerThreads::Shared())
+      : limits(limits), threads(threads) {}
 
   // False when control.stopRequested cut the run short; the sink has then received a prefix
   // of the ordered tiles. An exception from a task or the sink stops every worker and is
@@ -46,5 +47,6 @@ class OrderedTaskRunner {
   bool RunOnCaller(uint32_t numTasks, const Task& task, TileSink& sink, SearchControl& control);
 
   Limits limits;
+  WorkerThreads& threads;
   Stats stats;
 };

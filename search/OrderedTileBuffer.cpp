@@ -13,9 +13,9 @@ constexpr std::chrono::milliseconds splitPatience{1};
 
 }  // namespace
 
-OrderedTileBuffer::OrderedTileBuffer(uint32_t numTasks, size_t bufferedBytes,
+OrderedTileBuffer::OrderedTileBuffer(uint32_t numTasks, uint32_t threads, size_t bufferedBytes,
                                      SearchControl& control)
-    : budget(bufferedBytes), control(control) {
+    : threads(std::max(1u, threads)), budget(bufferedBytes), control(control) {
   for (uint32_t t = 0; t < numTasks; ++t) {
     slots.emplace_back();
     if (t + 1 < numTasks) slots.back().next = t + 1;
@@ -30,26 +30,13 @@ bool OrderedTileBuffer::WaitUntil(std::unique_lock<std::mutex>& lock,
     if (Halted()) return false;
     cv.wait_for(lock, stopPollInterval);
   }
-  return true;
+  return !halted;
 }
 
 uint32_t OrderedTileBuffer::FirstFromFront(State state) const {
   for (uint32_t t = front; t != kNoTask; t = slots[t].next)
     if (slots[t].state == state) return t;
   return kNoTask;
-}
-
-bool OrderedTileBuffer::UnclaimedBefore(uint32_t task) const {
-  for (uint32_t t = front; t != kNoTask && t != task; t = slots[t].next)
-    if (slots[t].state == State::Unclaimed) return true;
-  return false;
-}
-
-uint32_t OrderedTileBuffer::LatestHolderAfter(uint32_t task) const {
-  uint32_t latest = kNoTask;
-  for (uint32_t t = slots[task].next; t != kNoTask; t = slots[t].next)
-    if (slots[t].readyBytes > 0 && !slots[t].hasSplit) latest = t;
-  return latest;
 }
 
 void OrderedTileBuffer::AskForSplit(bool anyTask) {
@@ -61,7 +48,7 @@ void OrderedTileBuffer::AskForSplit(bool anyTask) {
 
 uint32_t OrderedTileBuffer::TaskToClaim() const {
   // A planned task after a running one is claimed only while room is plentiful: its tiles
-  // wait for that one to end, and may be given up. Work split off on request is nearer.
+  // wait for that one to end. Work split off on request is nearer.
   bool afterRunning = false;
   for (uint32_t t = front; t != kNoTask; t = slots[t].next) {
     if (slots[t].state == State::Running) afterRunning = true;
@@ -71,10 +58,9 @@ uint32_t OrderedTileBuffer::TaskToClaim() const {
   return kNoTask;
 }
 
-bool OrderedTileBuffer::ClaimTask(Claim& claim) {
+bool OrderedTileBuffer::ClaimTask(uint32_t& task) {
   std::unique_lock lock(mutex);
   const auto waitingSince = std::chrono::steady_clock::now();
-  uint32_t task = kNoTask;
   while ((task = TaskToClaim()) == kNoTask) {
     if (Halted() || (running == 0 && FirstFromFront(State::Unclaimed) == kNoTask)) return false;
     // The earliest running task may be busy where it cannot split (a long existence search):
@@ -82,11 +68,8 @@ bool OrderedTileBuffer::ClaimTask(Claim& claim) {
     AskForSplit(std::chrono::steady_clock::now() - waitingSince > splitPatience);
     roomFreed.wait_for(lock, splitPatience);
   }
-  Slot& slot = slots[task];
-  slot.state = State::Running;
-  slot.yieldAsked = false;
+  slots[task].state = State::Running;
   ++running;
-  claim = {task, slot.run.load(), &slot.run};
   return true;
 }
 
@@ -97,29 +80,23 @@ uint32_t OrderedTileBuffer::NewSlot() {
   }
   const uint32_t task = handedOver.back();
   handedOver.pop_back();
-  Slot& slot = slots[task];
-  slot.state = State::Unclaimed;
-  slot.hasSplit = false;
-  slot.run.fetch_add(1);
+  slots[task].state = State::Unclaimed;
   return task;
 }
 
-bool OrderedTileBuffer::SplitOff(const Claim& claim, uint32_t count,
-                                 std::vector<uint32_t>& numbers) {
+bool OrderedTileBuffer::SplitOff(uint32_t task, uint32_t count, std::vector<uint32_t>& numbers) {
   std::unique_lock lock(mutex);
-  if (!Current(claim)) return false;
+  if (halted) return false;
   numbers.clear();
-  uint32_t previous = claim.task;
+  uint32_t previous = task;
   for (uint32_t k = 0; k < count; ++k) {
-    const uint32_t task = NewSlot();
-    Slot& added = slots[task];
-    added.splitOff = true;
-    added.next = slots[previous].next;
-    slots[previous].next = task;
-    previous = task;
-    numbers.push_back(task);
+    const uint32_t added = NewSlot();
+    slots[added].splitOff = true;
+    slots[added].next = slots[previous].next;
+    slots[previous].next = added;
+    previous = added;
+    numbers.push_back(added);
   }
-  slots[claim.task].hasSplit = true;
   wanted = false;
   lock.unlock();
   roomFreed.notify_all();
@@ -133,65 +110,38 @@ void OrderedTileBuffer::DropBatches(Slot& slot) {
   slot.readyBytes = 0;
 }
 
-void OrderedTileBuffer::GiveUp(uint32_t task) {
-  Slot& slot = slots[task];
-  ++stats.runsGivenUp;
-  DropBatches(slot);
-  if (slot.state == State::Running) --running;
-  slot.state = State::Unclaimed;
-  slot.run.fetch_add(1);
-  roomFreed.notify_all();
+bool OrderedTileBuffer::Admits(uint32_t task, size_t bytes) const {
+  const bool fits = bufferedBytes + bytes <= budget;
+  if (task == front) return fits || slots[front].readyHead == slots[front].ready.size();
+  // Running tasks between the front and this one each take a share off its room.
+  size_t share = budget;
+  for (uint32_t t = slots[front].next; t != task && t != kNoTask; t = slots[t].next)
+    if (slots[t].state == State::Running) share -= std::min(share, budget / threads);
+  return bufferedBytes + bytes <= share;
 }
 
-OrderedTileBuffer::Published OrderedTileBuffer::MakeRoom(std::unique_lock<std::mutex>& lock,
-                                                         const Claim& claim, size_t bytes) {
-  const uint32_t task = claim.task;
-  Slot& slot = slots[task];
-  while (Current(claim)) {
-    if (task == front) {
-      if (slot.readyBytes < budget) return Published::kTaken;
-    } else if (bufferedBytes == 0 || bufferedBytes + bytes <= budget) {
-      return Published::kTaken;
-    } else if (const uint32_t latest = LatestHolderAfter(task); latest != kNoTask) {
-      GiveUp(latest);
-      continue;
-    } else if (!slot.yieldAsked && UnclaimedBefore(task)) {
-      // Nearer work waits, and this task's tiles would leave last: it ends once it has
-      // split off the rest of its walk, going over the budget by this batch.
-      slot.yieldAsked = true;
-      return Published::kYield;
-    } else {
-      AskForSplit();
-    }
-    if (Halted()) return Published::kDropped;
-    roomFreed.wait_for(lock, stopPollInterval);
-  }
-  return Published::kDropped;
-}
-
-OrderedTileBuffer::Published OrderedTileBuffer::Publish(const Claim& claim, TileBatch&& batch,
-                                                        bool last) {
+bool OrderedTileBuffer::Publish(uint32_t task, TileBatch&& batch, bool last) {
   std::unique_lock lock(mutex);
-  // A run's last batch does not wait: it is at most a batch over the budget per worker.
-  const Published room =
-      batch.IsEmpty() || last ? Published::kTaken : MakeRoom(lock, claim, batch.Bytes());
-  if (room == Published::kDropped || !Current(claim)) return Published::kDropped;
-  Slot& slot = slots[claim.task];
+  Slot& slot = slots[task];
   if (!batch.IsEmpty()) {
     const size_t bytes = batch.Bytes();
+    if (!WaitUntil(lock, roomFreed, [&] { return Admits(task, bytes); })) return false;
     slot.ready.push_back(std::move(batch));
     slot.readyBytes += bytes;
     bufferedBytes += bytes;
     stats.peakBufferedBytes = std::max(stats.peakBufferedBytes, bufferedBytes);
+    stats.largestBatchBytes = std::max(stats.largestBatchBytes, bytes);
+    if (task == front) batchReady.notify_one();
   }
-  if (claim.task == front) batchReady.notify_one();
   if (last) {
     slot.state = State::Done;
     --running;
-    // Workers that wait for tasks may now learn that none is coming, or whom to ask.
+    batchReady.notify_one();
+    // Workers that wait for tasks may now learn that none is coming, or whom to ask; tasks
+    // behind this one get more room.
     roomFreed.notify_all();
   }
-  return room;
+  return !halted;
 }
 
 // The next batch of the task being handed over into `batch`, moving past tasks that have
@@ -201,9 +151,9 @@ bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
   while (true) {
     const bool ready = WaitUntil(lock, batchReady, [&] {
       return front == kNoTask || slots[front].readyHead < slots[front].ready.size() ||
-           slots[front].state == State::Done;
+             slots[front].state == State::Done;
     });
-    if (!ready || halted) return false;
+    if (!ready) return false;
     if (front == kNoTask) {
       finished = true;
       return false;

@@ -16,69 +16,52 @@
 // one sink in task order: the order of running the tasks one after the other. A running task
 // may split off new tasks that come right after it in that order.
 //
-// Memory goes to the tasks nearest the front (the task being handed over), as they are the
-// ones whose tiles leave soonest:
-// - producers claim the earliest unclaimed task in hand-over order (a planned task behind a
-//   running one only while room is plentiful); with none to claim, they ask the earliest
-//   running task to split;
-// - a task ahead of the front publishes only within `bufferedBytes`; to make room it gives
-//   up the latest task that holds tiles (which runs again from its start later); when it is
-//   the latest itself and earlier work waits to be claimed, it is asked to yield (split off
-//   the rest of its walk and end), else it waits;
-// - a task that has split off others cannot be given up, as its own part no longer matches
-//   the task it started as;
-// - the front is never given up and waits only for its own batches to be taken, and a
-//   run's last batch never waits, so the buffer passes its budget by at most a batch a
-//   worker besides the front's own.
-// Every wait also ends when the run halts: on a failure, a Halt, or control.stopRequested
-// (which is polled, as a signal handler sets it without notifying anyone).
+// Every batch, a task's last one included, is admitted against one count of the bytes held
+// back, which includes the batches of the task being handed over (the front):
+// - a batch of any other task waits until it fits within its share of the budget; the
+//   nearest running task's share is the whole budget, each running task between it and the
+//   front takes a 1/threads part off a later one's, so that tasks far ahead cannot take the
+//   room nearer ones need;
+// - the front's batch waits only while the front has an earlier batch not yet taken and the
+//   count would pass the budget.
+// So only the front passes the budget, by at most one batch: the count never exceeds the
+// budget plus the largest batch, and no task's work is thrown away to make room. Producers
+// claim the earliest unclaimed task in hand-over order (a planned task behind a running one
+// only while half the budget is free); with none to claim, they ask the earliest running
+// task to split. Every wait also ends when the run halts: on a failure, a Halt, or
+// control.stopRequested (which is polled, as a signal handler sets it without notifying).
 class OrderedTileBuffer {
  public:
   struct Stats {
     size_t peakBufferedBytes = 0;
-    // Runs given up to make room.
-    uint32_t runsGivenUp = 0;
+    size_t largestBatchBytes = 0;
   };
 
-  // One claimed run of a task; the task may be given up and claimed again as another run.
-  struct Claim {
-    uint32_t task = 0;
-    uint32_t run = 0;
-    // Changes from `run` once the run is given up.
-    const std::atomic<uint32_t>* currentRun = nullptr;
-    bool GivenUp() const { return currentRun->load(std::memory_order_relaxed) != run; }
-  };
+  OrderedTileBuffer(uint32_t numTasks, uint32_t threads, size_t bufferedBytes,
+                    SearchControl& control);
 
-  OrderedTileBuffer(uint32_t numTasks, size_t bufferedBytes, SearchControl& control);
-
-  // The next task to run; false when none is left (and no running task can split off more)
-  // or halted.
-  bool ClaimTask(Claim& claim);
+  // The next task to run into `task`; false when none is left (and no running task can split
+  // off more) or halted.
+  bool ClaimTask(uint32_t& task);
   // Whether a producer waits for work that this task could split off.
   bool WantsTasks(uint32_t task) const {
     if (!wanted.load(std::memory_order_relaxed)) return false;
     const uint32_t asked = splitTask.load(std::memory_order_relaxed);
     return asked == task || asked == kAnyTask;
   }
-  // Adds `count` tasks right after the claimed one, their numbers in `numbers` in hand-over
-  // order: new ones, or those of tasks handed over. False when the run has been given up.
-  bool SplitOff(const Claim& claim, uint32_t count, std::vector<uint32_t>& numbers);
-  enum class Published {
-    kTaken,
-    // Taken, and the run should split off the rest of its walk and end.
-    kYield,
-    // The run was given up or the whole run halted: its later tiles are not wanted.
-    kDropped,
-  };
-  // Adds a batch of the claimed run's tiles; `last` when the run has ended. May wait for
-  // room.
-  Published Publish(const Claim& claim, TileBatch&& batch, bool last);
+  // Adds `count` tasks right after the running `task`, their numbers in `numbers` in
+  // hand-over order: new ones, or those of tasks handed over. False once halted.
+  bool SplitOff(uint32_t task, uint32_t count, std::vector<uint32_t>& numbers);
+  // Adds a batch of the running task's tiles once it is admitted; `last` when the task has
+  // ended. False when the run halted: its later tiles are not wanted.
+  bool Publish(uint32_t task, TileBatch&& batch, bool last);
   // Hands the tiles over in task order, on the calling thread, until every task has ended
   // (true) or the run halts or is stopped (false: the sink got a prefix of the order).
   bool Deliver(TileSink& sink);
   // Makes every wait return false; the first failure given is kept for RethrowFailure.
   void Halt(std::exception_ptr failure = nullptr);
   void RethrowFailure() const;
+  bool Halted() const { return halted || StopRequested(); }
   // Read once producers and the deliverer are done.
   const Stats& GetStats() const { return stats; }
 
@@ -94,32 +77,20 @@ class OrderedTileBuffer {
     size_t readyHead = 0;
     size_t readyBytes = 0;
     State state = State::Unclaimed;
-    bool hasSplit = false;
     bool splitOff = false;
-    // The running run was asked to end by splitting off the rest of its walk.
-    bool yieldAsked = false;
-    // Goes on counting when the slot is used again, so that no old claim matches it.
-    std::atomic<uint32_t> run{0};
     // The task after this one in hand-over order.
     uint32_t next = kNoTask;
   };
 
   bool StopRequested() const { return control.stopRequested.load(); }
-  bool Halted() const { return halted || StopRequested(); }
   template <class Ready>
   bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Ready ready);
-  bool Current(const Claim& claim) const { return !halted && !claim.GivenUp(); }
   // The first task from the front on that is in `state`, or kNoTask.
   uint32_t FirstFromFront(State state) const;
   // The unclaimed task a producer should claim now, or kNoTask.
   uint32_t TaskToClaim() const;
-  // Whether an unclaimed task comes before `task` in hand-over order.
-  bool UnclaimedBefore(uint32_t task) const;
-  // The last task after `task` that holds tiles and may be given up, or kNoTask.
-  uint32_t LatestHolderAfter(uint32_t task) const;
-  // Frees room for `bytes` more of the claimed task's tiles, or says why not.
-  Published MakeRoom(std::unique_lock<std::mutex>& lock, const Claim& claim, size_t bytes);
-  void GiveUp(uint32_t task);
+  // Whether `bytes` more of `task`'s tiles may be held back now.
+  bool Admits(uint32_t task, size_t bytes) const;
   void DropBatches(Slot& slot);
   // A slot for a new task: a handed-over one, or a new one.
   uint32_t NewSlot();
@@ -127,6 +98,7 @@ class OrderedTileBuffer {
   void AskForSplit(bool anyTask = false);
   bool TakeNext(TileBatch& batch);
 
+  const uint32_t threads;
   const size_t budget;
   SearchControl& control;
   std::mutex mutex;
@@ -142,7 +114,7 @@ class OrderedTileBuffer {
   // The task whose tiles are being handed over.
   uint32_t front = kNoTask;
   size_t bufferedBytes = 0;
-  bool halted = false;
+  std::atomic<bool> halted{false};
   bool finished = false;
   std::exception_ptr failure;
   Stats stats;

@@ -5,6 +5,10 @@
 void TaskWalk::Reset(uint32_t maxDepth) {
   walkedIdx.assign(maxDepth + 1, 0);
   walkEnd.assign(maxDepth + 1, 0);
+  walkFirst.assign(maxDepth + 1, 0);
+  levelBegan.assign(maxDepth + 1, {});
+  candidateBegan.assign(maxDepth + 1, {});
+  buildTime.assign(maxDepth + 1, {});
   taskRoute.clear();
   splitter = nullptr;
   list = nullptr;
@@ -18,7 +22,10 @@ void TaskWalk::StartTask(const SubtreeTask& task, TaskSplitter* taskSplitter,
   splitter = taskSplitter;
   list = taskList;
   walkedIdx[0] = task.route[0];
+  walkFirst[0] = task.route[0];
   walkEnd[0] = task.route.size() == 1 ? task.end : task.route[0] + 1;
+  // The search visits the top-level candidate itself; the shared top level costs nothing.
+  if (splitter != nullptr) levelBegan[0] = candidateBegan[0] = Clock::now();
 }
 
 uint32_t TaskWalk::Begin(uint32_t depth, std::span<const uint32_t> route, uint32_t count) {
@@ -28,27 +35,54 @@ uint32_t TaskWalk::Begin(uint32_t depth, std::span<const uint32_t> route, uint32
   if (route.size() > 1) end = first + 1;
   if (route.size() == 1) end = taskEnd;
   walkEnd[depth] = std::min(end, count);
+  walkFirst[depth] = first;
+  if (splitter != nullptr && depth > 0) {
+    levelBegan[depth] = Clock::now();
+    buildTime[depth] = levelBegan[depth] - candidateBegan[depth - 1];
+  }
   return first;
 }
 
 bool TaskWalk::Visit(uint32_t depth, uint32_t idx, std::span<const uint32_t> route) {
   walkedIdx[depth] = idx;
   if (splitter == nullptr) return true;
-  const TaskSplitter::Request request = splitter->Requested();
-  if (request != TaskSplitter::Request::kStop) {
-    // On the route, the task walks one candidate, and nothing splits off there.
-    if (route.size() > 1) return true;
-    // A part starting at a first child would record its parent's tile again: a yield waits
-    // for a later candidate, which comes within one descent.
-    if (request != TaskSplitter::Request::kYield || idx == 0) {
-      if (request == TaskSplitter::Request::kSplit) SplitOff(depth, idx + 1);
+  candidateBegan[depth] = Clock::now();
+  switch (splitter->Requested()) {
+    case TaskSplitter::Request::kNone:
+      return true;
+    case TaskSplitter::Request::kSplit: {
+      // On the route, the task walks one candidate, and nothing splits off there.
+      uint32_t level = 0, from = 0;
+      if (route.size() <= 1 && ChooseSplit(depth, level, from)) SplitOff(level, from);
       return true;
     }
-    // Refused only once the task has been given up, which ends it as well.
-    SplitOff(depth, idx);
+    case TaskSplitter::Request::kStop:
+      break;
   }
   // Every level's walk ends here.
   std::fill(walkEnd.begin(), walkEnd.end(), 0);
+  return false;
+}
+
+bool TaskWalk::ChooseSplit(uint32_t depth, uint32_t& level, uint32_t& from) const {
+  const Clock::time_point now = Clock::now();
+  Clock::duration rebuild{};
+  for (uint32_t d = 1; d <= WalkLevel(); ++d) rebuild += buildTime[d];
+  // The shallowest levels hold the largest subtrees and need the least rebuilding.
+  for (uint32_t d = WalkLevel(); d <= depth; ++d) {
+    if (d > WalkLevel()) rebuild += buildTime[d];
+    const uint32_t first = walkedIdx[d] + 1;
+    if (first >= walkEnd[d]) continue;
+    // The later half stays with the part (the earlier candidates have more rows): both
+    // halves can split again, so that waiting workers get work in a few steps, not one by one.
+    const uint32_t cut = first + (walkEnd[d] - first) / 2;
+    const uint32_t started = walkedIdx[d] - walkFirst[d] + 1;
+    const Clock::duration perCandidate = (now - levelBegan[d]) / started;
+    if (perCandidate * (walkEnd[d] - cut) < rebuild) continue;
+    level = d;
+    from = cut;
+    return true;
+  }
   return false;
 }
 
@@ -58,7 +92,7 @@ bool TaskWalk::OwnsTile(std::span<const uint32_t> below) {
 
 bool TaskWalk::SplitOff(uint32_t depth, uint32_t from) {
   // The task's last route level walks a range; the levels below it walk everything.
-  const uint32_t walkLevel = static_cast<uint32_t>(taskRoute.size()) - 1;
+  const uint32_t walkLevel = WalkLevel();
   std::vector<SubtreeTask> rest;
   // In search order: the candidates here from `from` on first, then the later siblings of
   // each level above.

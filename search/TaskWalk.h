@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -10,6 +11,12 @@
 // its walk off when workers wait: per depth, the candidate walked and where the walk ends.
 // Without a task (a sequential run) every level walks all its candidates. The route handed
 // to a level is the part of the task's route from that level on.
+//
+// A split-off part must first rebuild the levels along its route, which on sparse data with
+// a large top-level item costs more than walking a few of its candidates. So a task that may
+// split times its walk: what building each level on its path took, and how long its
+// candidates take so far; it hands on a part only when the part's expected walk outweighs
+// that rebuilding.
 class TaskWalk {
  public:
   void Reset(uint32_t maxDepth);
@@ -19,9 +26,8 @@ class TaskWalk {
   // The first candidate of `count` that level `depth` walks; the walk ends before End(depth).
   uint32_t Begin(uint32_t depth, std::span<const uint32_t> route, uint32_t count);
   uint32_t End(uint32_t depth) const { return walkEnd[depth]; }
-  // Notes the candidate walked at `depth`; splits off what follows it when workers wait.
-  // False when the task has been given up, or has handed the candidate and the rest of its
-  // walk on: the walk ends without walking the candidate.
+  // Notes the candidate walked at `depth`; splits off part of what follows it when workers
+  // wait. False when the run has halted: the walk ends without walking the candidate.
   bool Visit(uint32_t depth, uint32_t idx, std::span<const uint32_t> route);
   // The route below each candidate a level walks.
   static std::span<const uint32_t> Below(std::span<const uint32_t> route) {
@@ -37,8 +43,15 @@ class TaskWalk {
   }
 
  private:
-  // Splits off the walk from candidate `from` at `depth` on; false when refused.
+  using Clock = std::chrono::steady_clock;
+
+  // The shallowest level at or below `depth` from which handing on a part pays, with where
+  // that part starts; false when none does.
+  bool ChooseSplit(uint32_t depth, uint32_t& level, uint32_t& from) const;
+  // Splits off the walk from candidate `from` at `depth` on, with the later siblings at each
+  // level above; false when refused.
   bool SplitOff(uint32_t depth, uint32_t from);
+  uint32_t WalkLevel() const { return static_cast<uint32_t>(taskRoute.size()) - 1; }
 
   std::vector<uint32_t> taskRoute;
   uint32_t taskEnd = 0;
@@ -47,4 +60,10 @@ class TaskWalk {
   SubtreeTaskList* list = nullptr;
   std::vector<uint32_t> walkedIdx;
   std::vector<uint32_t> walkEnd;
+  // Timed only while a task may split: per depth, the first candidate the level walks, when
+  // its walk began, when its current candidate began, and the time building it took.
+  std::vector<uint32_t> walkFirst;
+  std::vector<Clock::time_point> levelBegan;
+  std::vector<Clock::time_point> candidateBegan;
+  std::vector<Clock::duration> buildTime;
 };

@@ -29,12 +29,15 @@ std::unique_ptr<WorkerThreads::Crew> WorkerThreads::Start(uint32_t size,
     try {
       thread = &Borrow();
     } catch (...) {
-      // Without a thread for the rest, the crew must not wait for them.
+      // The crew must not wait for jobs that never start. Its running jobs go on: waiting
+      // for them here could wait for whoever takes their results, which has not begun.
       crew->finished.count_down(size - w);
-      throw;
+      if (w == 0) throw;
+      return crew;
     }
     thread->crew = crew.get();
     thread->index = w;
+    ++crew->started;
     thread->assigned.notify_one();
   }
   return crew;
@@ -59,7 +62,7 @@ WorkerThreads::Thread& WorkerThreads::Borrow() {
   }
   Thread* thread = all.emplace_back(std::make_unique<Thread>()).get();
   try {
-    thread->thread = std::thread([this, thread] { Serve(*thread); });
+    thread->thread = starter([this, thread] { Serve(*thread); });
   } catch (...) {
     all.pop_back();
     throw;

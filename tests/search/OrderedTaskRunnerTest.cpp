@@ -113,12 +113,21 @@ std::vector<Mark> UnitMarks(uint32_t units, uint32_t perUnit) {
   return marks;
 }
 
-// What a run may hold back at most: the budget twice (tasks ahead, and the task being handed
-// over on its own), plus one batch per worker and one for that task; a batch may reach twice
-// its size as its arrays double.
-size_t BufferBound(const Limits& limits) {
-  const size_t largestBatch = 2 * limits.batchBytes + 256;
-  return 2 * limits.bufferedBytes + (limits.threads + 1) * largestBatch;
+// What a run may hold back at most: only the task being handed over passes the budget, by
+// one batch.
+size_t BufferBound(const Limits& limits, const OrderedTaskRunner::Stats& stats) {
+  return limits.bufferedBytes + stats.largestBatchBytes;
+}
+
+// Waits up to ten seconds for `done`; false when it did not come.
+template <class Done>
+bool AwaitTrue(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 TEST(OrderedTaskRunner, HandsTilesOverInTaskOrderWithinTheBuffer) {
@@ -156,37 +165,41 @@ TEST(OrderedTaskRunner, HandsTilesOverInTaskOrderWithinTheBuffer) {
     EXPECT_EQ(sink.foreignCalls, 0u) << "the sink is called on the caller's thread only";
     EXPECT_EQ(sink.badRows, 0u);
     EXPECT_EQ(tasks.workerClashes, 0u) << "a worker index ran two tasks at once";
-    EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits));
+    EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits, runner.GetStats()));
   }
 }
 
 TEST(OrderedTaskRunner, TasksFarAheadWaitWhileTheFirstIsSlow) {
-  // The first task starts late; the others could buffer megabytes in the meantime, and
-  // those furthest ahead are given up to make room for nearer ones.
+  // The first task starts only once every task ahead of it that has started is stuck handing
+  // over tiles: they could buffer megabytes meanwhile, but wait within the budget, and none
+  // of their work is thrown away.
   const Limits limits{4, 1 << 14, 1 << 11};
   constexpr uint32_t numTasks = 40;
   constexpr uint32_t tilesPerTask = 20000;
-  std::atomic<uint32_t> tasksEnded{0};
+  std::atomic<uint32_t> runs{0};
+  std::atomic<uint32_t> inTake{0};
+  bool othersStuck = false;
   auto task = [&](uint32_t t, uint32_t, TileSink& out, TaskSplitter& splitter) {
-    if (t == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ++runs;
+    if (t == 0) othersStuck = AwaitTrue([&] { return runs > 1 && inTake == runs - 1; });
     for (uint32_t k = 0; k < tilesPerTask && !Stopped(splitter); ++k) {
       const uint32_t items[2] = {t, k};
       FoundTile tile;
       tile.items = items;
+      if (t != 0) ++inTake;
       out.Take(tile);
+      if (t != 0) --inTake;
     }
-    ++tasksEnded;
   };
   OrderedTaskRunner runner(limits);
   MarkSink sink;
   SearchControl control;
   ASSERT_TRUE(runner.Run(numTasks, task, sink, control));
   ASSERT_EQ(sink.marks, UnitMarks(numTasks, tilesPerTask));
-  EXPECT_GE(tasksEnded, numTasks);
-  EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits));
-  EXPECT_GT(runner.GetStats().peakBufferedBytes, 0u);
-  EXPECT_GT(runner.GetStats().runsGivenUp, 0u);
-  EXPECT_EQ(tasksEnded, numTasks + runner.GetStats().runsGivenUp) << "each run given up runs once more";
+  EXPECT_TRUE(othersStuck) << "tasks ahead were never held back";
+  EXPECT_EQ(runs, numTasks) << "a task ran more than once";
+  EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits, runner.GetStats()));
+  EXPECT_GT(runner.GetStats().peakBufferedBytes, limits.bufferedBytes / 2);
 }
 
 TEST(OrderedTaskRunner, OutputStreamsBeforeTheTasksEnd) {
@@ -196,12 +209,7 @@ TEST(OrderedTaskRunner, OutputStreamsBeforeTheTasksEnd) {
   MarkSink sink;
   bool sawTaskZeroStream = false;
   bool sawStreamBeforeLast = false;
-  auto waitForSink = [&sink] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (sink.taken == 0 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return sink.taken > 0;
-  };
+  auto waitForSink = [&sink] { return AwaitTrue([&] { return sink.taken > 0; }); };
   auto task = [&](uint32_t t, uint32_t, TileSink& out, TaskSplitter&) {
     for (uint32_t k = 0; k < 1000; ++k) {
       const uint32_t items[2] = {t, k};
@@ -258,12 +266,13 @@ TEST(OrderedTaskRunner, FailuresReachTheCaller) {
 }
 
 // Tasks over ranges of units, each unit a few tiles; a task asked for work splits the rest of
-// its range in two halves that follow it. A task given up ends. The range is task
-// `rangeTask`'s; the tasks before it have none.
+// its range in two halves that follow it. The range is task `rangeTask`'s; the tasks before
+// it have none. That task waits after its first unit until it is asked, so that every run
+// splits.
 class SplittingTasks {
  public:
   SplittingTasks(uint32_t units, uint32_t tilesPerUnit, uint32_t rangeTask = 0)
-      : tilesPerUnit(tilesPerUnit) {
+      : tilesPerUnit(tilesPerUnit), rangeTask(rangeTask) {
     ranges.resize(rangeTask, {0, 0});
     ranges.push_back({0, units});
   }
@@ -271,6 +280,8 @@ class SplittingTasks {
   void Run(uint32_t task, TileSink& out, TaskSplitter& splitter) {
     auto [first, last] = Range(task);
     for (uint32_t u = first; u < last && !Stopped(splitter); ++u) {
+      if (task == rangeTask && u == first + 1)
+        AwaitTrue([&] { return splitter.Requested() != TaskSplitter::Request::kNone; });
       const bool asked = splitter.Requested() == TaskSplitter::Request::kSplit;
       if (u > first && last - u > 1 && asked && SplitOff(splitter, u, last))
         last = u + 1;
@@ -306,6 +317,7 @@ class SplittingTasks {
   }
 
   const uint32_t tilesPerUnit;
+  const uint32_t rangeTask;
   std::mutex mutex;
   std::vector<std::pair<uint32_t, uint32_t>> ranges;
 };
@@ -324,18 +336,18 @@ TEST(OrderedTaskRunner, SplitOffTasksFollowTheirTask) {
     ASSERT_TRUE(runner.Run(1, task, sink, control));
     ASSERT_EQ(sink.marks, UnitMarks(300, 20));
     EXPECT_GT(tasks.splits, 0u) << "idle workers never asked for work";
-    EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits));
+    EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits, runner.GetStats()));
   }
 }
 
 TEST(OrderedTaskRunner, AnyRunningTaskSplitsWhileTheEarliestCannot) {
-  // Task 0 sleeps where it cannot split; idle workers still get task 1's range.
+  // Task 0 waits where it cannot split until task 1 has split for the idle workers.
   SplittingTasks tasks(200, 5, 1);
   OrderedTaskRunner runner({4, 1 << 16, 1 << 10});
   MarkSink sink;
   SearchControl control;
   auto task = [&](uint32_t t, uint32_t, TileSink& out, TaskSplitter& splitter) {
-    if (t == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (t == 0) AwaitTrue([&] { return tasks.splits > 0; });
     tasks.Run(t, out, splitter);
   };
   ASSERT_TRUE(runner.Run(2, task, sink, control));

@@ -29,7 +29,7 @@ class TextSink : public TileSink {
   bool wantsRows;
 };
 
-// A buffer of a few tiles makes the runner give up, rerun and yield tasks all the time.
+// A buffer of a few tiles keeps tasks ahead waiting for room all the time.
 constexpr size_t kTinyBuffer = 512;
 constexpr size_t kTinyBatch = 48;
 
