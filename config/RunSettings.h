@@ -8,6 +8,7 @@ class Config;
 // fills every field, so the defaults live in the table alone.
 struct RunSettings {
   std::string dbname;
+  std::string inputFormat;
   uint32_t minArea = 0;
   uint32_t topk = 0;
   uint32_t minTileLength = 0;

@@ -16,9 +16,15 @@ constexpr uint64_t kMaxThreads = 1024;
 const std::array kSettings = {
     Setting{"dbname", "dataset", 0, SettingKind::kText, &RunSettings::dbname,
             MineKeyword::kNo, "", "", "DATASET",
-            "the dataset: a FIMI file (.dat) or a native database file (.db, also a bare name "
-            "in a configuration), either optionally gzip-compressed (.gz); written as the "
-            "database line"},
+            "the dataset: a FIMI file (.dat), a basket file of words (.basket, .csv) or a native "
+            "database file (.db, also a bare name in a configuration), each optionally "
+            "gzip-compressed (.gz), or - for standard input; written as the database line"},
+    Setting{"inputFormat", "input-format", 0, SettingKind::kChoice, &RunSettings::inputFormat,
+            MineKeyword::kNo, "", "", "FORMAT",
+            "the dataset's format: fimi (numbers), basket (words separated by blanks, tabs or "
+            "commas) or native; empty: told by the extension (.dat, .basket or .csv, .db), "
+            "fimi for - (standard input)",
+            0, 0, "fimi|basket|native"},
     Setting{"minarea", "min-area", 0, SettingKind::kNumber, &RunSettings::minArea,
             MineKeyword::kYes, "2", "", "N",
             "smallest area (support x length) of a written tile", 0, kNoLimit},

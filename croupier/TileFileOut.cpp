@@ -1,6 +1,7 @@
 #include "croupier/TileFileOut.h"
 
 #include "croupier/TileMiner.h"
+#include "db/ItemTranslator.h"
 
 namespace {
 
@@ -50,6 +51,10 @@ void TileFileOut::WriteFinalStatistics() {
 
 void TileFileOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t,
                                uint64_t area) {
+  if (itemWords != nullptr) {
+    WriteWordPattern(length, items, area);
+    return;
+  }
   // "length: ", every item and a blank, "(area)\n": at most 13 + 11 * length + 23 characters.
   char* at = text.Reserve(36 + 11 * static_cast<size_t>(length));
   if (writeLengths) {
@@ -66,6 +71,22 @@ void TileFileOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t,
   *at++ = ')';
   *at++ = '\n';
   text.Advance(at);
+  ++numPatterns;
+  Tick();
+}
+
+void TileFileOut::WriteWordPattern(uint32_t length, const uint32_t* items, uint64_t area) {
+  if (writeLengths) {
+    text.AppendNumber(static_cast<int32_t>(length));
+    text.Append(": ");
+  }
+  for (uint32_t i = 0; i < length; ++i) {
+    text.Append(itemWords->WordOfValue(items[i]));
+    text.Append(' ');
+  }
+  text.Append('(');
+  text.AppendNumber(area);
+  text.Append(")\n");
   ++numPatterns;
   Tick();
 }

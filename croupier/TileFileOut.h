@@ -18,6 +18,8 @@ class TileFileOut : public TileOutput, public FileOut {
                     uint64_t area) override;
 
  private:
+  // A tile line with the items' words, as they are: words hold no blanks.
+  void WriteWordPattern(uint32_t length, const uint32_t* items, uint64_t area);
   // One "name: value" setup line; the settings are written signed, as stored files have them.
   void WriteSetting(const char* name, uint32_t value);
 

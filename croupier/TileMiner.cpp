@@ -4,6 +4,7 @@
 #include "croupier/TileOutputSink.h"
 #include "croupier/TileSinkPair.h"
 #include "db/Database.h"
+#include "db/ItemTranslator.h"
 #include "support/FileUtils.h"
 
 TileMiner::TileMiner(Config* config) : TileMiner(ReadRunSettings(*config)) {}
@@ -74,6 +75,7 @@ SearchOutcome TileMiner::MineInto(Database& db, TileOutput& out, SearchControl& 
   database = &db;
   header.numTilesFound = 0;
   header.maxLengthFound = 0;
+  out.SetItemWords(translator != nullptr && translator->HasWords() ? translator : nullptr);
   TileOutputSink sink(out, translator, header.numTilesFound, header.maxLengthFound);
   sink.StopOnWriteFailure(searchControl);
   SearchOutcome outcome = SearchOutcome::Stopped;

@@ -3,6 +3,8 @@
 
 #include "croupier/PatternOutput.h"
 
+class ItemTranslator;
+
 // Where the tile miner hands its tiles: a pattern file or an in-memory collection.
 class TileOutput : public virtual PatternOutput {
  public:
@@ -10,4 +12,10 @@ class TileOutput : public virtual PatternOutput {
   // `items` holds `length` item values, in the order they are to be written.
   virtual void WritePattern(uint32_t length, const uint32_t* items, uint32_t support,
                             uint64_t area) = 0;
+  // Item values that stand for words (a basket dataset): the writers write the words of
+  // `words` (not owned; null for numbers), escaped as their format needs.
+  void SetItemWords(const ItemTranslator* words) { itemWords = words; }
+
+ protected:
+  const ItemTranslator* itemWords = nullptr;
 };

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "db/ItemTranslator.h"
+#include "support/RecordText.h"
+
 TileRecordOut::TileRecordOut(const std::string& path)
     : PatternOutput(nullptr), out(path), text(out.Stream()) {
   if (!out.IsOpen())
@@ -33,6 +36,10 @@ void TileRecordOut::AppendItems(const uint32_t* items, uint32_t length, char sep
   }
 }
 
+const std::string& TileRecordOut::WordOf(uint32_t value) const {
+  return itemWords->WordOfValue(value);
+}
+
 // PatternOutput is a virtual base: every writer class names its constructor.
 TileCsvOut::TileCsvOut(const std::string& path) : PatternOutput(nullptr), TileRecordOut(path) {
   text.Append("length,support,area,items\n");
@@ -46,7 +53,19 @@ void TileCsvOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t s
   text.Append(',');
   text.AppendNumber(area);
   text.Append(',');
-  AppendItems(items, length, ' ');
+  if (itemWords != nullptr) {
+    // The blank-separated words are one field, quoted when a word needs it.
+    std::string words;
+    for (uint32_t i = 0; i < length; ++i) {
+      if (i > 0) words += ' ';
+      words += WordOf(items[i]);
+    }
+    field.clear();
+    AppendCsvField(field, words);
+    text.Append(field);
+  } else {
+    AppendItems(items, length, ' ');
+  }
   text.Append('\n');
   ++numPatterns;
   Tick();
@@ -58,7 +77,16 @@ TileJsonlOut::TileJsonlOut(const std::string& path)
 void TileJsonlOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t support,
                                 uint64_t area) {
   text.Append("{\"items\":[");
-  AppendItems(items, length, ',');
+  if (itemWords != nullptr) {
+    field.clear();
+    for (uint32_t i = 0; i < length; ++i) {
+      if (i > 0) field += ',';
+      AppendJsonString(field, WordOf(items[i]));
+    }
+    text.Append(field);
+  } else {
+    AppendItems(items, length, ',');
+  }
   text.Append("],\"length\":");
   text.AppendNumber(length);
   text.Append(",\"support\":");

@@ -21,9 +21,12 @@ class TileRecordOut : public TileOutput {
  protected:
   // Appends the items, separated by `separator`.
   void AppendItems(const uint32_t* items, uint32_t length, char separator);
+  // The word of item value `value`, with item words set.
+  const std::string& WordOf(uint32_t value) const;
 
   AtomicOutputFile out;
   WriteBuffer text;
+  std::string field;  // an escaped field, kept for its room
 };
 
 // "length,support,area,items" with the items separated by blanks, after a header line.

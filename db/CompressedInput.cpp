@@ -1,5 +1,7 @@
 #include "db/CompressedInput.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <climits>
@@ -19,25 +21,7 @@ ssize_t ReadGzip(void* cookie, char* buffer, size_t size) {
   return error == Z_OK ? 0 : -1;
 }
 
-// The readers only rewind; zlib seeks forward in the decompressed data, or starts over.
-int SeekGzip(void* cookie, off64_t* offset, int whence) {
-  const z_off_t position = gzseek(static_cast<gzFile>(cookie), *offset, whence);
-  if (position < 0) return -1;
-  *offset = position;
-  return 0;
-}
-
 int CloseGzip(void* cookie) { return gzclose(static_cast<gzFile>(cookie)) == Z_OK ? 0 : EOF; }
-
-FILE* OpenGzip(const std::string& path) {
-  gzFile compressed = gzopen(path.c_str(), "rb");
-  if (compressed == nullptr) return nullptr;
-  gzbuffer(compressed, 1 << 17);
-  const cookie_io_functions_t functions = {ReadGzip, nullptr, SeekGzip, CloseGzip};
-  FILE* file = fopencookie(compressed, "r", functions);
-  if (file == nullptr) gzclose(compressed);
-  return file;
-}
 
 }  // namespace
 
@@ -50,6 +34,21 @@ std::string WithoutGzipSuffix(const std::string& name) {
   return IsGzipName(name) ? name.substr(0, name.size() - kGzipSuffix.size()) : name;
 }
 
+bool IsStandardInput(const std::string& path) { return path == "-" || path == "/dev/stdin"; }
+
 FILE* OpenForReading(const std::string& path) {
-  return IsGzipName(path) ? OpenGzip(path) : std::fopen(path.c_str(), "r");
+  // Standard input stays open for the caller: the stream closes a copy of it.
+  const int fd = IsStandardInput(path) ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY);
+  if (fd < 0) return nullptr;
+  // zlib passes data without the gzip magic bytes through unchanged.
+  gzFile stream = gzdopen(fd, "rb");
+  if (stream == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  gzbuffer(stream, 1 << 17);
+  const cookie_io_functions_t functions = {ReadGzip, nullptr, nullptr, CloseGzip};
+  FILE* file = fopencookie(stream, "r", functions);
+  if (file == nullptr) gzclose(stream);
+  return file;
 }

@@ -12,7 +12,12 @@ class ItemTranslator;
 enum DatabaseType { Plain = 0, Classed = 1 };
 
 // Database file formats by code; extension "db" for Qel, "dat" for Fimi.
-enum DbFileType : int32_t { DbFileTypeUnknown = 0, DbFileTypeQel = 1, DbFileTypeFimi = 2 };
+enum DbFileType : int32_t {
+  DbFileTypeUnknown = 0,
+  DbFileTypeQel = 1,
+  DbFileTypeFimi = 2,
+  DbFileTypeBasket = 3,  // words as items; extensions "basket" and "csv"
+};
 
 // Whether item values are translated when a file is read or written.
 enum DatabaseTranslationType : int32_t {
@@ -61,9 +66,11 @@ class Database : public ItemSetSizes {
   // The file RetrieveDatabase reads for `name` (the working directory, then a folder named
   // after the dataset); throws as RetrieveDatabase does when there is none.
   static std::string LocateDatabaseFile(const std::string& name, DbFileType dbFileType);
-  // The file at `path`, not looked up: the format comes from the extension, .dat or .db,
-  // either optionally followed by .gz for a gzip-compressed file.
-  static Database* ReadDatabaseFile(const std::string& path, ItemSetType itemSetType);
+  // The file at `path`, not looked up, or standard input for "-": the format is `format`, or
+  // else told by the extension (.dat, .basket, .csv or .db, either optionally followed by .gz),
+  // FIMI for standard input. gzip data is recognised by its first bytes.
+  static Database* ReadDatabaseFile(const std::string& path, ItemSetType itemSetType,
+                                    DbFileType format = DbFileTypeUnknown);
   static Database* ReadDatabase(const std::string& filename, const std::string& directory,
                                 ItemSetType itemSetType, DbFileType dbFileType,
                                 DatabaseTranslationType translationType);

@@ -11,7 +11,9 @@
 
 namespace {
 
-bool IsKnownType(DbFileType type) { return type == DbFileTypeQel || type == DbFileTypeFimi; }
+bool IsKnownType(DbFileType type) {
+  return type == DbFileTypeQel || type == DbFileTypeFimi || type == DbFileTypeBasket;
+}
 
 // A bare name means the native format unless a file type says otherwise.
 std::string DefaultExtension(DbFileType type) {
@@ -38,13 +40,27 @@ void StripLeadingDot(std::string& extension) {
 void ApplyTranslation(DbFile& file, DatabaseTranslationType translation, const char* prefix) {
   const DbFileType type = file.GetType();
   if (translation == DbTranslate ||
-      (translation == DbTranslateByFileType && type == DbFileTypeFimi))
+      (translation == DbTranslateByFileType && type != DbFileTypeQel))
     file.SetTranslate();
   else if (translation == DbNoTranslation ||
            (translation == DbTranslateByFileType && type == DbFileTypeQel))
     file.SetNoTranslation();
   else
     throw std::string(prefix) + "Unknown DatabaseTranslationType.";
+}
+
+// Reads `path` as a file of `type`; the database is named after `file` without its extensions.
+Database* ReadAs(DbFileType type, const std::string& path, const std::string& file,
+                 ItemSetType itemSetType, DatabaseTranslationType translation,
+                 const char* prefix) {
+  std::unique_ptr<DbFile> dbFile(DbFile::Create(type));
+  ApplyTranslation(*dbFile, translation, prefix);
+  dbFile->SetItemSetType(itemSetType == ItemSetTypeUnknown ? ItemSetTypeBM128 : itemSetType);
+  std::unique_ptr<Database> database(dbFile->Read(path));
+  if (!database) throw std::string(prefix) + "Could not read input database: " + path;
+  const std::string plain = WithoutGzipSuffix(file);
+  database->SetName(plain.substr(0, plain.rfind('.')));
+  return database.release();
 }
 
 }  // namespace
@@ -97,18 +113,25 @@ std::string Database::LocateDatabaseFile(const std::string& name, DbFileType dbF
   return inDirectory;
 }
 
-Database* Database::ReadDatabaseFile(const std::string& path, ItemSetType itemSetType) {
+Database* Database::ReadDatabaseFile(const std::string& path, ItemSetType itemSetType,
+                                     DbFileType format) {
   const size_t slash = path.find_last_of("/\\");
   const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   const std::string file = path.substr(directory.size());
-  const DbFileType type = TypeOfName(file);
+  const bool standardInput = IsStandardInput(path);
+  // Standard input has no name to tell its format: FIMI unless told otherwise.
+  const DbFileType type = format != DbFileTypeUnknown ? format
+                          : standardInput             ? DbFileTypeFimi
+                                                      : TypeOfName(file);
   if (!IsKnownType(type))
     throw "Database::ReadDatabaseFile - Unknown database encoding of '" + path +
-        "': name a .dat or .db file, optionally compressed (.gz).";
-  if (!FileUtils::FileExists(path))
+        "': name a .dat, .basket, .csv or .db file, optionally compressed (.gz), or give "
+        "--input-format.";
+  if (!standardInput && !FileUtils::FileExists(path))
     throw "Database::ReadDatabaseFile - Unable to open '" + path + "': " + WhyUnreadable(path) +
         ".";
-  return ReadDatabase(file, directory, itemSetType, type, DbTranslateByFileType);
+  return ReadAs(type, path, standardInput ? "stdin" : file, itemSetType, DbTranslateByFileType,
+                "Database::ReadDatabaseFile - ");
 }
 
 Database* Database::ReadDatabase(const std::string& filename, const std::string& directory,
@@ -123,15 +146,7 @@ Database* Database::ReadDatabase(const std::string& filename, const std::string&
   const DbFileType type =
       dbFileType != DbFileTypeUnknown ? dbFileType : DbFile::ExtensionToType(extension);
   if (!IsKnownType(type)) throw std::string("Database::ReadDatabase - Unknown database encoding.");
-  std::unique_ptr<DbFile> dbFile(DbFile::Create(type));
-  ApplyTranslation(*dbFile, translationType, "Database::ReadDatabase - ");
-  dbFile->SetItemSetType(itemSetType == ItemSetTypeUnknown ? ItemSetTypeBM128 : itemSetType);
-  std::unique_ptr<Database> database(dbFile->Read(path));
-  if (!database)
-    throw std::string("Database::ReadDatabase - Could not read input database: ") + path;
-  const std::string plain = WithoutGzipSuffix(file);
-  database->SetName(plain.substr(0, plain.rfind('.')));
-  return database.release();
+  return ReadAs(type, path, file, itemSetType, translationType, "Database::ReadDatabase - ");
 }
 
 std::string Database::WriteDatabase(Database* database, const std::string& filename,

@@ -34,10 +34,14 @@ class DbFile {
 
   static std::string TypeToExtension(DbFileType type);
   static DbFileType ExtensionToType(const std::string& extension);
-  // A new file object for the Qel and Fimi codes, null for any other code.
+  // The inputFormat setting's names: fimi, basket, native; Unknown for any other.
+  static DbFileType FormatToType(const std::string& format);
+  // A new file object for the Qel, Fimi and Basket codes, null for any other code.
   static DbFile* Create(DbFileType type);
 
  protected:
+  // The console lines that start reading a text file: its name and folder.
+  static void PrintFileLines(const std::string& path);
   // Appends `value` in decimal.
   static void AppendNumber(std::string& out, int64_t value);
 

@@ -16,8 +16,8 @@
 #include "support/AtomicOutputFile.h"
 #include "support/ConsoleReporter.h"
 #include "support/FileUtils.h"
-#include "support/Memory.h"
 #include "support/NumberParse.h"
+#include "support/PrintableText.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -30,24 +30,14 @@ std::string LineError(const char* message, uint64_t lineNumber) {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The token at `p` as shown in an error line: cut short, control bytes as \xHH.
+// The token at `p` as shown in an error line: cut short, control bytes escaped.
 std::string ShownToken(const char* p, const char* end) {
   constexpr size_t kShown = 40;
   const char* tokenEnd = p;
   while (tokenEnd < end && !IsBlank(*tokenEnd)) ++tokenEnd;
-  std::string shown;
-  for (const char* q = p; q < tokenEnd && q < p + kShown; ++q) {
-    const unsigned char c = static_cast<unsigned char>(*q);
-    if (c >= 0x20 && c != 0x7f) {
-      shown += *q;
-    } else {
-      char hex[5];
-      snprintf(hex, sizeof hex, "\\x%02x", c);
-      shown += hex;
-    }
-  }
-  if (tokenEnd - p > static_cast<std::ptrdiff_t>(kShown)) shown += "...";
-  return shown;
+  const size_t length = static_cast<size_t>(tokenEnd - p);
+  return PrintableText(std::string_view(p, std::min(length, kShown))) +
+         (length > kShown ? "..." : "");
 }
 
 // Names the token and says what the format takes, since words or commas are the usual cause.
@@ -130,24 +120,6 @@ void ReserveForFile(const std::string& path, TransactionRows& raw) {
   if (!error) raw.items.reserve(static_cast<size_t>(bytes / 2 + 1));
 }
 
-// A file of little text can stand for more rows than memory holds (a gzip file of line feeds):
-// it is refused once its rows outgrow the memory that was free when reading began.
-class RowMemory {
- public:
-  RowMemory() : available(GetAvailablePhysicalMemory()) {}
-
-  void Check(const TransactionRows& raw, uint64_t lineNumber) const {
-    const uint64_t used = raw.items.size() * sizeof(uint32_t) +
-                          raw.rowStart.size() * sizeof(size_t) +
-                          raw.binSizes.size() * sizeof(uint32_t);
-    if (available != 0 && used > available)
-      throw LineError("Rows need more memory than is available", lineNumber);
-  }
-
- private:
-  uint64_t available;
-};
-
 // One pass over the lines: a compressed file is decompressed once.
 TransactionRows ReadRows(TextLineReader& reader, const std::string& path, bool& emptyRow) {
   TransactionRows raw;
@@ -162,7 +134,7 @@ TransactionRows ReadRows(TextLineReader& reader, const std::string& path, bool& 
   const Layout layout = LayoutOf(line);
   uint64_t lineNumber = 0;
   uint64_t binSizeSum = 0;
-  const RowMemory memory;
+  const RowMemoryGuard memory;
   for (; status == TextLineReader::Line; status = reader.Next(line, rawBytes)) {
     const size_t before = raw.items.size();
     const uint32_t binSize = ParseLine(line, ++lineNumber, layout, raw.items);
@@ -172,8 +144,7 @@ TransactionRows ReadRows(TextLineReader& reader, const std::string& path, bool& 
     if (binSizeSum > UINT32_MAX) throw LineError("Bin sizes add up beyond 32 bits", lineNumber);
     if (layout.binSizes) raw.binSizes.push_back(binSize);
     raw.rowStart.push_back(raw.items.size());
-    if ((lineNumber & 0xFFFF) == 0) memory.Check(raw, lineNumber);
-    if (lineNumber == UINT32_MAX) throw LineError("More rows than a database holds", lineNumber);
+    if (memory.Exceeded(raw, lineNumber)) throw LineError(memory.Reason(raw), lineNumber);
   }
   if (reader.Failed()) throw ReadError("Error while reading DB.");
   raw.numTransactions = static_cast<uint32_t>(binSizeSum);
@@ -183,14 +154,7 @@ TransactionRows ReadRows(TextLineReader& reader, const std::string& path, bool& 
 }  // namespace
 
 Database* FimiDbFile::Read(const std::string& path) {
-  if (verbosity >= 2) {
-    std::string name = path;
-    std::string directory;
-    FileUtils::SplitPath(name, directory);
-    ConsolePrintf("** Database\n");
-    ConsolePrintf(" * File:\t\t%s (%s)\n", name.c_str(),
-                  FileUtils::ShortenDirectory(directory, 55, true).c_str());
-  }
+  if (verbosity >= 2) PrintFileLines(path);
   FileHandle file(OpenForReading(path));
   if (!file) throw ReadError("Could not read file.");
   TextLineReader reader(file.get(), TextLineReader::NoLimit);

@@ -68,7 +68,8 @@ ItemTranslator::ItemTranslator(const ItemTranslator& other)
       valuesA(CopyOf(other.valuesA, other.count)),
       valuesB(CopyOf(other.valuesB, other.count)),
       bOfA(CopyOf(other.bOfA, other.count)),
-      aOfB(CopyOf(other.aOfB, other.count)) {}
+      aOfB(CopyOf(other.aOfB, other.count)),
+      words(other.words) {}
 
 ItemTranslator::~ItemTranslator() {
   delete[] valuesA;

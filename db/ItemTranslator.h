@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "itemstructs/ItemCodeTranslator.h"
 
@@ -22,10 +23,17 @@ class ItemTranslator final : public ItemCodeTranslator {
   std::string ToAString() const;
   uint32_t GetCount() const { return count; }
 
+  // Words as items (a basket file): value a stands for wordOfValue[a]; the values are the
+  // words' ranks in byte order, so ascending values are ascending words.
+  void SetWords(std::vector<std::string> wordOfValue) { words = std::move(wordOfValue); }
+  bool HasWords() const { return !words.empty(); }
+  const std::string& WordOfValue(uint32_t a) const { return words.at(a); }
+
  private:
   uint32_t count = 0;
   uint32_t* valuesA = nullptr;
   uint32_t* valuesB = nullptr;
   uint32_t* bOfA = nullptr;
   uint32_t* aOfB = nullptr;
+  std::vector<std::string> words;
 };

@@ -419,6 +419,11 @@ void QelDbFile::Write(Database* database, const std::string& path) {
   }
   const bool translate = translation == DbTranslate;
   const ItemTranslator* translator = database->GetItemTranslator();
+  if (translator != nullptr && translator->HasWords())
+    throw std::string(
+        "QelDbFile::Write - A native database cannot keep words as items: its translator "
+        "line holds pairs of numbers. Mine the word file itself, or convert it to a .basket "
+        "file.");
   if (translate) {
     if (translator == nullptr)
       throw std::string("QelDbFile::Write - Unable to translate without a translator");

@@ -41,9 +41,3 @@ bool TextLineReader::Fill() {
   end += got;
   return got > 0;
 }
-
-void TextLineReader::Rewind() {
-  std::rewind(file);
-  begin = end = 0;
-  atEof = false;
-}

@@ -21,7 +21,6 @@ class TextLineReader {
   Status Next(std::string_view& line, size_t& rawBytes);
   // True when the stream reported a read error.
   bool Failed() const { return std::ferror(file) != 0; }
-  void Rewind();
 
  private:
   bool Fill();

@@ -11,6 +11,7 @@
 #include "db/ItemTranslator.h"
 #include "support/ArrayUtils.h"
 #include "support/ConsoleReporter.h"
+#include "support/Memory.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -189,7 +190,24 @@ void CollectColumns(const TransactionRows& rows, const RowShape& shape,
   }
 }
 
+uint64_t BytesOf(const TransactionRows& rows) {
+  return rows.items.size() * sizeof(uint32_t) + rows.rowStart.size() * sizeof(size_t) +
+         rows.binSizes.size() * sizeof(uint32_t);
+}
+
 }  // namespace
+
+RowMemoryGuard::RowMemoryGuard() : available(GetAvailablePhysicalMemory()) {}
+
+bool RowMemoryGuard::Exceeded(const TransactionRows& rows, uint64_t lineNumber) const {
+  if (rows.rowStart.size() > UINT32_MAX - 1) return true;
+  return (lineNumber & 0xFFFF) == 0 && available != 0 && BytesOf(rows) > available;
+}
+
+const char* RowMemoryGuard::Reason(const TransactionRows& rows) const {
+  return rows.rowStart.size() > UINT32_MAX - 1 ? "More rows than a database holds"
+                                               : "Rows need more memory than is available";
+}
 
 Database* MakeFimiDatabase(TransactionRows& rows, bool translate, ItemSetType itemSetType) {
   std::vector<uint32_t> values = ToPositions(rows.items);

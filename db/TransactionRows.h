@@ -19,6 +19,21 @@ struct TransactionRows {
   uint32_t NumRows() const { return static_cast<uint32_t>(rowStart.size() - 1); }
 };
 
+// A file of little text can stand for more rows than memory holds (a gzip file of line feeds):
+// its rows are refused once they outgrow the memory free when reading began, or the 32-bit
+// row count.
+class RowMemoryGuard {
+ public:
+  RowMemoryGuard();
+  // Whether the rows read up to line `lineNumber` are too many; cheap enough for every line.
+  bool Exceeded(const TransactionRows& rows, uint64_t lineNumber) const;
+  // Why, for the error line.
+  const char* Reason(const TransactionRows& rows) const;
+
+ private:
+  uint64_t available;
+};
+
 // The database a FIMI file holding `rows` reads as: an item repeated within a row is kept
 // once, and with `translate` the items are renumbered by descending support behind an
 // ItemTranslator to their values. Consumes `rows`, which the result keeps as item codes; the

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "config/Config.h"
+#include "config/Settings.h"
 #include "config/RunSettings.h"
 #include "croupier/TileMiner.h"
+#include "db/CompressedInput.h"
 #include "db/Database.h"
+#include "db/DbFile.h"
 #include "driver/ConsoleWatch.h"
 #include "driver/PlainLines.h"
 #include "support/OutputClashes.h"
@@ -36,18 +39,21 @@ bool ReadsAsPath(const std::string& dbname, const RunStyle& style) {
          (style.datasetIsPath && FileUtils::FileExists(dbname));
 }
 
-Database* ReadDataset(const std::string& dbname, const RunStyle& style) {
-  if (ReadsAsPath(dbname, style)) return Database::ReadDatabaseFile(dbname, ItemSetTypeUint);
-  return Database::RetrieveDatabase(dbname, ItemSetTypeUint, DbFileTypeUnknown);
+Database* ReadDataset(const std::string& dbname, DbFileType format, const RunStyle& style) {
+  if (IsStandardInput(dbname) || ReadsAsPath(dbname, style))
+    return Database::ReadDatabaseFile(dbname, ItemSetTypeUint, format);
+  return Database::RetrieveDatabase(dbname, ItemSetTypeUint, format);
 }
 
-Database* LoadDatabase(const std::string& dbname, const RunStyle& style) {
-  if (!style.plainLines) return ReadDataset(dbname, style);
+Database* LoadDatabase(const Config& config, const RunStyle& style) {
+  const std::string dbname = config.Get("dbname");
+  const DbFileType format = DbFile::FormatToType(GetChoice(config, "inputFormat"));
+  if (!style.plainLines) return ReadDataset(dbname, format, style);
   Database* database = nullptr;
   {
     // Notices about the input stay; the readers' own lines give way to the plain ones.
     const VerbosityGuard notices(1);
-    database = ReadDataset(dbname, style);
+    database = ReadDataset(dbname, format, style);
   }
   PrintDatasetLines(dbname, *database);
   return database;
@@ -106,7 +112,7 @@ int MineWithSettings(Config& config, const RunStyle& style) {
   if (style.wrapEngine) miner->WrapEngine(style.wrapEngine);
   TilePicture picture(settings);
   if (picture.IsWanted()) miner->SetTileWatcher(&picture.Collector());
-  database.reset(LoadDatabase(dbname, style));
+  database.reset(LoadDatabase(config, style));
   const double loaded = WallClockSeconds();
   std::string output = settings.output;
   if (output.empty()) {
@@ -163,7 +169,7 @@ void ConvertDataset(Config& config, const RunStyle& style, const std::string& pa
   verbosity = 2;
   RefuseConvertTarget(path);
   RefuseClashingOutputs(RunInputs(config, style), {{"the converted database", path}});
-  std::unique_ptr<Database> database(LoadDatabase(config.Get("dbname"), style));
+  std::unique_ptr<Database> database(LoadDatabase(config, style));
   const std::string written = Database::WriteDatabase(database.get(), path, "", DbFileTypeUnknown,
                                                       DbTranslateByFileType);
   ConsolePrintf(" * Written\t\t%s\n", written.c_str());

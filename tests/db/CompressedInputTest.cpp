@@ -91,7 +91,8 @@ TEST(CompressedInput, ReadDatabaseFileTakesThePathAsItIs) {
                 "': No such file or directory.");
   EXPECT_EQ(ThrownText([&] { ReadFile(dir.File("mini.txt")); }),
             prefix + "Unknown database encoding of '" + dir.File("mini.txt") +
-                "': name a .dat or .db file, optionally compressed (.gz).");
+                "': name a .dat, .basket, .csv or .db file, optionally compressed (.gz), or give "
+                "--input-format.");
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ TEST(FimiDbFileRead, Refusals) {
       {"missing transaction id", "[1] 2\n3 4\n", token(2, 1, "3")},
       {"empty line among transaction ids", "[1] 2\n\n", "Missing transaction id on line 2."},
       {"transaction id not a number", "[1] 2\n[a] 3\n", token(2, 1, "[a]")},
-      {"carriage return inside a line", "1\r2\n", token(1, 1, "1\\x0d2")},
+      {"carriage return inside a line", "1\r2\n", token(1, 1, "1\\r2")},
   };
   VerbosityGuard quiet(0);
   TempDir dir;
