@@ -20,11 +20,11 @@ const std::array kSettings = {
             "database file (.db, also a bare name in a configuration), each optionally "
             "gzip-compressed (.gz), or - for standard input; written as the database line"},
     Setting{"inputFormat", "input-format", 0, SettingKind::kChoice, &RunSettings::inputFormat,
-            MineKeyword::kNo, "", "", "FORMAT",
+            MineKeyword::kNo, "auto", "", "FORMAT",
             "the dataset's format: fimi (numbers), basket (words separated by blanks, tabs or "
-            "commas) or native; empty: told by the extension (.dat, .basket or .csv, .db), "
+            "commas) or native; auto: told by the extension (.dat, .basket or .csv, .db), "
             "fimi for - (standard input)",
-            0, 0, "fimi|basket|native"},
+            0, 0, "auto|fimi|basket|native"},
     Setting{"minarea", "min-area", 0, SettingKind::kNumber, &RunSettings::minArea,
             MineKeyword::kYes, "2", "", "N",
             "smallest area (support x length) of a written tile", 0, kNoLimit},

@@ -34,7 +34,7 @@ class DbFile {
 
   static std::string TypeToExtension(DbFileType type);
   static DbFileType ExtensionToType(const std::string& extension);
-  // The inputFormat setting's names: fimi, basket, native; Unknown for any other.
+  // The inputFormat setting's names: fimi, basket, native; Unknown for any other (auto).
   static DbFileType FormatToType(const std::string& format);
   // A new file object for the Qel, Fimi and Basket codes, null for any other code.
   static DbFile* Create(DbFileType type);
