@@ -18,55 +18,75 @@ namespace {
 
 constexpr uint32_t kNone = 0xFFFFFFFF;
 
-// Replaces every item value by its position among the distinct values and returns those
-// values in ascending order.
-std::vector<uint32_t> ToPositions(std::vector<uint32_t>& items) {
-  std::vector<uint32_t> distinct;
-  if (items.empty()) return distinct;
-  uint32_t maxValue = *std::max_element(items.begin(), items.end());
-  // A direct table when it is not much larger than the items themselves.
-  if (maxValue < std::max<uint64_t>(uint64_t{1} << 20, 2 * items.size())) {
-    std::vector<uint32_t> positionOf(static_cast<size_t>(maxValue) + 1, kNone);
-    for (uint32_t value : items) positionOf[value] = 0;
-    for (uint32_t value = 0; value <= maxValue; ++value) {
-      if (positionOf[value] == kNone) continue;
-      positionOf[value] = static_cast<uint32_t>(distinct.size());
-      distinct.push_back(value);
+// Item values to their positions among the distinct values, ascending.
+class ValuePositions {
+ public:
+  explicit ValuePositions(const std::vector<uint32_t>& items) {
+    if (items.empty()) return;
+    const uint32_t maxValue = *std::max_element(items.begin(), items.end());
+    // A direct table when it is not much larger than the items themselves.
+    if (maxValue < std::max<uint64_t>(uint64_t{1} << 20, 2 * items.size())) {
+      positionOf.assign(static_cast<size_t>(maxValue) + 1, kNone);
+      for (uint32_t value : items) positionOf[value] = 0;
+      for (uint32_t value = 0; value <= maxValue; ++value) {
+        if (positionOf[value] == kNone) continue;
+        positionOf[value] = static_cast<uint32_t>(distinct.size());
+        distinct.push_back(value);
+      }
+    } else {
+      distinct = items;
+      std::sort(distinct.begin(), distinct.end());
+      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     }
-    for (uint32_t& value : items) value = positionOf[value];
-  } else {
-    distinct = items;
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    for (uint32_t& value : items)
-      value = static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), value) -
-                                    distinct.begin());
   }
-  return distinct;
-}
 
-// A row is a set: an item listed twice in one row is kept once. Returns whether any was.
-bool RemoveRepeatedItems(TransactionRows& raw, uint32_t alphabetSize) {
+  uint32_t Of(uint32_t value) const {
+    if (!positionOf.empty()) return positionOf[value];
+    return static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), value) -
+                                 distinct.begin());
+  }
+  // The distinct values, ascending.
+  const std::vector<uint32_t>& Values() const { return distinct; }
+
+ private:
+  std::vector<uint32_t> positionOf;
+  std::vector<uint32_t> distinct;
+};
+
+// Per item position: the rows holding it and its support (the sum of their bin sizes).
+struct ItemCounts {
+  std::vector<uint32_t> rowCounts;
+  std::vector<uint32_t> supports;
+};
+
+// One pass over the items: each value becomes its position, and a row becomes a set (an item
+// listed twice is kept once) whose items are counted. `repeated` tells whether any was.
+ItemCounts ToPositionSets(TransactionRows& raw, const ValuePositions& positions, bool& repeated) {
+  const uint32_t alphabetSize = static_cast<uint32_t>(positions.Values().size());
+  ItemCounts counts{std::vector<uint32_t>(alphabetSize, 0), std::vector<uint32_t>(alphabetSize, 0)};
   std::vector<uint32_t> lastRow(alphabetSize, kNone);
-  bool removed = false;
+  repeated = false;
   size_t kept = 0;
   for (size_t r = 0; r + 1 < raw.rowStart.size(); ++r) {
     const size_t begin = raw.rowStart[r];
     const size_t end = raw.rowStart[r + 1];
+    const uint32_t binSize = raw.binSizes.empty() ? 1 : raw.binSizes[r];
     raw.rowStart[r] = kept;
     for (size_t i = begin; i < end; ++i) {
-      const uint32_t position = raw.items[i];
+      const uint32_t position = positions.Of(raw.items[i]);
       if (lastRow[position] == r) {
-        removed = true;
+        repeated = true;
         continue;
       }
       lastRow[position] = static_cast<uint32_t>(r);
+      ++counts.rowCounts[position];
+      counts.supports[position] += binSize;
       raw.items[kept++] = position;
     }
   }
   raw.rowStart.back() = kept;
   raw.items.resize(kept);
-  return removed;
+  return counts;
 }
 
 // Per column, the positions found in it; empty when a position occurs in two columns.
@@ -120,24 +140,6 @@ void PrintStats(const TransactionRows& rows, const RowShape& shape, uint32_t alp
     ConsolePrintf("\r * Stats:\t\t%dr %d%s %di %" PRId64 "o%24s\n", numRows,
                   static_cast<int>(shape.rowLength), marker, static_cast<int>(alphabetSize),
                   itemsRead, "");
-}
-
-// Per item position: the rows holding it and its support (the sum of their bin sizes).
-struct ItemCounts {
-  std::vector<uint32_t> rowCounts;
-  std::vector<uint32_t> supports;
-};
-
-ItemCounts CountItems(const TransactionRows& rows, uint32_t alphabetSize) {
-  ItemCounts counts{std::vector<uint32_t>(alphabetSize, 0), std::vector<uint32_t>(alphabetSize, 0)};
-  for (uint32_t r = 0; r < rows.NumRows(); ++r) {
-    const uint32_t binSize = rows.binSizes.empty() ? 1 : rows.binSizes[r];
-    for (size_t i = rows.rowStart[r]; i < rows.rowStart[r + 1]; ++i) {
-      ++counts.rowCounts[rows.items[i]];
-      counts.supports[rows.items[i]] += binSize;
-    }
-  }
-  return counts;
 }
 
 // Gives position p the code itemOf[p] by descending support and reorders the counts to match;
@@ -210,14 +212,16 @@ const char* RowMemoryGuard::Reason(const TransactionRows& rows) const {
 }
 
 Database* MakeFimiDatabase(TransactionRows& rows, bool translate, ItemSetType itemSetType) {
-  std::vector<uint32_t> values = ToPositions(rows.items);
+  const ValuePositions positions(rows.items);
+  const std::vector<uint32_t>& values = positions.Values();
   const uint32_t alphabetSize = static_cast<uint32_t>(values.size());
-  if (RemoveRepeatedItems(rows, alphabetSize) && verbosity >= 1)
+  bool repeated = false;
+  ItemCounts counts = ToPositionSets(rows, positions, repeated);
+  if (repeated && verbosity >= 1)
     ConsolePrintf(" ! Repeated items within rows found in input file, each is kept once.\n");
   const RowShape shape = ShapeOf(rows);
   if (verbosity >= 2) PrintStats(rows, shape, alphabetSize);
 
-  ItemCounts counts = CountItems(rows, alphabetSize);
   // Final item per position: its code by descending support, or the value read.
   std::vector<uint32_t> itemOf = values;
   std::unique_ptr<ItemTranslator> translator;
