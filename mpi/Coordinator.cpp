@@ -1,14 +1,13 @@
 #include "mpi/Coordinator.h"
 
-#include <chrono>
 #include <deque>
 #include <list>
 #include <map>
 #include <span>
 #include <string>
-#include <thread>
 #include <unordered_map>
 
+#include "mpi/IdleBackoff.h"
 #include "mpi/MpiEngine.h"
 #include "mpi/Protocol.h"
 #include "mpi/TaskMessages.h"
@@ -44,11 +43,13 @@ class Coordinator {
   }
 
   void Run() {
+    IdleBackoff backoff;
     while (!Done()) {
       if (control.stopRequested) throw std::string(kStoppedMessage);
       bool moved = Step();
       moved |= local.Pump();
-      if (!moved) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      const auto pause = backoff.After(moved);
+      if (!moved) local.Pause(pause);
     }
   }
 
@@ -87,6 +88,7 @@ class Coordinator {
     return status.MPI_TAG == kRequestTag ? TakeRequest(status) : TakeChunk(status);
   }
 
+  // A slot's first request; later ones come with its tasks' last chunks.
   bool TakeRequest(const MPI_Status& status) {
     int64_t request[2];
     MPI_Recv(request, 2, MPI_INT64_T, status.MPI_SOURCE, kRequestTag, MPI_COMM_WORLD,
@@ -137,6 +139,8 @@ class Coordinator {
     task->state = Task::State::kEnded;
     task->splitAsked = false;
     --running;
+    // The last chunk asks for the slot's next task.
+    idle.push_back(task->owner);
     if (task == order.begin()) AdvanceFront();
   }
 

@@ -6,10 +6,11 @@
 // mine (every rank, rank 0 included).
 //
 // Rank 0 broadcasts a command, and for a search the packed rows and settings. Each compute
-// thread of a rank is a slot: it asks for a task with a request naming the slot, gets a task
-// (or none left) on the slot's assignment tag, and sends chunks on the slot's chunk tag: the
-// task's tiles, the last chunk marked, and the parts of the task it split off when rank 0
-// asked on the slot's split tag because other slots had nothing to do. Separate tags per
+// thread of a rank is a slot: it asks for its first task with a request naming the slot,
+// gets a task (or none left) on the slot's assignment tag, and sends chunks on the slot's
+// chunk tag: the task's tiles, the last chunk marked (which asks for the next task), and the
+// parts of the task it split off when rank 0 asked on the slot's split tag because other
+// slots had nothing to do. Separate tags per
 // slot let rank 0 take the chunks of the task it writes next while leaving the others
 // waiting.
 namespace mpiprotocol {

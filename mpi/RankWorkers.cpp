@@ -124,24 +124,28 @@ bool RankWorkers::Finished() const {
 bool RankWorkers::Advance(uint32_t slot) {
   Traffic& t = traffic[slot];
   bool moved = Completed(t.requestSend);
-  moved |= AskForTask(slot);
+  moved |= Join(slot);
   moved |= TakeAssignment(slot);
   moved |= TakeSplitRequest(slot);
   moved |= SendChunk(slot);
   return moved;
 }
 
-bool RankWorkers::AskForTask(uint32_t slot) {
+bool RankWorkers::Join(uint32_t slot) {
   Traffic& t = traffic[slot];
-  if (!t.wantsTask || t.assignReceive != MPI_REQUEST_NULL || t.requestSend != MPI_REQUEST_NULL)
-    return false;
+  if (t.joined) return false;
   t.request[0] = slot;
   t.request[1] = count;
+  AwaitAssignment(slot);
+  MPI_Isend(t.request, 2, MPI_INT64_T, 0, kRequestTag, MPI_COMM_WORLD, &t.requestSend);
+  t.joined = true;
+  return true;
+}
+
+void RankWorkers::AwaitAssignment(uint32_t slot) {
+  Traffic& t = traffic[slot];
   MPI_Irecv(t.assignment.data(), static_cast<int>(t.assignment.size()), MPI_UINT32_T, 0,
             kAssignTag + static_cast<int>(slot), dealing, &t.assignReceive);
-  MPI_Isend(t.request, 2, MPI_INT64_T, 0, kRequestTag, MPI_COMM_WORLD, &t.requestSend);
-  t.wantsTask = false;
-  return true;
 }
 
 bool RankWorkers::TakeAssignment(uint32_t slot) {
@@ -170,14 +174,10 @@ bool RankWorkers::TakeSplitRequest(uint32_t slot) {
 
 bool RankWorkers::SendChunk(uint32_t slot) {
   Traffic& t = traffic[slot];
-  bool moved = false;
-  if (Completed(t.chunkSend)) {
-    // The slot asks for its next task once rank 0 has its last chunk.
-    t.wantsTask = t.sendingLast;
-    moved = true;
-  }
+  const bool moved = Completed(t.chunkSend);
   if (t.chunkSend != MPI_REQUEST_NULL || !slots.TakeChunk(slot, t.sending)) return moved;
-  t.sendingLast = ReadChunkHeader(t.sending).kind == ChunkKind::kLastTiles;
+  // A task's last chunk asks for the slot's next task.
+  if (ReadChunkHeader(t.sending).kind == ChunkKind::kLastTiles) AwaitAssignment(slot);
   // A synchronous send completes only once rank 0 takes the chunk: that is the back-pressure.
   MPI_Issend(t.sending.data(), static_cast<int>(t.sending.size()), MPI_BYTE, 0,
              kChunkTag + static_cast<int>(slot), MPI_COMM_WORLD, &t.chunkSend);

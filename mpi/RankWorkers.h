@@ -2,6 +2,7 @@
 #include <mpi.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -32,6 +33,8 @@ class RankWorkers {
   bool Pump();
   // Whether rank 0 has no task left for any slot and every chunk has gone.
   bool Finished() const;
+  // Waits up to `timeout`, less when a slot has a chunk to send.
+  void Pause(std::chrono::microseconds timeout) { slots.WaitForChunk(timeout); }
   // Ends the walks at their next node (through `stop`) and every wait of the slots.
   void Halt();
 
@@ -43,14 +46,15 @@ class RankWorkers {
     MPI_Request assignReceive = MPI_REQUEST_NULL;
     MPI_Request chunkSend = MPI_REQUEST_NULL;
     std::vector<uint8_t> sending;
-    bool sendingLast = false;
-    bool wantsTask = true;
+    bool joined = false;
     bool done = false;
   };
 
   void Serve(uint32_t slot);
   bool Advance(uint32_t slot);
-  bool AskForTask(uint32_t slot);
+  // The slot's first request for a task names it to rank 0.
+  bool Join(uint32_t slot);
+  void AwaitAssignment(uint32_t slot);
   bool TakeAssignment(uint32_t slot);
   bool TakeSplitRequest(uint32_t slot);
   bool SendChunk(uint32_t slot);

@@ -2,13 +2,12 @@
 
 #include <mpi.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "db/Database.h"
+#include "mpi/IdleBackoff.h"
 #include "mpi/Protocol.h"
 #include "mpi/SearchRows.h"
 #include "mpi/RankTasks.h"
@@ -40,8 +39,8 @@ void RunShare(const std::vector<uint32_t>& words, MPI_Comm dealing) {
   RankTasks tasks(*search.database, search.settings, search.engine->planTasks, control);
   RankWorkers workers(tasks.Workers(), tasks.MaxRoute(), dealing, std::bind_front(&RankTasks::Run, &tasks),
                       control.stopRequested);
-  while (!workers.Finished())
-    if (!workers.Pump()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  IdleBackoff backoff;
+  while (!workers.Finished()) workers.Pause(backoff.After(workers.Pump()));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "mpi/WorkerSlots.h"
 
+#include <algorithm>
+
 WorkerSlots::WorkerSlots(uint32_t count)
     : slots(count), splitWanted(std::make_unique<std::atomic<bool>[]>(count)) {}
 
@@ -24,6 +26,15 @@ void WorkerSlots::OfferChunk(uint32_t slot, std::vector<uint8_t>& bytes) {
   if (halted) return;
   s.chunk.swap(bytes);
   s.hasChunk = true;
+  lock.unlock();
+  changed.notify_all();
+}
+
+void WorkerSlots::WaitForChunk(std::chrono::microseconds timeout) {
+  std::unique_lock lock(mutex);
+  changed.wait_for(lock, timeout, [&] {
+    return halted || std::any_of(slots.begin(), slots.end(), [](const Slot& s) { return s.hasChunk; });
+  });
 }
 
 void WorkerSlots::Assign(uint32_t slot, std::optional<Assignment> assignment) {

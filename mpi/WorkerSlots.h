@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,9 @@ class WorkerSlots {
   }
   void SplitDone(uint32_t slot) { splitWanted[slot].store(false, std::memory_order_relaxed); }
 
-  // Main thread side; none of these block.
+  // Main thread side; none of these block but WaitForChunk.
+  // Waits up to `timeout` for a chunk the main thread has not taken.
+  void WaitForChunk(std::chrono::microseconds timeout);
   void Assign(uint32_t slot, std::optional<Assignment> assignment);
   // Asks the slot to split `task` if it still runs it.
   void AskSplit(uint32_t slot, uint64_t task);
