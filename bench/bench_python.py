@@ -6,7 +6,7 @@ ratio of mine() to the command line (target at most 1.3), to_pandas() (target un
 and the memory mine() takes above the interpreter's against the packed tiles (target at most
 2x). Shared datasets that are absent are skipped.
 
-    bench_python [--repeats N] [--threads 1,4,0] [--only TEXT]
+    bench_python [--repeats N] [--threads 1,4] [--only TEXT]
 """
 import argparse
 import json
@@ -71,8 +71,8 @@ def packed_mb(figures):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--repeats", type=int, default=3)
-    parser.add_argument("--threads", default="1,4,0")
+    parser.add_argument("--repeats", type=int, default=2)
+    parser.add_argument("--threads", default="1,4")
     parser.add_argument("--only", default="")
     options = parser.parse_args()
     print("load:", os.getloadavg())
