@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "config/RunSettings.h"
@@ -65,5 +66,5 @@ class Croupier {
   IscFileType iscChunkType = IscFileType::BinaryQel;
   uint32_t numChunks = 0;
   uint32_t numSetsStored = 0;
-  ItemSetCollection* memoryCollection = nullptr;
+  std::unique_ptr<ItemSetCollection> memoryCollection;
 };

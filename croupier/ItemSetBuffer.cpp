@@ -6,20 +6,15 @@
 ItemSetBuffer::~ItemSetBuffer() {
   // Only an aborted run leaves item sets here; nobody else holds them.
   for (uint32_t i = 0; i < count; ++i) delete itemSets[i];
-  delete[] itemSets;
 }
 
 void ItemSetBuffer::Init(uint32_t newCapacity) {
-  delete[] itemSets;
   capacity = newCapacity;
-  itemSets = new ItemSet*[capacity];
+  itemSets = std::make_unique_for_overwrite<ItemSet*[]>(capacity);
 }
 
 void ItemSetBuffer::Resize(uint32_t newCapacity) {
-  if (newCapacity > capacity) {
-    delete[] itemSets;
-    itemSets = new ItemSet*[newCapacity];
-  }
+  if (newCapacity > capacity) itemSets = std::make_unique_for_overwrite<ItemSet*[]>(newCapacity);
   capacity = newCapacity;
 }
 
@@ -31,5 +26,5 @@ uint32_t ItemSetBuffer::HandOver() {
 
 void ItemSetBuffer::CheckFull() {
   if (count != capacity) return;
-  miner->MinerIsErVolVanCBFunc(itemSets, HandOver());
+  miner->MinerIsErVolVanCBFunc(itemSets.get(), HandOver());
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "croupier/PatternOutput.h"
 
@@ -15,7 +16,7 @@ class ItemSetBuffer : public virtual PatternOutput {
   // Grows the array; the contents are not kept, so it is called on an empty buffer.
   virtual void Resize(uint32_t newCapacity);
   virtual uint32_t GetCount() const { return count; }
-  virtual ItemSet** GetItemSets() const { return itemSets; }
+  virtual ItemSet** GetItemSets() const { return itemSets.get(); }
   virtual uint32_t GetCapacity() const { return capacity; }
   virtual void ClearCount() { count = 0; }
   virtual void CheckFull();
@@ -25,7 +26,8 @@ class ItemSetBuffer : public virtual PatternOutput {
   // the miner's collections, even when storing them fails.
   uint32_t HandOver();
 
-  ItemSet** itemSets = nullptr;
+  // Not zeroed, so that a large buffer takes memory only as it fills.
+  std::unique_ptr<ItemSet*[]> itemSets;
   uint32_t capacity = 0;
   uint32_t count = 0;
 };

@@ -92,8 +92,7 @@ void TileMiner::MinerIsErMooiKlaarMeeCBFunc(ItemSet** itemSets, uint32_t count) 
   collection->SetLoadedItemSets(copy, count);
   ApplyIscProperties(collection.get());
   numSetsStored += count;
-  delete memoryCollection;
-  memoryCollection = collection.release();
+  memoryCollection = std::move(collection);
   if (numChunks == 0 && verbosity >= 2)
     ConsolePrintf(" * Mining:\t\tFinished.                          \r");
 }
@@ -116,8 +115,7 @@ ItemSetCollection* TileMiner::MinePatternsToMemory(Database* db) {
   struct Cleanup {
     TileMiner* miner;
     ~Cleanup() {
-      delete miner->memoryCollection;
-      miner->memoryCollection = nullptr;
+      miner->memoryCollection.reset();
       miner->output.reset();
       miner->memoryOutput = nullptr;
     }
@@ -126,16 +124,14 @@ ItemSetCollection* TileMiner::MinePatternsToMemory(Database* db) {
   MineTiles();
   ItemSetCollection* result = nullptr;
   if (numChunks == 0) {
-    result = memoryCollection;
-    memoryCollection = nullptr;
+    result = memoryCollection.release();
   } else {
     const std::string baseName = FileUtils::JoinPath(
         kOutputDirectory, memoryCollection->GetTag() + "." + IscFile::TypeToExt(iscChunkType));
     const std::string fullName = FileUtils::JoinPath(kOutputDirectory, baseName);
     if (verbosity >= 2) ConsolePrintf(" * Mining:\t\tStoring chunk #%d\t\t\r", numChunks + 1);
-    ItemSetCollection::SaveChunk(memoryCollection, fullName, numChunks, iscChunkType);
-    delete memoryCollection;
-    memoryCollection = nullptr;
+    ItemSetCollection::SaveChunk(memoryCollection.get(), fullName, numChunks, iscChunkType);
+    memoryCollection.reset();
     ++numChunks;
     if (verbosity >= 2) ConsolePrintf(" * Mining:\t\tFinished mining %d chunks\t\t\r", numChunks);
     {

@@ -19,6 +19,6 @@ void TileMemoryOut::WritePattern(uint32_t length, const uint32_t* items, uint32_
 }
 
 void TileMemoryOut::Finish() {
-  miner->MinerIsErMooiKlaarMeeCBFunc(itemSets, HandOver());
+  miner->MinerIsErMooiKlaarMeeCBFunc(itemSets.get(), HandOver());
   finished = true;
 }

@@ -8,18 +8,23 @@
 
 namespace {
 
-uint32_t* CopyOf(const uint32_t* values, uint32_t count) {
-  uint32_t* copy = new uint32_t[count];
-  std::copy_n(values, count, copy);
-  return copy;
+std::vector<uint32_t> CopyOf(const uint32_t* values, uint32_t count) {
+  return count == 0 ? std::vector<uint32_t>() : std::vector<uint32_t>(values, values + count);
+}
+
+// Sorts `keys` ascending, moving `carried` along.
+void SortWithCarry(std::vector<uint32_t>& keys, std::vector<uint32_t>& carried) {
+  if (keys.size() > 1)
+    ArrayUtils::QSortAscWithCarry(keys.data(), 0, static_cast<int32_t>(keys.size() - 1),
+                                  carried.data());
 }
 
 // Exact match in an ascending key array; false when absent.
-bool Lookup(const uint32_t* keys, const uint32_t* paired, uint32_t count, uint32_t key,
+bool Lookup(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& paired, uint32_t key,
             uint32_t& value) {
-  const uint32_t* found = std::lower_bound(keys, keys + count, key);
-  if (found == keys + count || *found != key) return false;
-  value = paired[found - keys];
+  const auto found = std::lower_bound(keys.begin(), keys.end(), key);
+  if (found == keys.end() || *found != key) return false;
+  value = paired[found - keys.begin()];
   return true;
 }
 
@@ -34,14 +39,11 @@ void AppendSigned(std::string& text, uint32_t value) {
 ItemTranslator::ItemTranslator(const uint32_t* a, const uint32_t* b, uint32_t count)
     : count(count),
       valuesA(CopyOf(a, count)),
-      valuesB(CopyOf(b, count)),
       bOfA(CopyOf(b, count)),
+      valuesB(CopyOf(b, count)),
       aOfB(CopyOf(a, count)) {
-  if (count > 1) {
-    const int32_t last = static_cast<int32_t>(count - 1);
-    ArrayUtils::QSortAscWithCarry(valuesA, 0, last, bOfA);
-    ArrayUtils::QSortAscWithCarry(valuesB, 0, last, aOfB);
-  }
+  SortWithCarry(valuesA, bOfA);
+  SortWithCarry(valuesB, aOfB);
 }
 
 ItemTranslator::ItemTranslator(const std::string& text, uint32_t count) {
@@ -55,32 +57,14 @@ ItemTranslator::ItemTranslator(const std::string& text, uint32_t count) {
   aOfB = CopyOf(numFields >= 2 ? fields[1] : nullptr, this->count);
   for (uint32_t f = 0; f < numFields; ++f) delete[] fields[f];
   delete[] fields;
-  valuesA = CopyOf(aOfB, this->count);
-  bOfA = CopyOf(valuesB, this->count);
-  if (this->count > 1) {
-    ArrayUtils::QSortAscWithCarry(valuesA, 0, static_cast<int32_t>(this->count - 1), bOfA);
-  }
-}
-
-ItemTranslator::ItemTranslator(const ItemTranslator& other)
-    : ItemCodeTranslator(other),
-      count(other.count),
-      valuesA(CopyOf(other.valuesA, other.count)),
-      valuesB(CopyOf(other.valuesB, other.count)),
-      bOfA(CopyOf(other.bOfA, other.count)),
-      aOfB(CopyOf(other.aOfB, other.count)),
-      words(other.words) {}
-
-ItemTranslator::~ItemTranslator() {
-  delete[] valuesA;
-  delete[] valuesB;
-  delete[] bOfA;
-  delete[] aOfB;
+  valuesA = aOfB;
+  bOfA = valuesB;
+  SortWithCarry(valuesA, bOfA);
 }
 
 uint32_t ItemTranslator::TranslateAtoB(uint32_t a) const {
   uint32_t b = 0;
-  if (!Lookup(valuesA, bOfA, count, a, b)) {
+  if (!Lookup(valuesA, bOfA, a, b)) {
     throw std::string("ItemTranslator::TranslateAtoB - Unknown value in language A");
   }
   return b;
@@ -88,7 +72,7 @@ uint32_t ItemTranslator::TranslateAtoB(uint32_t a) const {
 
 uint32_t ItemTranslator::TranslateBtoA(uint32_t b) const {
   uint32_t a = 0;
-  if (!Lookup(valuesB, aOfB, count, b, a)) {
+  if (!Lookup(valuesB, aOfB, b, a)) {
     throw std::string("ItemTranslator::TranslateBtoA - Unknown value in language B");
   }
   return a;

@@ -13,9 +13,8 @@ class ItemTranslator final : public ItemCodeTranslator {
   ItemTranslator(const uint32_t* a, const uint32_t* b, uint32_t count);
   // From the text of a native file's "it: " line ("b:a" pairs, ascending b).
   ItemTranslator(const std::string& text, uint32_t count);
-  ItemTranslator(const ItemTranslator& other);
+  ItemTranslator(const ItemTranslator& other) = default;
   ItemTranslator& operator=(const ItemTranslator&) = delete;
-  ~ItemTranslator();
 
   uint32_t TranslateAtoB(uint32_t a) const final;
   uint32_t TranslateBtoA(uint32_t b) const final;
@@ -31,9 +30,10 @@ class ItemTranslator final : public ItemCodeTranslator {
 
  private:
   uint32_t count = 0;
-  uint32_t* valuesA = nullptr;
-  uint32_t* valuesB = nullptr;
-  uint32_t* bOfA = nullptr;
-  uint32_t* aOfB = nullptr;
+  // Ascending A values with their B codes, and ascending B codes with their A values.
+  std::vector<uint32_t> valuesA;
+  std::vector<uint32_t> bOfA;
+  std::vector<uint32_t> valuesB;
+  std::vector<uint32_t> aOfB;
   std::vector<std::string> words;
 };
