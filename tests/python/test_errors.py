@@ -1,5 +1,8 @@
 """Bad arguments and library failures arrive as exceptions, and the module prints nothing
 unless asked to."""
+import io
+import sys
+
 import numpy as np
 import pandas as pd
 import pytest
@@ -120,7 +123,16 @@ def test_quiet_unless_verbose(tmp_path, capfd):
     tiles.mine([[1, 1], []], min_area=2)
     tiles.Database(DEMO)
     many = tiles.mine(DEMO, min_area=2)  # enough tiles for a progress line
-    assert capfd.readouterr().out == ""
-    assert len(tiles.mine(DEMO, min_area=2, verbose=True)) == len(many) > 10000
-    printed = capfd.readouterr().out
-    assert "demo.dat" in printed and "Mining:" in printed
+    many.write(tmp_path / "many.txt")
+    assert capfd.readouterr() == ("", "")
+
+
+def test_verbose_lines_go_to_sys_stdout(monkeypatch):
+    # Where a notebook shows them: sys.stdout, not the process's standard output.
+    shown = io.StringIO()
+    monkeypatch.setattr(sys, "stdout", shown)
+    found = tiles.mine(DEMO, min_area=2, verbose=True)
+    assert len(found) > 10000
+    printed = shown.getvalue()
+    assert printed.startswith("** Database\n * File:\t\tdemo.dat")
+    assert " * Stats:\t\t" in printed and " Mining:\t\tin progress... (10k)\r" in printed
