@@ -1,18 +1,26 @@
 // Mines the heavy cases with 1, 2, 4, 8 and all hardware threads, each run in a child process
 // of its own so that its peak memory is its own, and prints the speed-up over one thread,
-// the peak memory against one thread's, and whether every thread count found the same tiles.
+// the peak memory against one thread's, whether every thread count found the same tiles,
+// and the targets each row misses: slower than one thread, below 0.6 x N on 8 threads where
+// one thread takes over a second, more than twice one thread's peak memory. The one-thread
+// run is pinned to one core; the machine's load is printed before each case.
 // Usage: bench_threads [CASE...] (names from the table below; default all).
+#include <sched.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ChildRun.h"
+#include "GeneratedData.h"
+#include "ScratchDir.h"
 #include "config/Config.h"
 #include "croupier/TileMiner.h"
 #include "db/Database.h"
@@ -29,14 +37,24 @@ struct BenchCase {
   const char* dataset;
   uint32_t minArea;
   uint32_t topk;
+  // Written into a scratch folder from seed 1 instead of taken from the shared datasets.
+  std::optional<generated::Shape> shape = std::nullopt;
 };
 
 const BenchCase kCases[] = {
     {"chess-15000", "chess.dat", 15000, 0},
     {"mushroom-3000", "mushroom.dat", 3000, 0},
+    {"mushroom-2000", "mushroom.dat", 2000, 0},
     {"T10I4D100K-250", "T10I4D100K.dat", 250, 0},
+    {"T10I4D100K-500", "T10I4D100K.dat", 500, 0},
+    {"retail-3000", "retail.dat", 3000, 0},
+    {"clickstream-20000", "clickstream-1.dat", 20000, 0, generated::Shape::ClickStream},
     {"chess-top100-area2", "chess.dat", 2, 100},
 };
+
+constexpr double kSpeedUpTarget = 0.6;  // x N on 8 threads
+constexpr double kLongRunSeconds = 1;   // where the speed-up target applies
+constexpr double kMemoryTarget = 2;     // x one thread's peak
 
 // What a child reports back through its pipe.
 struct RunResult {
@@ -66,9 +84,16 @@ class DigestSink : public TileSink {
   void Fold(uint64_t value) { digest = (digest ^ value) * 1099511628211ull; }
 };
 
-RunResult MineInChild(const BenchCase& c, uint32_t threads) {
+RunResult MineInChild(const std::string& path, const BenchCase& c, uint32_t threads) {
   VerbosityGuard quiet(0);
-  std::unique_ptr<Database> db(Database::ReadDatabaseFile(kDatasets + c.dataset, ItemSetTypeUint));
+  if (threads == 1) {
+    // Pinned, so that the one-thread run is not moved around the loaded cores.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(static_cast<unsigned>(std::max(0, sched_getcpu())), &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  std::unique_ptr<Database> db(Database::ReadDatabaseFile(path, ItemSetTypeUint));
   Config config;
   config.Set("minarea", std::to_string(c.minArea));
   config.Set("topk", std::to_string(c.topk));
@@ -87,8 +112,8 @@ RunResult MineInChild(const BenchCase& c, uint32_t threads) {
 }
 
 // Runs one case in a child process of its own.
-Measured MeasureInChild(const BenchCase& c, uint32_t threads) {
-  return RunInChild<RunResult>([&] { return MineInChild(c, threads); });
+Measured MeasureInChild(const std::string& path, const BenchCase& c, uint32_t threads) {
+  return RunInChild<RunResult>([&] { return MineInChild(path, c, threads); });
 }
 
 std::vector<uint32_t> ThreadCounts() {
@@ -106,32 +131,56 @@ bool Wanted(const BenchCase& c, int argc, char** argv) {
   return false;
 }
 
+void PrintLoad() {
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) == 3) printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+}
+
+// The targets a run on `threads` misses against the one-thread run, as text.
+std::string MissedTargets(uint32_t threads, const Measured& m, const Measured& single,
+                          double memory) {
+  std::string missed;
+  const double speedUp = single.result.seconds / m.result.seconds;
+  if (speedUp < 1) missed += " SLOWER-THAN-1";
+  if (threads == 8 && single.result.seconds > kLongRunSeconds && speedUp < kSpeedUpTarget * 8)
+    missed += " BELOW-0.6N";
+  if (memory > kMemoryTarget) missed += " MEMORY>2x";
+  return missed;
+}
+
 // False when a run failed or found other tiles than the run on one thread.
-bool RunCase(const BenchCase& c) {
-  if (!std::filesystem::exists(kDatasets + c.dataset)) {
+bool RunCase(const BenchCase& c, const ScratchDir& scratch) {
+  std::string path = kDatasets + c.dataset;
+  if (c.shape) {
+    path = scratch.File(c.dataset);
+    if (!std::filesystem::exists(path))
+      generated::WriteFimi(*c.shape, generated::DefaultSize(*c.shape), 1, path);
+  } else if (!std::filesystem::exists(path)) {
     printf("%-20s skipped: %s is not in ../shared/datasets\n", c.name, c.dataset);
     return true;
   }
+  PrintLoad();
   bool allSame = true;
   Measured single;
   for (uint32_t threads : ThreadCounts()) {
-    const Measured m = MeasureInChild(c, threads);
+    const Measured m = MeasureInChild(path, c, threads);
     if (!m.result.ok) {
       printf("%-20s %3u threads: failed\n", c.name, threads);
       allSame = false;
       continue;
     }
     if (threads == 1) single = m;
-    const double speedUp = single.result.ok ? single.result.seconds / m.result.seconds : 0;
+    if (!single.result.ok) continue;
+    const double speedUp = single.result.seconds / m.result.seconds;
     const double memory =
         single.peakKilobytes > 0 ? static_cast<double>(m.peakKilobytes) / single.peakKilobytes : 0;
-    const bool same = single.result.ok && m.result.tiles == single.result.tiles &&
-                      m.result.digest == single.result.digest;
+    const bool same = m.result.tiles == single.result.tiles && m.result.digest == single.result.digest;
     allSame = allSame && same;
     printf("%-20s %3u threads: %8.2f s  speed-up %5.2f (%4.2f x N)  peak %7.1f MiB (%4.2f x 1 thread)"
-           "  %9" PRIu64 " tiles  %s\n",
+           "  %9" PRIu64 " tiles  %s%s\n",
            c.name, threads, m.result.seconds, speedUp, speedUp / threads,
-           m.peakKilobytes / 1024.0, memory, m.result.tiles, same ? "same tiles" : "DIFFERENT TILES");
+           m.peakKilobytes / 1024.0, memory, m.result.tiles, same ? "same tiles" : "DIFFERENT TILES",
+           MissedTargets(threads, m, single, memory).c_str());
   }
   return allSame;
 }
@@ -140,7 +189,8 @@ bool RunCase(const BenchCase& c) {
 
 int main(int argc, char** argv) {
   bool allSame = true;
+  const ScratchDir scratch("bench-threads");
   for (const BenchCase& c : kCases)
-    if (Wanted(c, argc, argv)) allSame = RunCase(c) && allSame;
+    if (Wanted(c, argc, argv)) allSame = RunCase(c, scratch) && allSame;
   return allSame ? 0 : 1;
 }
