@@ -36,3 +36,11 @@ for example in "$scratch/cmake-build/print_tiles" "$scratch/print_tiles_pc"; do
   fi
 done
 echo "check_cpp_package: the example builds with find_package and pkg-config and prints the tiles"
+
+# The Python package that `make install` puts beside the library, where the README points.
+version=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+(cd "$scratch" && PYTHONPATH="$prefix/lib/python$version/site-packages" /usr/bin/python3 -c '
+import sys, tiles
+assert tiles.__file__.startswith(sys.argv[1]), tiles.__file__
+assert len(tiles.mine(sys.argv[2], min_area=24)) == 13
+print("check_cpp_package: the installed Python package imports and mines")' "$prefix" "$root/examples/demo.dat")
