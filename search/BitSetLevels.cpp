@@ -77,7 +77,9 @@ void BitSetLevels::Release() { order.Release(); }
 void BitSetLevels::CountRows(Level& level) {
   level.counted = true;
   level.counters.Reset(level.words, level.count);
-  for (uint32_t i = 0; i < level.count; ++i) level.counters.Add(BitsOf(level, i));
+  uint32_t i = 0;
+  for (; i + 1 < level.count; i += 2) level.counters.AddTwo(BitsOf(level, i), BitsOf(level, i + 1));
+  if (i < level.count) level.counters.Add(BitsOf(level, i));
 }
 
 bool BitSetLevels::Keeps(Level& level, uint32_t i, uint64_t threshold, uint32_t depth) {

@@ -9,15 +9,32 @@ void RowCounters::Reset(uint32_t numWords, uint32_t most) {
   counts.assign(static_cast<size_t>(words) * planes, 0);
 }
 
+[[gnu::always_inline]] inline void RowCounters::Carry(uint64_t* plane, uint32_t from,
+                                                     uint64_t carry) const {
+  for (uint32_t p = from; p < planes && carry != 0; ++p) {
+    const uint64_t next = plane[p] & carry;
+    plane[p] ^= carry;
+    carry = next;
+  }
+}
+
 void RowCounters::Add(const uint64_t* rows) {
+  for (uint32_t w = 0; w < words; ++w) Carry(&counts[static_cast<size_t>(w) * planes], 0, rows[w]);
+}
+
+void RowCounters::AddTwo(const uint64_t* a, const uint64_t* b) {
+  if (planes < 2) {
+    Add(a);
+    return Add(b);
+  }
   for (uint32_t w = 0; w < words; ++w) {
     uint64_t* plane = &counts[static_cast<size_t>(w) * planes];
-    uint64_t carry = rows[w];
-    for (uint32_t p = 0; p < planes && carry != 0; ++p) {
-      const uint64_t next = plane[p] & carry;
-      plane[p] ^= carry;
-      carry = next;
-    }
+    // A row in both carries its 2 to plane 1 at once; one in either adds 1 at plane 0, which
+    // can carry only where the other did not.
+    const uint64_t either = a[w] ^ b[w];
+    const uint64_t carry = (plane[0] & either) | (a[w] & b[w]);
+    plane[0] ^= either;
+    Carry(plane, 1, carry);
   }
 }
 

@@ -43,7 +43,13 @@ TEST(RowCounters, CountAsPlainCountsPerRowDo) {
             << when << ", at least " << least;
     }
   };
-  for (const auto& set : sets) change(set, +1);
+  // In pairs, as a level is counted, the last one alone.
+  for (size_t i = 0; i + 1 < sets.size(); i += 2) {
+    counters.AddTwo(sets[i].data(), sets[i + 1].data());
+    for (const auto* set : {&sets[i], &sets[i + 1]})
+      for (uint32_t r = 0; r < numRows; ++r) plain[r] += Has(*set, r) ? 1 : 0;
+  }
+  change(sets.back(), +1);
   expectSameAnswers("all added");
   // Removing in an order of its own, as pruning does, and adding one back.
   for (uint32_t i : {4u, 0u, 12u, 7u}) change(sets[i], -1);
