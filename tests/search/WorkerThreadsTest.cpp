@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "search/OrderedTaskRunner.h"
+#include "search/WorkerCount.h"
 #include "search/WorkerThreads.h"
 
 namespace {
@@ -82,6 +84,21 @@ TEST(WorkerThreads, ARunWhoseThreadsPartlyFailToStartHandsOverEveryTile) {
   ASSERT_EQ(taken.size(), numTasks * tilesPerTask);
   for (size_t i = 0; i < taken.size(); ++i)
     ASSERT_EQ(taken[i], std::make_pair(uint32_t(i / tilesPerTask), uint32_t(i % tilesPerTask)));
+}
+
+TEST(WorkerCount, AllThreadsMeansTheProcessorsTheCallerMayRunOn) {
+  EXPECT_EQ(WorkerCount(3), 3u);
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  EXPECT_EQ(WorkerCount(0), static_cast<uint32_t>(CPU_COUNT(&saved)));
+  // As under `taskset -c N`: one processor, one worker, not one per hardware thread.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(static_cast<unsigned>(std::max(0, sched_getcpu())), &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const uint32_t pinned = WorkerCount(0);
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+  EXPECT_EQ(pinned, 1u);
 }
 
 }  // namespace
