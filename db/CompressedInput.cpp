@@ -34,6 +34,22 @@ std::string WithoutGzipSuffix(const std::string& name) {
   return IsGzipName(name) ? name.substr(0, name.size() - kGzipSuffix.size()) : name;
 }
 
+uint64_t ExpectedTextSize(const std::string& path) {
+  if (IsStandardInput(path)) return 0;
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return 0;
+  unsigned char magic[2] = {0, 0};
+  unsigned char trailer[4] = {0, 0, 0, 0};
+  const off_t size = lseek(fd, 0, SEEK_END);
+  const bool gzip = size >= 18 && pread(fd, magic, 2, 0) == 2 && magic[0] == 0x1f &&
+                    magic[1] == 0x8b && pread(fd, trailer, 4, size - 4) == 4;
+  close(fd);
+  if (size < 0) return 0;
+  if (!gzip) return static_cast<uint64_t>(size);
+  return uint64_t{trailer[0]} | uint64_t{trailer[1]} << 8 | uint64_t{trailer[2]} << 16 |
+         uint64_t{trailer[3]} << 24;
+}
+
 bool IsStandardInput(const std::string& path) { return path == "-" || path == "/dev/stdin"; }
 
 FILE* OpenForReading(const std::string& path) {

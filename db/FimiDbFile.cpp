@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "support/AtomicOutputFile.h"
 #include "support/ConsoleReporter.h"
 #include "support/FileUtils.h"
+#include "support/Memory.h"
 #include "support/NumberParse.h"
 #include "support/PrintableText.h"
 #include "support/Verbosity.h"
@@ -111,13 +111,12 @@ uint32_t ParseLine(std::string_view line, uint64_t lineNumber, const Layout& lay
   return 1;
 }
 
-// Room for every item of a plain file of `bytes` bytes (an item takes two bytes at least),
-// reserved once; pages no item reaches are never touched.
+// Room for every item (an item takes two bytes at least), reserved once; pages no item
+// reaches are never touched. A gzip trailer can claim anything: at most half the free memory.
 void ReserveForFile(const std::string& path, TransactionRows& raw) {
-  std::error_code error;
-  if (IsGzipName(path)) return;
-  const uintmax_t bytes = std::filesystem::file_size(path, error);
-  if (!error) raw.items.reserve(static_cast<size_t>(bytes / 2 + 1));
+  const uint64_t items = ExpectedTextSize(path) / 2 + 1;
+  raw.items.reserve(static_cast<size_t>(
+      std::min<uint64_t>(items, GetAvailablePhysicalMemory() / 2 / sizeof(uint32_t))));
 }
 
 // One pass over the lines: a compressed file is decompressed once.
