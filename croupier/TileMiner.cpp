@@ -68,6 +68,11 @@ SearchOutcome TileMiner::MineInto(const Database& db, TileSink& sink,
   return lastOutcome;
 }
 
+const ItemTranslator* TileMiner::ItemWordsFor(const Database& db) const {
+  const ItemTranslator* translator = translate ? db.GetItemTranslator() : nullptr;
+  return translator != nullptr && translator->HasWords() ? translator : nullptr;
+}
+
 SearchOutcome TileMiner::MineInto(Database& db, TileOutput& out, SearchControl& searchControl) {
   const ItemTranslator* translator = translate ? db.GetItemTranslator() : nullptr;
   if (translate && translator == nullptr)
@@ -75,7 +80,7 @@ SearchOutcome TileMiner::MineInto(Database& db, TileOutput& out, SearchControl& 
   database = &db;
   header.numTilesFound = 0;
   header.maxLengthFound = 0;
-  out.SetItemWords(translator != nullptr && translator->HasWords() ? translator : nullptr);
+  out.SetItemWords(ItemWordsFor(db));
   TileOutputSink sink(out, translator, header.numTilesFound, header.maxLengthFound);
   sink.StopOnWriteFailure(searchControl);
   SearchOutcome outcome = SearchOutcome::Stopped;

@@ -66,6 +66,9 @@ class TileMiner : public Croupier {
   // The library entries: mine `db` with this miner's settings.
   // Into `sink`, with items as internal codes in search order; nothing is counted.
   SearchOutcome MineInto(const Database& db, TileSink& sink, SearchControl& searchControl);
+  // The translator whose words the outputs write for the items of `db`, or null where they
+  // write numbers (untranslated, or items that are no words).
+  const ItemTranslator* ItemWordsFor(const Database& db) const;
   // Into `out` as the pattern files get them: translated when `translate` is set, counted for
   // GetNumTilesFound / GetMaxLengthFound, and `out.Finish()` called when the search ends.
   SearchOutcome MineInto(Database& db, TileOutput& out, SearchControl& searchControl);

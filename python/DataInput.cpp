@@ -8,11 +8,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ItemLists.h"
 #include "MatrixInput.h"
 #include "PythonConsole.h"
 #include "db/Database.h"
+#include "db/ItemTranslator.h"
 #include "db/TransactionRows.h"
 
 namespace py = pybind11;
@@ -38,13 +41,28 @@ bool IsDataFrame(py::handle data) {
          py::isinstance(data, modules["pandas"].attr("DataFrame"));
 }
 
+// The labels as words (UTF-8), when every one is text; else none.
+std::vector<std::string> WordsOf(const py::object& labels) {
+  std::vector<std::string> words;
+  if (labels.is_none()) return words;
+  for (py::handle label : labels) {
+    if (!py::isinstance<py::str>(label)) return {};
+    words.push_back(label.cast<std::string>());
+  }
+  return words;
+}
+
 LoadedDatabase MakeLoaded(TransactionRows& rows, py::object labels, bool verbose) {
   LoadedDatabase loaded;
+  std::vector<std::string> words = WordsOf(labels);
   {
     py::gil_scoped_release release;
     const LibraryConsole console(verbose);
     loaded.database.reset(MakeFimiDatabase(rows, true, ItemSetTypeUint));
   }
+  // So that the files written of its tiles hold the words, as those of a basket file do.
+  if (!words.empty() && loaded.database->GetItemTranslator() != nullptr)
+    loaded.database->GetItemTranslator()->SetWords(std::move(words));
   loaded.database->SetName("transactions");
   loaded.dbname = "transactions";
   loaded.labels = std::move(labels);

@@ -30,6 +30,7 @@ py::object MiningResult::RowsOf(size_t i) const {
 void MiningResult::WriteFile(const std::string& path, const std::string& format) const {
   py::gil_scoped_release release;
   const std::unique_ptr<TileOutput> out = OpenTileOutput(format, path, miner->GetRunHeader());
+  out->SetItemWords(miner->ItemWordsFor(*source.database));
   tiles.WriteTo(*out);
   out->Finish();
 }

@@ -79,3 +79,23 @@ def test_supports_and_lengths_agree_with_the_areas():
     assert list(frame.columns) == ["items", "length", "support", "area"]
     assert (frame["length"] == frame["items"].map(len)).all()
     assert (frame["area"] == frame["length"] * frame["support"]).all()
+
+
+@pytest.mark.parametrize("output_format", ["txt", "csv", "jsonl"])
+def test_words_write_the_files_of_a_basket_file(output_format, tmp_path):
+    rows = [line.split() for line in DEMO.read_text().splitlines()]
+    words = [[f"w{int(v):03d}" for v in row] for row in rows]
+    basket = tmp_path / "words.basket"
+    basket.write_text("".join(" ".join(row) + "\n" for row in words))
+    keywords = {"min_area": 20}
+    expected = command_line_file(basket, keywords, tmp_path, output_format)
+    found = tiles.mine(words, **keywords)
+    found.write(tmp_path / "python", format=output_format)
+    written = (tmp_path / "python").read_bytes()
+    if output_format == "txt":
+        # Only the database line differs: the basket file's name, or rows from memory.
+        assert written.replace(b"database: transactions\n",
+                               f"database: {basket}\n".encode()) == expected
+    else:
+        assert written == expected
+    assert b"w005" in written and b"w006" in written
