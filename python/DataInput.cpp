@@ -52,6 +52,16 @@ std::vector<std::string> WordsOf(const py::object& labels) {
   return words;
 }
 
+// The words of a database read from a file of words (a basket file), by value; else None.
+py::object LabelsOfWords(const Database& database) {
+  const ItemTranslator* translator = database.GetItemTranslator();
+  if (translator == nullptr || !translator->HasWords()) return py::none();
+  py::list words;
+  for (uint32_t value = 0; value < translator->GetCount(); ++value)
+    words.append(py::str(translator->WordOfValue(value)));
+  return words;
+}
+
 LoadedDatabase MakeLoaded(TransactionRows& rows, py::object labels, bool verbose) {
   LoadedDatabase loaded;
   std::vector<std::string> words = WordsOf(labels);
@@ -83,6 +93,7 @@ LoadedDatabase LoadPath(const std::string& path, bool verbose) {
   }
   // As the command line's option form writes a dataset path: as given.
   loaded.dbname = path;
+  loaded.labels = LabelsOfWords(*loaded.database);
   return loaded;
 }
 

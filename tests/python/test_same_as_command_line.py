@@ -90,6 +90,8 @@ def test_words_write_the_files_of_a_basket_file(output_format, tmp_path):
     keywords = {"min_area": 20}
     expected = command_line_file(basket, keywords, tmp_path, output_format)
     found = tiles.mine(words, **keywords)
+    # The basket file's tiles carry its words too.
+    assert list(tiles.mine(basket, **keywords)) == list(found)
     found.write(tmp_path / "python", format=output_format)
     written = (tmp_path / "python").read_bytes()
     if output_format == "txt":
