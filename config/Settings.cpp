@@ -77,7 +77,7 @@ const std::array kSettings = {
             0, 0, "fast|reference"},
     Setting{"threads", "threads", 0, SettingKind::kNumber, &RunSettings::threads,
             MineKeyword::kYes, "0", "", "N",
-            "threads the search runs on: 0 for every hardware thread, 1 for the calling "
+            "threads the search runs on: 0 for every processor it may run on, 1 for the calling "
             "thread alone; the output is the same for every count",
             0, kMaxThreads},
     // Read as a file name's extension, as collection files name their type.
