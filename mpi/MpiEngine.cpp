@@ -71,9 +71,11 @@ SearchOutcome MpiEngine::Run(const Database& database, const SearchSettings& set
                              TileSink& sink, SearchControl& control) {
   if (!Distributes(settings, sink)) return RunLocally(database, settings, sink, control);
   std::vector<uint32_t> words = PackSearch(database, settings, localEngine);
-  share.Start(database, settings, localEngine.planTasks, dealing);
+  share.Sending();
   Broadcast(mpiprotocol::kSearch, words, &control);
   words = {};
+  // Planned while the other ranks plan theirs.
+  share.Start(database, settings, localEngine.planTasks, dealing);
   const std::vector<SubtreeTask>& planned = share.Tasks().Planned();
   control.topLevelTotal = static_cast<uint32_t>(planned.size());
   try {

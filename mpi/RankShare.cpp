@@ -13,4 +13,5 @@ void RankShare::Start(const Database& database, const SearchSettings& settings,
 void RankShare::End() {
   workers.reset();
   tasks.reset();
+  inFlight = false;
 }

@@ -19,6 +19,8 @@ class RankShare {
   RankShare(const RankShare&) = delete;
   RankShare& operator=(const RankShare&) = delete;
 
+  // Called before the search is sent: from then on the other ranks are in it.
+  void Sending() { inFlight = true; }
   void Start(const Database& database, const SearchSettings& settings, TaskPlanner plan,
              MPI_Comm dealing);
   RankTasks& Tasks() { return *tasks; }
@@ -28,7 +30,7 @@ class RankShare {
   void End();
   // Whether the other ranks were sent a search that did not end, so they cannot be told to
   // quit and must be aborted.
-  bool InFlight() const { return workers != nullptr; }
+  bool InFlight() const { return inFlight; }
 
  private:
   // Rank 0's own walks count and stop apart: what counts is what rank 0 writes, and they
@@ -36,4 +38,5 @@ class RankShare {
   SearchControl control;
   std::unique_ptr<RankTasks> tasks;
   std::unique_ptr<RankWorkers> workers;
+  bool inFlight = false;
 };
