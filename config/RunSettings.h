@@ -14,6 +14,7 @@ struct RunSettings {
   uint32_t minTileLength = 0;
   uint32_t maxTileLength = 0;  // the largest 32-bit value: no maximum
   bool closed = false;
+  uint32_t tiling = 0;
   bool translate = false;
   std::string output;
   std::string format;

@@ -43,6 +43,11 @@ const std::array kSettings = {
             "no", "", "",
             "write only closed tiles: those whose item set no item can join without lowering "
             "the support"},
+    Setting{"tiling", "tiling", 0, SettingKind::kNumber, &RunSettings::tiling, MineKeyword::kYes,
+            "0", "", "K",
+            "0: every tile; K: a tiling of K greedy picks, each the tile covering the most "
+            "cells (row, item) the picks before it left uncovered, in pick order",
+            0, kNoLimit},
     Setting{"translate", "translate", 0, SettingKind::kFlag, &RunSettings::translate,
             MineKeyword::kYes, "no", "yes", "",
             "write the input file's item values, ascending, instead of the internal item "

@@ -16,10 +16,10 @@ std::unique_ptr<TileOutput> OpenPatternFile(const std::string& path, const RunHe
   return std::make_unique<TileFileOut>(path, header, writeMeta, writeLengths);
 }
 
-// A writer that needs nothing of the run but its tiles.
+// A writer that needs nothing of the run but its tiles and whether they are a tiling's.
 template <class Writer>
-std::unique_ptr<TileOutput> OpenRecords(const std::string& path, const RunHeader&) {
-  return std::make_unique<Writer>(path);
+std::unique_ptr<TileOutput> OpenRecords(const std::string& path, const RunHeader& header) {
+  return std::make_unique<Writer>(path, header.settings.tiling != 0);
 }
 
 constexpr std::array kFormats = {

@@ -13,4 +13,5 @@ struct RunHeader {
   RunSettings settings;
   uint64_t numTilesFound = 0;
   uint32_t maxLengthFound = 0;
+  uint64_t cellsCovered = 0;  // by a tiling's picks
 };

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr uint64_t kMaxSetLengthWidth = 24;
+constexpr uint64_t kCoveredWidth = 30;
 
 }  // namespace
 
@@ -33,6 +34,7 @@ void TileFileOut::WriteSetup() {
     WriteSetting("maxWidth: ", settings.maxTileLength);
   if (settings.topk != 0) WriteSetting("topk: ", settings.topk);
   if (settings.closed) WriteSetting("closed: ", 1);
+  if (settings.tiling != 0) WriteSetting("tiling: ", settings.tiling);
 }
 
 void TileFileOut::WriteStatistics() {
@@ -40,6 +42,9 @@ void TileFileOut::WriteStatistics() {
   FileOut::WriteStatistics();
   maxLengthPos = text.Position();
   text.Append("unfinished              \n");
+  if (header.settings.tiling == 0) return;
+  coveredPos = text.Position();
+  text.Append("unfinished                    \n");
 }
 
 void TileFileOut::WriteFinalStatistics() {
@@ -47,6 +52,8 @@ void TileFileOut::WriteFinalStatistics() {
   FileOut::WriteFinalStatistics();
   Backfill(maxLengthPos, kMaxSetLengthWidth,
            "maxSetLength: " + std::to_string(header.maxLengthFound));
+  if (header.settings.tiling != 0)
+    Backfill(coveredPos, kCoveredWidth, "covered: " + std::to_string(header.cellsCovered));
 }
 
 void TileFileOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t,

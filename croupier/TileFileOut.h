@@ -24,4 +24,5 @@ class TileFileOut : public TileOutput, public FileOut {
   void WriteSetting(const char* name, uint32_t value);
 
   uint64_t maxLengthPos = 0;
+  uint64_t coveredPos = 0;
 };

@@ -5,6 +5,7 @@
 #include "croupier/TileSinkPair.h"
 #include "db/Database.h"
 #include "db/ItemTranslator.h"
+#include "search/GreedyTiling.h"
 #include "support/FileUtils.h"
 
 TileMiner::TileMiner(Config* config) : TileMiner(ReadRunSettings(*config)) {}
@@ -20,6 +21,7 @@ std::string TileMiner::GetDefaultOutputFileName(Database* db) {
   using std::to_string;
   std::string name = "tiles-" + db->GetName() + "-";
   if (settings.closed) name += "closed-";
+  if (settings.tiling != 0) name += "tiling" + to_string(settings.tiling) + "-";
   if (settings.topk != 0) name += "top" + to_string(settings.topk) + "-";
   if (settings.minArea != 0) name += "minArea" + to_string(settings.minArea);
   if (settings.minTileLength >= 2) name += "minLen" + to_string(settings.minTileLength);
@@ -85,7 +87,8 @@ SearchOutcome TileMiner::MineInto(Database& db, TileOutput& out, SearchControl& 
   sink.StopOnWriteFailure(searchControl);
   SearchOutcome outcome = SearchOutcome::Stopped;
   try {
-    outcome = MineWatched(db, sink, searchControl);
+    outcome = settings.tiling != 0 ? MineTiling(db, sink, searchControl)
+                                   : MineWatched(db, sink, searchControl);
   } catch (...) {
     // An engine that ends with an error once stopped yields to the failed write that
     // stopped it, which Finish reports.
@@ -101,6 +104,22 @@ SearchOutcome TileMiner::MineWatched(const Database& db, TileSink& sink,
   if (tileWatcher == nullptr) return MineInto(db, sink, searchControl);
   TileSinkPair watched(sink, *tileWatcher);
   return MineInto(db, watched, searchControl);
+}
+
+SearchOutcome TileMiner::MineTiling(const Database& db, TileOutputSink& sink,
+                                    SearchControl& searchControl) {
+  SearchOutcome outcome = SearchOutcome::Completed;
+  const std::vector<TilingPick> picks =
+      GreedyTiling(db, *engine, MakeSearchSettings(), settings.tiling, searchControl, outcome);
+  header.cellsCovered = 0;
+  for (const TilingPick& pick : picks) {
+    const FoundTile found{pick.items, pick.support, pick.area, pick.rows};
+    sink.TakePick(found, pick.covers);
+    if (tileWatcher != nullptr) tileWatcher->Take(found);
+    header.cellsCovered += pick.covers;
+  }
+  lastOutcome = outcome;
+  return outcome;
 }
 
 void TileMiner::MineTiles() { MineInto(*database, *output, control); }

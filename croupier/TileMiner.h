@@ -12,6 +12,7 @@
 class ItemSet;
 class TileMemoryOut;
 class TileOutput;
+class TileOutputSink;
 
 // Mines every tile (item set with the rows containing it) whose area, support times length,
 // reaches minArea, optionally only the best topk by area and only within a length range.
@@ -98,4 +99,6 @@ class TileMiner : public Croupier {
   SearchSettings MakeSearchSettings() const;
   // Into `sink`, and the tile watcher too when one is set.
   SearchOutcome MineWatched(const Database& db, TileSink& sink, SearchControl& searchControl);
+  // The tiling's picks into `sink`, in pick order, and to the watcher.
+  SearchOutcome MineTiling(const Database& db, TileOutputSink& sink, SearchControl& searchControl);
 };

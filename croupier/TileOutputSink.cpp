@@ -17,17 +17,30 @@ TileOutputSink::TileOutputSink(TileOutput& output, const ItemTranslator* transla
     : output(output), translator(translator), numFound(numFound), maxLengthFound(maxLengthFound) {}
 
 void TileOutputSink::Take(const FoundTile& tile) {
+  const uint32_t* items = Written(tile);
+  output.WritePattern(static_cast<uint32_t>(tile.items.size()), items, tile.support, tile.area);
+  StopIfFailed();
+}
+
+void TileOutputSink::TakePick(const FoundTile& tile, uint64_t covers) {
+  const uint32_t* items = Written(tile);
+  output.WritePick(static_cast<uint32_t>(tile.items.size()), items, tile.support, tile.area,
+                   covers);
+  StopIfFailed();
+}
+
+const uint32_t* TileOutputSink::Written(const FoundTile& tile) {
   const uint32_t length = static_cast<uint32_t>(tile.items.size());
   ++numFound;
   if (length > maxLengthFound) maxLengthFound = length;
-  const uint32_t* items = tile.items.data();
-  if (translator != nullptr) {
-    if (translationBuffer.size() < length) translationBuffer.resize(length);
-    for (uint32_t i = 0; i < length; ++i) translationBuffer[i] = InputValue(items[i]);
-    std::sort(translationBuffer.begin(), translationBuffer.begin() + length);
-    items = translationBuffer.data();
-  }
-  output.WritePattern(length, items, tile.support, tile.area);
+  if (translator == nullptr) return tile.items.data();
+  if (translationBuffer.size() < length) translationBuffer.resize(length);
+  for (uint32_t i = 0; i < length; ++i) translationBuffer[i] = InputValue(tile.items[i]);
+  std::sort(translationBuffer.begin(), translationBuffer.begin() + length);
+  return translationBuffer.data();
+}
+
+void TileOutputSink::StopIfFailed() {
   if (stopControl != nullptr && output.WriteFailed())
     stopControl->stopRequested.store(true, std::memory_order_relaxed);
 }

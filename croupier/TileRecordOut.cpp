@@ -5,8 +5,8 @@
 #include "db/ItemTranslator.h"
 #include "support/RecordText.h"
 
-TileRecordOut::TileRecordOut(const std::string& path)
-    : PatternOutput(nullptr), out(path), text(out.Stream()) {
+TileRecordOut::TileRecordOut(const std::string& path, bool withCovers)
+    : PatternOutput(nullptr), withCovers(withCovers), out(path), text(out.Stream()) {
   if (!out.IsOpen())
     throw "TileRecordOut::TileRecordOut - Unable to open file '" + path + "': " +
         out.ErrorText();
@@ -40,13 +40,24 @@ const std::string& TileRecordOut::WordOf(uint32_t value) const {
   return itemWords->WordOfValue(value);
 }
 
-// PatternOutput is a virtual base: every writer class names its constructor.
-TileCsvOut::TileCsvOut(const std::string& path) : PatternOutput(nullptr), TileRecordOut(path) {
-  text.Append("length,support,area,items\n");
+void TileRecordOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t support,
+                                 uint64_t area) {
+  WriteRecord(length, items, support, area, 0);
 }
 
-void TileCsvOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t support,
-                              uint64_t area) {
+void TileRecordOut::WritePick(uint32_t length, const uint32_t* items, uint32_t support,
+                              uint64_t area, uint64_t covers) {
+  WriteRecord(length, items, support, area, covers);
+}
+
+// PatternOutput is a virtual base: every writer class names its constructor.
+TileCsvOut::TileCsvOut(const std::string& path, bool withCovers)
+    : PatternOutput(nullptr), TileRecordOut(path, withCovers) {
+  text.Append(withCovers ? "length,support,area,items,covers\n" : "length,support,area,items\n");
+}
+
+void TileCsvOut::WriteRecord(uint32_t length, const uint32_t* items, uint32_t support,
+                             uint64_t area, uint64_t covers) {
   text.AppendNumber(length);
   text.Append(',');
   text.AppendNumber(support);
@@ -66,16 +77,20 @@ void TileCsvOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t s
   } else {
     AppendItems(items, length, ' ');
   }
+  if (withCovers) {
+    text.Append(',');
+    text.AppendNumber(covers);
+  }
   text.Append('\n');
   ++numPatterns;
   Tick();
 }
 
-TileJsonlOut::TileJsonlOut(const std::string& path)
-    : PatternOutput(nullptr), TileRecordOut(path) {}
+TileJsonlOut::TileJsonlOut(const std::string& path, bool withCovers)
+    : PatternOutput(nullptr), TileRecordOut(path, withCovers) {}
 
-void TileJsonlOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t support,
-                                uint64_t area) {
+void TileJsonlOut::WriteRecord(uint32_t length, const uint32_t* items, uint32_t support,
+                               uint64_t area, uint64_t covers) {
   text.Append("{\"items\":[");
   if (itemWords != nullptr) {
     field.clear();
@@ -93,6 +108,10 @@ void TileJsonlOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t
   text.AppendNumber(support);
   text.Append(",\"area\":");
   text.AppendNumber(area);
+  if (withCovers) {
+    text.Append(",\"covers\":");
+    text.AppendNumber(covers);
+  }
   text.Append("}\n");
   ++numPatterns;
   Tick();

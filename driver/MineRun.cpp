@@ -86,6 +86,13 @@ std::vector<RunFile> RunOutputs(const RunSettings& settings, const std::string& 
   return outputs;
 }
 
+// A tiling's cover: the cells its picks cover and their share of the database's ones.
+void PrintCovered(uint64_t covered, uint64_t ones) {
+  ConsolePrintf(" * Covered\t\t%llu cells, %.1f%% of the %llu ones\n", (unsigned long long)covered,
+                ones == 0 ? 0.0 : 100.0 * static_cast<double>(covered) / static_cast<double>(ones),
+                (unsigned long long)ones);
+}
+
 void PrintSummary(double readingSeconds, double miningSeconds) {
   ConsolePrintf(" * Reading time\t\t%.3f seconds\n", readingSeconds);
   ConsolePrintf(" * Mining time\t\t%.3f seconds\n", miningSeconds);
@@ -139,6 +146,8 @@ int MineWithSettings(Config& config, const RunStyle& style) {
   ConsolePrintf("\r * Mined\t\t%lld tiles of area >= %u%s\n * Time\t\t\tTook %.3f seconds.\n",
                 (long long)miner->GetNumTilesFound(), miner->GetMinArea(),
                 stoppedBy != 0 ? " (interrupted)" : "", end - start);
+  if (settings.tiling != 0)
+    PrintCovered(miner->GetRunHeader().cellsCovered, database->GetNumItems());
   // An interrupted search's best tiles are not the result's; its picture would mislead.
   const bool drawn = picture.IsWanted() && miner->GetLastOutcome() != SearchOutcome::Stopped;
   if (drawn) picture.Write(*database, miner->GetTranslate(), dbname);

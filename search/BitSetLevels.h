@@ -50,6 +50,7 @@ class BitSetLevels {
   void Abandon(const Level&) {}
   // The database rows of candidate i; valid until the next call.
   std::span<const uint32_t> Rows(const Level& level, uint32_t i);
+  static bool SkipsSubtrees() { return true; }
   // Whether candidate idx's tile, whose alphabet positions are `items`, is closed; judged
   // from the rows of the tile judged last one level up.
   ClosureCheck::Verdict Closure(const Level& level, uint32_t idx, std::span<const uint32_t> items) {

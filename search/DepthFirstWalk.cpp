@@ -4,6 +4,7 @@
 #include "search/ChildBound.h"
 #include "search/ClosureCheck.h"
 #include "search/RowListLevels.h"
+#include "search/SubtreeBound.h"
 
 template <class Levels>
 void DepthFirstWalk<Levels>::Begin(SearchInput input, const SearchSettings& settings,
@@ -90,7 +91,10 @@ bool DepthFirstWalk<Levels>::MineCandidate(const Level& level, uint32_t idx, uin
   }
   if (idx + 1 == level.count) return true;
   if (walk.SearchesNode(route) &&
-      !storage.MayHold(level, idx, depth, recorder.EffectiveThreshold(deeperThreshold)))
+      !storage.MayHold(level, idx, depth, recorder.SubtreeThreshold(deeperThreshold)))
+    return true;
+  const SubtreeBound* bound = recorder.Settings().bound;
+  if (bound != nullptr && storage.SkipsSubtrees() && !bound->MayBeatWithin(storage.Rows(level, idx)))
     return true;
 
   Level& children = levels[depth + 1];

@@ -25,7 +25,7 @@ class SearchWalk : public SubtreeSearch {
 //   Level; Options; Load(input, top, recorder); Attach(planner, top); Release();
 //   Prune(level, threshold, depth); MayHold(level, idx, depth, threshold);
 //   BuildChildren(level, idx, depth, children), sorted in walk order; Abandon(children);
-//   Rows(level, i); Closure(level, idx, items), which says NoneClosedBelow only where the
+//   Rows(level, i); SkipsSubtrees(); Closure(level, idx, items), which says NoneClosedBelow only where the
 //   walk may skip what is below.
 // A level has `count`, `items` (alphabet positions) and `supports`.
 template <class Levels>

@@ -6,6 +6,9 @@
 SearchOutcome ReferenceEngine::Run(const Database& database, const SearchSettings& settings,
                                    TileSink& sink, SearchControl& control) {
   DepthFirstWalk<RowListLevels> walk;
-  walk.Begin(LoadSearchInput(database), settings, sink, control);
+  // It walks everything, also for a search that could skip what no tile there can beat.
+  SearchSettings walked = settings;
+  walked.bound = nullptr;
+  walk.Begin(LoadSearchInput(database), walked, sink, control);
   return walk.Run(1);
 }

@@ -43,6 +43,8 @@ class RowListLevels {
   // Children that are not walked give their counts back.
   void Abandon(const Level& children);
   static std::span<const uint32_t> Rows(const Level& level, uint32_t i) { return level.Rows(i); }
+  // Whether subtrees without a tile to record are skipped.
+  bool SkipsSubtrees() const { return skipsEmpty; }
   // Whether candidate idx's tile, whose alphabet positions are `items`, is closed.
   ClosureCheck::Verdict Closure(const Level& level, uint32_t idx, std::span<const uint32_t> items);
 

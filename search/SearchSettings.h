@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class SubtreeBound;
+
 struct SearchSettings {
   static constexpr uint32_t NoMaxLength = 0xFFFFFFFF;
 
@@ -15,4 +17,6 @@ struct SearchSettings {
   // in what batches; 0 picks the runner's defaults. Tests make them small.
   size_t bufferedBytes = 0;
   size_t batchBytes = 0;
+  // Set by a search for one best tile; engines that skip subtrees skip those it rules out.
+  const SubtreeBound* bound = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "search/SubtreeBound.h"
+
 void TileRecorder::Start(const SearchSettings& runSettings, TileSink& runSink,
                          SearchControl& runControl) {
   settings = runSettings;
@@ -54,4 +56,9 @@ void TileRecorder::Drain() {
     sink->Take({lowest.items, lowest.support, lowest.area, lowest.rows});
     heap.TakeLowest();
   }
+}
+
+uint64_t TileRecorder::SubtreeThreshold(uint64_t threshold) const {
+  const uint64_t effective = EffectiveThreshold(threshold);
+  return settings.bound == nullptr ? effective : std::max(effective, settings.bound->AreaFloor());
 }

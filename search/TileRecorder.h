@@ -29,6 +29,8 @@ class TileRecorder {
   // The area a tile must reach to change the search's result: the level's threshold, or the
   // heap's lowest area once the heap is full.
   uint64_t EffectiveThreshold(uint64_t threshold) const;
+  // The area a subtree must hold a tile of to be searched: also what the bound asks.
+  uint64_t SubtreeThreshold(uint64_t threshold) const;
   void Drain();
 
  private:

@@ -65,6 +65,7 @@ def mine(
     min_length: int = 1,
     max_length: int | None = None,
     closed: bool = False,
+    tiling: int = 0,
     translate: bool = True,
     picture_tiles: int = 10,
     engine: Literal["fast", "reference"] = "fast",

@@ -55,7 +55,7 @@ struct Case {
 TEST_F(FirstRun, EveryTrapSaysWhatToDoNext) {
   const std::string tiles = testpaths::TilesBinary();
   const std::string noArea =
-      "!! No minimum area given: add --min-area or --top-k. To choose an area, list the 10 "
+      "!! No minimum area given: add --min-area, --top-k or --tiling. To choose an area, list the 10 "
       "tiles of largest area first:";
   const std::vector<Case> cases = {
       {"a dataset without its area", {"tiny.dat"}, "", Stream::kOut, 2,
