@@ -1,6 +1,7 @@
 #include "picture/DatabasePicture.h"
 
 #include <algorithm>
+#include <string>
 
 #include "db/Database.h"
 #include "db/ItemTranslator.h"
@@ -26,11 +27,22 @@ class ColumnOfCode {
   std::vector<uint32_t> codes;
 };
 
-std::vector<uint32_t> LegendLabels(const Tile& tile, const ItemTranslator* translator) {
-  std::vector<uint32_t> labels = tile.items;
-  if (translator == nullptr) return labels;
-  for (uint32_t& label : labels) label = translator->TranslateBtoA(label);
-  std::sort(labels.begin(), labels.end());
+// An item as the pattern file writes it: its code, its input value, or its word.
+std::string ItemName(uint32_t code, const ItemTranslator* translator) {
+  if (translator == nullptr) return std::to_string(code);
+  const uint32_t value = translator->TranslateBtoA(code);
+  return translator->HasWords() ? translator->WordOfValue(value) : std::to_string(value);
+}
+
+std::vector<std::string> LegendLabels(const Tile& tile, const ItemTranslator* translator) {
+  std::vector<uint32_t> codes = tile.items;
+  // Translated, the items are written by ascending value, as the pattern file lists them.
+  if (translator != nullptr)
+    std::sort(codes.begin(), codes.end(), [&](uint32_t a, uint32_t b) {
+      return translator->TranslateBtoA(a) < translator->TranslateBtoA(b);
+    });
+  std::vector<std::string> labels;
+  for (uint32_t code : codes) labels.push_back(ItemName(code, translator));
   return labels;
 }
 
@@ -52,7 +64,7 @@ PictureData MakePictureData(const Database& database, const std::vector<Tile>& t
   }
   const ItemTranslator* translator = translate ? database.GetItemTranslator() : nullptr;
   for (uint32_t code : columnOf.Codes())
-    data.itemLabels.push_back(translator != nullptr ? translator->TranslateBtoA(code) : code);
+    data.itemLabels.push_back(ItemName(code, translator));
   for (const Tile& tile : tiles) {
     PictureTile shown;
     for (uint32_t code : tile.items) shown.items.push_back(columnOf(code));

@@ -8,7 +8,7 @@
 struct PictureTile {
   std::vector<uint32_t> items;   // columns of the tile
   std::vector<uint32_t> rows;    // ascending row indexes of the tile
-  std::vector<uint32_t> labels;  // the items as the pattern file writes them, for the legend
+  std::vector<std::string> labels;  // the items as the pattern file writes them, for the legend
   uint32_t support = 0;
   uint64_t area = 0;
 };
@@ -18,7 +18,7 @@ struct PictureData {
   uint32_t numItems = 0;
   // Per item, what to call it above its column (as the pattern file writes items); empty
   // for no column labels.
-  std::vector<uint32_t> itemLabels;
+  std::vector<std::string> itemLabels;
   std::vector<std::vector<uint32_t>> rows;  // the items of each row
   std::vector<PictureTile> tiles;           // best first; the legend numbers them from 1
 };

@@ -32,9 +32,9 @@ std::string Counted(uint32_t count, const std::string& noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-std::string ItemList(const std::vector<uint32_t>& labels) {
+std::string ItemList(const std::vector<std::string>& labels) {
   std::string text;
-  for (uint32_t label : labels) Append(text, text.empty() ? "" : " ", std::to_string(label));
+  for (const std::string& label : labels) Append(text, text.empty() ? "" : " ", label);
   return text;
 }
 
@@ -103,7 +103,7 @@ class SvgPictureWriter {
 
   size_t LongestLabel() const {
     size_t longest = 0;
-    for (uint32_t label : data.itemLabels) longest = std::max(longest, std::to_string(label).size());
+    for (const std::string& label : data.itemLabels) longest = std::max(longest, label.size());
     return longest;
   }
 
@@ -115,7 +115,7 @@ class SvgPictureWriter {
       const std::string x = Number(kMargin + (position + 0.5) * cellWidth + kLabelFontSize / 3);
       const std::string y = Number(matrixTop - kLabelGap);
       Append(out, "<text x=\"", x, "\" y=\"", y, "\" transform=\"rotate(-90 ", x, " ", y, ")\">",
-             std::to_string(data.itemLabels[layout.itemAt[position]]), "</text>\n");
+             Escaped(data.itemLabels[layout.itemAt[position]]), "</text>\n");
     }
     out += "</g>\n";
   }
@@ -139,7 +139,7 @@ class SvgPictureWriter {
     Append(out, "<g id=\"tiles\" transform=\"", MatrixTransform(), "\" fill-opacity=\"0.45\">\n");
     for (size_t t = 0; t < rects.size(); ++t) {
       Append(out, "<g class=\"tile\" id=\"tile-", std::to_string(t + 1), "\" fill=\"",
-             TileColour(t), "\">\n<title>", LegendText(data.tiles[t], t), "</title>\n");
+             TileColour(t), "\">\n<title>", Escaped(LegendText(data.tiles[t], t)), "</title>\n");
       for (const CellRect& rect : rects[t])
         Append(out, "<rect x=\"", std::to_string(rect.col), "\" y=\"", std::to_string(rect.row),
                "\" width=\"", std::to_string(rect.cols), "\" height=\"", std::to_string(rect.rows),
@@ -170,7 +170,7 @@ class SvgPictureWriter {
              "\"/>\n<text>");
       for (const std::string& line : legendLines[t]) {
         Append(out, "<tspan x=\"", Number(kMargin + kLegendIndent), "\" y=\"", Number(y), "\">",
-               line, "</tspan>");
+               Escaped(line), "</tspan>");
         y += kLineHeight;
       }
       out += "</text>\n</g>\n";

@@ -24,9 +24,9 @@ PictureData ThreeTiles() {
   data.title = "fixture <3 & more";
   data.numItems = 6;
   data.rows = {{0, 1, 2}, {3, 4}, {0, 1, 2}, {3, 4}, {0, 1, 2, 3}, {5}};
-  data.tiles = {{{0, 1, 2}, {0, 2, 4}, {10, 11, 12}, 3, 9},
-                {{3, 4}, {1, 3}, {13, 14}, 2, 4},
-                {{2, 3}, {4}, {12, 13}, 1, 2}};
+  data.tiles = {{{0, 1, 2}, {0, 2, 4}, {"10", "11", "12"}, 3, 9},
+                {{3, 4}, {1, 3}, {"13", "14"}, 2, 4},
+                {{2, 3}, {4}, {"12", "13"}, 1, 2}};
   return data;
 }
 
@@ -117,7 +117,7 @@ std::vector<std::string> ColumnLabels(const Element& svg) {
 
 TEST(SvgPicture, ColumnsAreLabelledInTheirNewOrderUnlessBinned) {
   PictureData data = ThreeTiles();
-  data.itemLabels = {10, 11, 12, 13, 14, 15};
+  data.itemLabels = {"10", "11", "12", "13", "14", "15"};
   EXPECT_EQ(ColumnLabels(*minixml::Parse(RenderSvgPicture(data))),
             (std::vector<std::string>{"10", "11", "12", "14", "13", "15"}));
   EXPECT_TRUE(ColumnLabels(*minixml::Parse(RenderSvgPicture(data, {.maxCells = 2}))).empty());
@@ -133,7 +133,7 @@ TEST(SvgPicture, LongItemListsWrapWithoutLosingItems) {
   for (uint32_t i = 0; i < 400; ++i) {
     data.rows[0].push_back(i);
     tile.items.push_back(i);
-    tile.labels.push_back(100000 + i);
+    tile.labels.push_back(std::to_string(100000 + i));
   }
   tile.support = 1;
   tile.area = 400;
@@ -142,7 +142,7 @@ TEST(SvgPicture, LongItemListsWrapWithoutLosingItems) {
   const auto lines = svg->ChildWithId("legend").Descendants("tspan");
   EXPECT_GT(lines.size(), 1u);
   std::string expected = "1. area 400, support 1, items:";
-  for (uint32_t label : tile.labels) expected += " " + std::to_string(label);
+  for (const std::string& label : tile.labels) expected += " " + label;
   EXPECT_EQ(LegendTexts(*svg), std::vector<std::string>{expected});
   const double width = std::stod(svg->Attribute("width"));
   for (const Element* line : lines)
