@@ -9,8 +9,9 @@
 namespace {
 
 // Settings not named here are search settings.
-constexpr std::array<std::pair<std::string_view, HelpGroup>, 11> kGroups = {{
+constexpr std::array<std::pair<std::string_view, HelpGroup>, 12> kGroups = {{
     {"dbname", HelpGroup::kInput},
+    {"inputFormat", HelpGroup::kInput},
     {"translate", HelpGroup::kOutput},
     {"output", HelpGroup::kOutput},
     {"format", HelpGroup::kOutput},
