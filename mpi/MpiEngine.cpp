@@ -44,8 +44,8 @@ const char* const kStoppedMessage =
     "tiles-mpi - Stopped before the search had ended (a rank was lost or the job was killed); "
     "the output was not written.";
 
-MpiEngine::MpiEngine(std::unique_ptr<SearchEngine> local, const std::string& localName, int numRanks,
-                     MPI_Comm dealing, RankShare& share)
+MpiEngine::MpiEngine(std::unique_ptr<SearchEngine> local, const std::string& localName,
+                     int numRanks, MPI_Comm dealing, RankShare& share)
     : local(std::move(local)),
       localEngine(FindEngine(localName)),
       numRanks(numRanks),

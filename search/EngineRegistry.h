@@ -10,8 +10,8 @@ class SearchWalk;
 // Begins a search as tasks that other threads or the ranks of tiles-mpi run: the walk plans
 // the tasks and makes the workers that run them.
 using TaskPlanner = std::unique_ptr<SearchWalk> (*)(const Database& database,
-                                                    const SearchSettings& settings,
-                                                    TileSink& sink, SearchControl& control);
+                                                    const SearchSettings& settings, TileSink& sink,
+                                                    SearchControl& control);
 
 // One search engine: its name in the `engine` setting and how it is made. A new engine is a
 // SearchEngine of its own file and one line of the list in EngineRegistry.cpp.

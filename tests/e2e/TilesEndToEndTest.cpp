@@ -89,10 +89,8 @@ TEST_P(Golden, SameBytes) {
   const auto& [c, variant] = GetParam();
   if (!HaveShared(c.dataset, c.golden)) GTEST_SKIP() << "shared files absent";
   RunDir dir;
-  ASSERT_EQ(RunGoldenCase(dir, c,
-                          std::string("engine = ") + variant.engine + "\nthreads = " + variant.threads),
-            0)
-      << dir.console;
+  const std::string engine = std::string("engine = ") + variant.engine;
+  ASSERT_EQ(RunGoldenCase(dir, c, engine + "\nthreads = " + variant.threads), 0) << dir.console;
   EXPECT_EQ(FirstDifference(ReadText(testpaths::SharedGolden(c.golden)),
                             ReadText(dir.File("result.txt"))),
             "")
@@ -216,7 +214,8 @@ TEST_P(GoldenFormats, SameTiles) {
 std::vector<FormatRun> FormatRuns() {
   std::vector<FormatRun> runs;
   for (const GoldenCase& c : kGoldenCases)
-    for (const OutputFormat& format : OutputFormats()) runs.push_back({c, std::string(format.name)});
+    for (const OutputFormat& format : OutputFormats())
+      runs.push_back({c, std::string(format.name)});
   return runs;
 }
 
