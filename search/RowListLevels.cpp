@@ -11,7 +11,7 @@ void RowListLevels::Load(SearchInput& input, Level& top, const TileRecorder& rec
   // Every row holds its own items' candidates at the top level.
   rowCounts = std::move(input.rowLengths);
   if (recorder.Settings().closed) closure.Build(top, static_cast<uint32_t>(rowCounts.size()), false);
-  Prepare(top, static_cast<uint32_t>(rowCounts.size()));
+  Prepare(top, static_cast<uint32_t>(rowCounts.size()), nullptr);
 }
 
 void RowListLevels::Attach(const RowListLevels& planner, const Level& top) {
@@ -21,14 +21,19 @@ void RowListLevels::Attach(const RowListLevels& planner, const Level& top) {
   stopRequested = planner.stopRequested;
   rowCounts.assign(planner.rowCounts.size(), 0);
   closure.Share(planner.closure);
-  Prepare(top, static_cast<uint32_t>(rowCounts.size()));
+  // The planner's row index was built from this same top level: copying it is much cheaper
+  // than building it again from the row lists.
+  Prepare(top, static_cast<uint32_t>(rowCounts.size()), &planner.rowItems);
 }
 
-void RowListLevels::Prepare(const Level& top, uint32_t numRows) {
+void RowListLevels::Prepare(const Level& top, uint32_t numRows, const RowItems* built) {
   order.Reset(top.count);
   levelRows.assign(top.count + 1, {});
   if (!skipsEmpty) return;
-  rowItems.Build(top, numRows);
+  if (built != nullptr)
+    rowItems = *built;
+  else
+    rowItems.Build(top, numRows);
   projected.Load(top.count);
   existence.Reset(top.count);
   allRows.resize(numRows);
