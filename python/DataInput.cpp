@@ -93,6 +93,7 @@ LoadedDatabase LoadPath(const std::string& path, bool verbose) {
   }
   // As the command line's option form writes a dataset path: as given.
   loaded.dbname = path;
+  loaded.path = path;
   loaded.labels = LabelsOfWords(*loaded.database);
   return loaded;
 }

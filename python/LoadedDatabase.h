@@ -14,6 +14,8 @@ struct LoadedDatabase {
   pybind11::object labels = pybind11::none();
   // What the pattern file's "database:" line says, as the command line would have been given.
   std::string dbname;
+  // The file it was read from; empty for rows from memory.
+  std::string path;
 
   // The item as Python sees it: its input value, or its label.
   pybind11::object ItemOfValue(uint32_t value) const;

@@ -10,6 +10,7 @@
 #include "picture/DatabasePicture.h"
 #include "picture/SvgPicture.h"
 #include "picture/TilePicture.h"
+#include "support/OutputClashes.h"
 
 namespace py = pybind11;
 
@@ -27,7 +28,18 @@ py::object MiningResult::RowsOf(size_t i) const {
   return result;
 }
 
+namespace {
+
+// Writing over the dataset the tiles came from would lose it, as the command line refuses to.
+void RefuseToOverwriteTheDataset(const LoadedDatabase& source, const std::string& role,
+                                 const std::string& path) {
+  if (!source.path.empty()) RefuseClashingOutputs({{"the dataset", source.path}}, {{role, path}});
+}
+
+}  // namespace
+
 void MiningResult::WriteFile(const std::string& path, const std::string& format) const {
+  RefuseToOverwriteTheDataset(source, "the pattern file", path);
   py::gil_scoped_release release;
   const std::unique_ptr<TileOutput> out = OpenTileOutput(format, path, miner->GetRunHeader());
   out->SetItemWords(miner->ItemWordsFor(*source.database));
@@ -36,6 +48,7 @@ void MiningResult::WriteFile(const std::string& path, const std::string& format)
 }
 
 void MiningResult::WritePicture(const std::string& path) const {
+  RefuseToOverwriteTheDataset(source, "the picture", path);
   // Rows for every tile would cost the search most of its speed on several threads, so the
   // picture's tiles are found again, with their rows, only when a picture is asked for.
   TileMiner search(miner->GetSettings());

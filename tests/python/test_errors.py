@@ -136,3 +136,22 @@ def test_verbose_lines_go_to_sys_stdout(monkeypatch):
     printed = shown.getvalue()
     assert printed.startswith("** Database\n * File:\t\tdemo.dat")
     assert " * Stats:\t\t" in printed and " Mining:\t\tin progress... (10k)\r" in printed
+
+
+def test_a_result_is_not_written_over_its_dataset(tmp_path):
+    dataset = tmp_path / "demo.dat"
+    dataset.write_bytes(DEMO.read_bytes())
+    (tmp_path / "link.dat").symlink_to(dataset)
+    found = tiles.mine(dataset, min_area=24)
+    writes = {
+        "pattern file": lambda: found.write(dataset),
+        "csv through a link": lambda: found.write(tmp_path / "link.dat", format="csv"),
+        "picture": lambda: found.to_svg(str(dataset)),
+    }
+    for name, write in writes.items():
+        with pytest.raises(tiles.Error, match="it is the dataset"):
+            write()
+        assert dataset.read_bytes() == DEMO.read_bytes(), name
+    # Rows from memory have no file to lose.
+    tiles.mine(ROWS).write(dataset)
+    assert dataset.read_bytes() != DEMO.read_bytes()
