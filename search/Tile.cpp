@@ -11,5 +11,3 @@ bool TileLowerThan(const Tile& x, const Tile& y) {
   return std::lexicographical_compare(x.items.begin(), x.items.end(), y.items.begin(),
                                       y.items.end());
 }
-
-bool TileHeapCompare(const Tile* a, const Tile* b) { return TileLowerThan(*b, *a); }

@@ -13,5 +13,3 @@ struct Tile {
 
 // Tile order: by area, then by length^2 + support^2 (32-bit, wrapping), then by items.
 bool TileLowerThan(const Tile& x, const Tile& y);
-// The heap's ordering: whether b is lower than a, so that the heap's top is the lowest tile.
-bool TileHeapCompare(const Tile* a, const Tile* b);

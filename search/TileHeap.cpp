@@ -4,45 +4,56 @@
 
 namespace {
 
-// std::*_heap keeps the greatest element on top; heapCompare ranks the lowest tile greatest.
-struct ByHeapCompare {
-  TileHeap::Compare compare;
-  bool operator()(const std::unique_ptr<Tile>& a, const std::unique_ptr<Tile>& b) const {
-    return compare(a.get(), b.get());
-  }
-};
+// std::*_heap keeps the greatest element on top; the lowest area ranks greatest.
+bool AreaAbove(const std::unique_ptr<Tile>& a, const std::unique_ptr<Tile>& b) {
+  return a->area > b->area;
+}
 
 }  // namespace
 
 void TileHeap::Push(std::unique_ptr<Tile> tile) {
+  ++tilesOfArea[tile->area];
   heap.push_back(std::move(tile));
-  std::push_heap(heap.begin(), heap.end(), ByHeapCompare{heapCompare});
+  std::push_heap(heap.begin(), heap.end(), AreaAbove);
 }
 
-std::unique_ptr<Tile> TileHeap::TakeLowest() {
-  std::pop_heap(heap.begin(), heap.end(), ByHeapCompare{heapCompare});
-  std::unique_ptr<Tile> lowest = std::move(heap.back());
+void TileHeap::DropLowest() {
+  std::pop_heap(heap.begin(), heap.end(), AreaAbove);
   heap.pop_back();
-  return lowest;
 }
 
 bool TileHeap::Add(std::unique_ptr<Tile> tile, uint32_t topk) {
   // Once topk tiles are kept, a tile below the worst kept area would be taken off again at
-  // once, and one tying with it would stay with every other tie: the trim below ends in the
-  // same tiles, so skip it. Only the kept tiles are observable, never their order in the heap.
-  if (heap.size() >= topk && tile->area <= Lowest().area) {
-    if (tile->area == Lowest().area) Push(std::move(tile));
+  // once, and one tying with it stays with every other tie.
+  if (heap.size() >= topk && tile->area <= LowestArea()) {
+    if (tile->area == LowestArea()) Push(std::move(tile));
     return true;
   }
   Push(std::move(tile));
   if (heap.size() <= topk) return false;
-  std::vector<std::unique_ptr<Tile>> removed;
-  while (heap.size() > topk) removed.push_back(TakeLowest());
-  // Ties with the new lowest area stay; the last one taken off is the first to go back.
-  while (!removed.empty()) {
-    std::unique_ptr<Tile> candidate = std::move(removed.back());
-    removed.pop_back();
-    if (candidate->area == Lowest().area) Push(std::move(candidate));
+  // The lowest area goes whole while topk tiles or more lie above it; ties with the area
+  // that stops it stay.
+  for (;;) {
+    const uint64_t lowest = LowestArea();
+    const uint32_t ties = tilesOfArea[lowest];
+    if (heap.size() - ties < topk) break;
+    for (uint32_t i = 0; i < ties; ++i) DropLowest();
+    tilesOfArea.erase(lowest);
   }
   return true;
+}
+
+std::vector<std::unique_ptr<Tile>> TileHeap::TakeAll() {
+  std::vector<std::unique_ptr<Tile>> tiles = std::move(heap);
+  Clear();
+  std::sort(tiles.begin(), tiles.end(),
+            [](const std::unique_ptr<Tile>& a, const std::unique_ptr<Tile>& b) {
+              return TileLowerThan(*a, *b);
+            });
+  return tiles;
+}
+
+void TileHeap::Clear() {
+  heap.clear();
+  tilesOfArea.clear();
 }

@@ -30,13 +30,13 @@ void TileRecorder::Record(std::span<const uint32_t> items, uint32_t support, uin
   tile->support = support;
   tile->area = area;
   if (wantsRows) tile->rows.assign(rows.begin(), rows.end());
-  if (heap.Add(std::move(tile), settings.topk)) deeperThreshold = heap.Lowest().area;
+  if (heap.Add(std::move(tile), settings.topk)) deeperThreshold = heap.LowestArea();
 }
 
 uint64_t TileRecorder::EffectiveThreshold(uint64_t threshold) const {
   if (settings.topk == 0) return threshold;
   if (heap.GetSize() < settings.topk) return threshold;
-  return std::max(threshold, heap.Lowest().area);
+  return std::max(threshold, heap.LowestArea());
 }
 
 void TileRecorder::StartWorker(const TileRecorder& planner) {
@@ -51,11 +51,8 @@ void TileRecorder::StartWorker(const TileRecorder& planner) {
 }
 
 void TileRecorder::Drain() {
-  while (!heap.IsEmpty()) {
-    const Tile& lowest = heap.Lowest();
-    sink->Take({lowest.items, lowest.support, lowest.area, lowest.rows});
-    heap.TakeLowest();
-  }
+  for (const std::unique_ptr<Tile>& tile : heap.TakeAll())
+    sink->Take({tile->items, tile->support, tile->area, tile->rows});
 }
 
 uint64_t TileRecorder::SubtreeThreshold(uint64_t threshold) const {

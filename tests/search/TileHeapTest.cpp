@@ -46,13 +46,12 @@ TEST(TileHeap, KeepsTheBestAreasWithTheirTiesAndDrainsInTileOrder) {
         ASSERT_EQ(heap.GetSize(), added.size()) << id;
         uint64_t lowest = added.front().area;
         for (const Tile& t : added) lowest = std::min(lowest, t.area);
-        EXPECT_EQ(heap.Lowest().area, lowest) << id;
+        EXPECT_EQ(heap.LowestArea(), lowest) << id;
       }
       std::sort(added.begin(), added.end(), TileLowerThan);
-      for (const Tile& expected : added) {
-        const std::unique_ptr<Tile> lowest = heap.TakeLowest();
-        EXPECT_EQ(lowest->items, expected.items);
-      }
+      const std::vector<std::unique_ptr<Tile>> taken = heap.TakeAll();
+      ASSERT_EQ(taken.size(), added.size());
+      for (size_t i = 0; i < taken.size(); ++i) EXPECT_EQ(taken[i]->items, added[i].items) << i;
       EXPECT_TRUE(heap.IsEmpty());
     }
   }
