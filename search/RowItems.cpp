@@ -35,10 +35,16 @@ void VisitInRowBands(const TileCandidates& top, uint32_t numRows, Visit&& visit)
 }  // namespace
 
 void RowItems::Build(const TileCandidates& top, uint32_t numRows) {
-  starts.assign(numRows + 1, 0);
-  VisitInRowBands(top, numRows, [&](uint32_t, uint32_t r) { ++starts[r + 1]; });
-  for (uint32_t r = 0; r < numRows; ++r) starts[r + 1] += starts[r];
-  positions.resize(starts[numRows]);
-  std::vector<uint32_t> filled(starts.begin(), starts.end() - 1);
-  VisitInRowBands(top, numRows, [&](uint32_t p, uint32_t r) { positions[filled[r]++] = p; });
+  auto built = std::make_shared<Index>();
+  std::vector<uint32_t>& rowStarts = built->starts;
+  rowStarts.assign(numRows + 1, 0);
+  VisitInRowBands(top, numRows, [&](uint32_t, uint32_t r) { ++rowStarts[r + 1]; });
+  for (uint32_t r = 0; r < numRows; ++r) rowStarts[r + 1] += rowStarts[r];
+  built->positions.resize(rowStarts[numRows]);
+  std::vector<uint32_t> filled(rowStarts.begin(), rowStarts.end() - 1);
+  VisitInRowBands(top, numRows,
+                  [&](uint32_t p, uint32_t r) { built->positions[filled[r]++] = p; });
+  starts = built->starts.data();
+  positions = built->positions.data();
+  index = std::move(built);
 }

@@ -21,8 +21,7 @@ void RowListLevels::Attach(const RowListLevels& planner, const Level& top) {
   stopRequested = planner.stopRequested;
   rowCounts.assign(planner.rowCounts.size(), 0);
   closure.Share(planner.closure);
-  // The planner's row index was built from this same top level: copying it is much cheaper
-  // than building it again from the row lists.
+  // The planner's row index was built from this same top level: its copy shares it.
   Prepare(top, static_cast<uint32_t>(rowCounts.size()), &planner.rowItems);
 }
 

@@ -49,7 +49,7 @@ class RowListLevels {
   ClosureCheck::Verdict Closure(const Level& level, uint32_t idx, std::span<const uint32_t> items);
 
  private:
-  // Builds the row index, or copies `built` (the planner's, from the same top level).
+  // Builds the row index, or shares `built` (the planner's, from the same top level).
   void Prepare(const Level& top, uint32_t numRows, const RowItems* built);
   void Merge(const Level& level, uint32_t idx, Level& children);
   void Sort(Level& children);
