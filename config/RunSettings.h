@@ -21,6 +21,7 @@ struct RunSettings {
   std::string outFileType;
   std::string picture;
   uint32_t pictureTiles = 0;
+  std::string pictureScope;
   std::string engine;
   uint32_t threads = 0;
   std::string iscStoreType;

@@ -74,7 +74,14 @@ const std::array kSettings = {
             "also write an SVG picture of the best tiles over the data to PATH; empty: none"},
     Setting{"pictureTiles", "picture-tiles", 0, SettingKind::kNumber, &RunSettings::pictureTiles,
             MineKeyword::kYes, "10", "", "N",
-            "how many of the tiles of largest area the picture shows", 0, kNoLimit},
+            "how many tiles the picture shows: the picks of a tiling, else the tiles of largest "
+            "area (closed ones with closed, otherwise none a subset of another shown)",
+            0, kNoLimit},
+    Setting{"pictureScope", "picture-scope", 0, SettingKind::kChoice, &RunSettings::pictureScope,
+            MineKeyword::kNo, "", "", "SCOPE",
+            "all: the picture shows every row and item; tiles: only those its tiles touch; "
+            "empty: tiles when they touch under a tenth of the items",
+            0, 0, "all|tiles"},
     Setting{"engine", "engine", 0, SettingKind::kChoice, &RunSettings::engine,
             MineKeyword::kYes, "fast", "", "NAME",
             "the search engine: fast, or reference, the literal depth-first search; both "

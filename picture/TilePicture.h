@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "picture/BestTiles.h"
 
@@ -23,8 +24,16 @@ class TilePicture {
 
  private:
   std::string path;
+  std::string scope;
   BestTiles best;
 };
+
+// What a picture of a run with these settings shows: a tiling's picks, the best closed tiles,
+// or the best tiles none of which holds another.
+BestTiles PictureCollector(const RunSettings& settings);
+// The picture of `tiles` (best first) over `database` as SVG, in `scope` (pictureScope).
+std::string PictureSvg(const Database& database, const std::vector<Tile>& tiles,
+                       bool translate, const std::string& scope, const std::string& title);
 
 // Writes `text` to `path` whole or not at all; throws a message naming the file otherwise.
 void WritePictureFile(const std::string& path, const std::string& text);

@@ -7,8 +7,7 @@
 #include "PythonConsole.h"
 #include "croupier/OutputFormats.h"
 #include "picture/BestTiles.h"
-#include "picture/DatabasePicture.h"
-#include "picture/SvgPicture.h"
+#include "picture/TilePicture.h"
 #include "picture/TilePicture.h"
 #include "support/OutputClashes.h"
 
@@ -52,13 +51,12 @@ void MiningResult::WritePicture(const std::string& path) const {
   // Rows for every tile would cost the search most of its speed on several threads, so the
   // picture's tiles are found again, with their rows, only when a picture is asked for.
   TileMiner search(miner->GetSettings());
-  BestTiles best(miner->GetSettings().pictureTiles);
+  BestTiles best = PictureCollector(miner->GetSettings());
   SearchControl control;
   RunInterruptibly(control, [&] { return search.MineInto(*source.database, best, control); });
   py::gil_scoped_release release;
-  const PictureData data =
-      MakePictureData(*source.database, best.BestFirst(), miner->GetTranslate(), source.dbname);
-  WritePictureFile(path, RenderSvgPicture(data));
+  WritePictureFile(path, PictureSvg(*source.database, best.BestFirst(), miner->GetTranslate(),
+                                    miner->GetSettings().pictureScope, source.dbname));
 }
 
 namespace {

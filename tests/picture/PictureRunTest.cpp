@@ -125,8 +125,32 @@ struct LegendCase {
   const char* name;
   const char* lengths;  // length limits, for the pattern file as for the picture
   const char* settings;
-  size_t tiles;
+  size_t tiles;         // the most the picture shows
+  const char* topk;     // of the picture's run; all tiles for "0"
 };
+
+std::set<std::string> ItemsOfLine(const std::string& line) {
+  std::istringstream in(line.substr(line.find(':') + 1, line.rfind('(') - line.find(':') - 1));
+  std::set<std::string> items;
+  for (std::string item; in >> item;) items.insert(item);
+  return items;
+}
+
+// The first `count` lines, best first, of which none holds the items of another kept.
+std::vector<std::string> NotNested(const std::vector<std::string>& bestFirst, size_t count) {
+  std::vector<std::string> kept;
+  for (const std::string& line : bestFirst) {
+    if (kept.size() == count) break;
+    const std::set<std::string> items = ItemsOfLine(line);
+    const bool nested = std::any_of(kept.begin(), kept.end(), [&](const std::string& k) {
+      const std::set<std::string> other = ItemsOfLine(k);
+      return std::includes(items.begin(), items.end(), other.begin(), other.end()) ||
+             std::includes(other.begin(), other.end(), items.begin(), items.end());
+    });
+    if (!nested) kept.push_back(line);
+  }
+  return kept;
+}
 
 void PrintTo(const LegendCase& c, std::ostream* os) { *os << c.name; }
 
@@ -135,19 +159,21 @@ class PictureOfSmallData
     : public testing::TestWithParam<std::tuple<LegendCase, const char*, bool>> {};
 
 // The best tiles of the data, as a top-k pattern file lists them (lowest first), are the
-// legend's from the last line up; each tile covers exactly its support x length set cells.
+// legend's from the last line up, passing over tiles that hold or are held by a better one
+// shown; each tile covers exactly its support x length set cells.
 TEST_P(PictureOfSmallData, ShowsTheBestTilesOfThePatternFile) {
   const auto& [c, engine, sparse] = GetParam();
   const std::string& dataset = sparse ? SparseDataset() : kDemo;
   const std::string common =
       std::string("minarea = 2\ntranslate = yes\nengine = ") + engine + "\n" + c.lengths;
-  PictureRun reference(dataset, common + "topk = 12\n");
+  const std::string topk = std::string("topk = ") + c.topk + "\n";
+  PictureRun reference(dataset, common + (std::string(c.topk) == "0" ? "topk = 100000\n" : topk));
   ASSERT_EQ(reference.Run(), 0) << reference.console;
-  std::vector<std::string> expected = tilefixtures::PatternLines(reference.File("tiles.txt"));
-  std::reverse(expected.begin(), expected.end());
-  expected.resize(c.tiles);
+  std::vector<std::string> best = tilefixtures::PatternLines(reference.File("tiles.txt"));
+  std::reverse(best.begin(), best.end());
+  const std::vector<std::string> expected = NotNested(best, c.tiles);
 
-  PictureRun run(dataset, common + "picture = picture.svg\n" + c.settings);
+  PictureRun run(dataset, common + topk + "picture = picture.svg\n" + c.settings);
   ASSERT_EQ(run.Run(), 0) << run.console;
   EXPECT_NE(run.console.find("\n * Picture\t\tpicture.svg\n"), std::string::npos) << run.console;
   const auto svg = run.Picture();
@@ -155,8 +181,8 @@ TEST_P(PictureOfSmallData, ShowsTheBestTilesOfThePatternFile) {
 
   const std::set<Cell> set = GreyCells(*svg);
   const Element& tiles = svg->ChildWithId("tiles");
-  ASSERT_EQ(tiles.children.size(), c.tiles);
-  for (size_t t = 0; t < c.tiles; ++t) {
+  ASSERT_EQ(tiles.children.size(), expected.size());
+  for (size_t t = 0; t < expected.size(); ++t) {
     const Element& group = tiles.ChildWithId("tile-" + std::to_string(t + 1));
     const Covered covered = CoveredBy(group);
     const std::string& line = expected[t];
@@ -171,10 +197,10 @@ TEST_P(PictureOfSmallData, ShowsTheBestTilesOfThePatternFile) {
 }
 
 const LegendCase kLegendCases[] = {
-    {"AllTilesSeen", "", "", 10},
-    {"FromTheTopKHeap", "", "topk = 3\npictureTiles = 3\n", 3},
-    {"FewerTiles", "", "pictureTiles = 4\n", 4},
-    {"OnlyTheWrittenLengths", "maxTileLength = 2\n", "pictureTiles = 5\n", 5},
+    {"AllTilesSeen", "", "", 10, "0"},
+    {"FromTheTopKHeap", "", "pictureTiles = 3\n", 3, "3"},
+    {"FewerTiles", "", "pictureTiles = 4\n", 4, "0"},
+    {"OnlyTheWrittenLengths", "maxTileLength = 2\n", "pictureTiles = 5\n", 5, "0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PictureOfSmallData,
@@ -186,6 +212,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureOfSmallData,
                                   (std::get<2>(info.param) ? "_sparse" : "_dense");
                          });
 
+// Three blocks of different areas over scattered noise, and {1 2} in more rows than the first
+// block: a tiling picks the blocks, by the cells each leaves uncovered, and its picture draws
+// each as one rectangle of its rows and items, in pick order.
+TEST(PictureRun, TilingDrawsEachPickAsOneRectangle) {
+  std::string rows;
+  for (uint32_t r = 0; r < 40; ++r) {
+    if (r < 9) rows += "1 2 3 ";
+    if (r >= 9 && r < 16) rows += "4 5 ";
+    if (r >= 20 && r < 26) rows += "6 7 8 9 ";
+    if (r >= 30 && r < 34) rows += "1 2 ";
+    rows += std::to_string(10 + r % 13) + "\n";
+  }
+  const TempDir data;
+  PictureRun run(data.Write("blocks.dat", rows),
+                 "minarea = 2\ntranslate = yes\ntiling = 3\npicture = picture.svg\n"
+                 "pictureScope = all\n");
+  ASSERT_EQ(run.Run(), 0) << run.console;
+  const auto svg = run.Picture();
+  EXPECT_EQ(picturereading::LegendTexts(*svg),
+            (std::vector<std::string>{"1. area 27, support 9, items: 1 2 3",
+                                      "2. area 24, support 6, items: 6 7 8 9",
+                                      "3. area 14, support 7, items: 4 5"}));
+  const struct {
+    uint32_t cols, rows;
+  } sizes[] = {{3, 9}, {4, 6}, {2, 7}};
+  std::set<Cell> drawn;
+  const std::set<Cell> set = GreyCells(*svg);
+  for (size_t t = 0; t < 3; ++t) {
+    const Element& group = svg->ChildWithId("tiles").ChildWithId("tile-" + std::to_string(t + 1));
+    ASSERT_EQ(group.Descendants("rect").size(), 1u) << "tile " << t + 1;
+    const Covered covered = CoveredBy(group);
+    EXPECT_EQ(covered.cols.size(), sizes[t].cols) << "tile " << t + 1;
+    EXPECT_EQ(covered.rows.size(), sizes[t].rows) << "tile " << t + 1;
+    for (const Cell& cell : covered.cells) {
+      EXPECT_TRUE(set.count(cell)) << "tile " << t + 1 << " covers an empty cell";
+      EXPECT_TRUE(drawn.insert(cell).second) << "tiles " << t + 1 << " and another overlap";
+    }
+  }
+}
+
 TEST(PictureRun, OptionFormTakesTheSameSettings) {
   PictureRun run(kDemo, "");
   const auto result = RunProgram(testpaths::TilesBinary(),
@@ -196,7 +262,7 @@ TEST(PictureRun, OptionFormTakesTheSameSettings) {
   EXPECT_NE(result.out.find("\n * Picture\t\tp.svg\n"), std::string::npos) << result.out;
   EXPECT_EQ(picturereading::LegendTexts(*run.Picture("p.svg")),
             (std::vector<std::string>{"1. area 33, support 11, items: 10 11 12",
-                                      "2. area 32, support 8, items: 10 11 12 13"}));
+                                      "2. area 30, support 15, items: 5 6"}));
 }
 
 TEST(PictureRun, PictureToStandardOutputMovesTheConsoleAside) {
@@ -205,7 +271,8 @@ TEST(PictureRun, PictureToStandardOutputMovesTheConsoleAside) {
                                  {"--min-area", "24", "--svg", "-", "-o", "t.txt", "demo.dat"},
                                  run.Path());
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(picturereading::LegendTexts(*minixml::Parse(result.out)).size(), 10u);
+  // Of the tiles of largest area, 7 hold no other shown and are held by none.
+  EXPECT_EQ(picturereading::LegendTexts(*minixml::Parse(result.out)).size(), 7u);
   EXPECT_NE(result.err.find("\n * Picture\t\t-\n"), std::string::npos) << result.err;
 
   const auto both = RunProgram(testpaths::TilesBinary(),
@@ -253,7 +320,8 @@ bool HaveShared(const std::string& dataset) { return fs::exists(testpaths::Share
 struct LargeCase {
   const char* dataset;
   const char* settings;
-  const char* binning;
+  const char* binning;  // in the title
+  size_t tiles;
 };
 
 void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.dataset; }
@@ -269,7 +337,7 @@ TEST_P(PictureOfALargeDataset, IsBinnedAndSmall) {
   EXPECT_LT(fs::file_size(run.File("picture.svg")), 5u << 20);
   const auto svg = run.Picture();
   EXPECT_NE(svg->Descendants("text").front()->text.find(c.binning), std::string::npos);
-  EXPECT_EQ(svg->ChildWithId("tiles").children.size(), 10u);
+  EXPECT_EQ(svg->ChildWithId("tiles").children.size(), c.tiles);
   for (const Cell& cell : GreyCells(*svg)) {
     ASSERT_LT(cell.first, 1000u);
     ASSERT_LT(cell.second, 1000u);
@@ -277,13 +345,17 @@ TEST_P(PictureOfALargeDataset, IsBinnedAndSmall) {
 }
 
 const LargeCase kLargeCases[] = {
-    {"mushroom.dat", "minarea = 22000\n", "a cell holds 9 rows x 1 item,"},
-    {"retail.dat", "minarea = 8000\nminTileLength = 2\n", "a cell holds 89 rows x 17 items,"},
+    {"mushroom.dat", "minarea = 22000\n", "a cell holds 9 rows x 1 item,", 10},
+    {"retail.dat", "minarea = 8000\nminTileLength = 2\npictureScope = all\n",
+     "a cell holds 89 rows x 17 items,", 7},
+    // Its tiles touch a few of its 16470 items: only their rows and items are shown.
+    {"retail.dat", "minarea = 8000\nminTileLength = 2\n", "(the rows and items of its tiles)", 7},
 };
 
 INSTANTIATE_TEST_SUITE_P(Shared, PictureOfALargeDataset, testing::ValuesIn(kLargeCases),
                          [](const auto& info) {
-                           return fs::path(info.param.dataset).stem().string();
+                           return fs::path(info.param.dataset).stem().string() + "_" +
+                                  std::to_string(info.index);
                          });
 
 // A search stopped by SIGINT writes no picture: its best tiles so far are not the result's.
