@@ -78,10 +78,10 @@ const std::array kSettings = {
             "area (closed ones with closed, otherwise none a subset of another shown)",
             0, kNoLimit},
     Setting{"pictureScope", "picture-scope", 0, SettingKind::kChoice, &RunSettings::pictureScope,
-            MineKeyword::kNo, "", "", "SCOPE",
+            MineKeyword::kNo, "auto", "", "SCOPE",
             "all: the picture shows every row and item; tiles: only those its tiles touch; "
-            "empty: tiles when they touch under a tenth of the items",
-            0, 0, "all|tiles"},
+            "auto: tiles when they touch under a tenth of the items, else all",
+            0, 0, "auto|all|tiles"},
     Setting{"engine", "engine", 0, SettingKind::kChoice, &RunSettings::engine,
             MineKeyword::kYes, "fast", "", "NAME",
             "the search engine: fast, or reference, the literal depth-first search; both "

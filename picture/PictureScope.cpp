@@ -53,7 +53,7 @@ void KeepTilesOnly(PictureData& data) {
       if (keptItems[item]) items.push_back(column[item]);
   }
   data.rows = std::move(rows);
-  std::vector<uint32_t> labels;
+  decltype(data.itemLabels) labels;
   for (size_t i = 0; i < data.itemLabels.size(); ++i)
     if (keptItems[i]) labels.push_back(data.itemLabels[i]);
   data.itemLabels = std::move(labels);

@@ -4,7 +4,7 @@
 #include "picture/PictureData.h"
 
 // Whether a picture shows only the rows and items its tiles touch: `scope` "tiles" or "all";
-// empty picks "tiles" when the tiles touch under a tenth of the items, so that a few tiles of
+// "auto" picks "tiles" when the tiles touch under a tenth of the items, so that a few tiles of
 // a wide sparse database are not a strip at its edge.
 bool ShowsTilesOnly(const PictureData& data, const std::string& scope);
 
