@@ -20,7 +20,7 @@ const std::array kSettings = {
             "database file (.db, also a bare name in a configuration), each optionally "
             "gzip-compressed (.gz), or - for standard input; written as the database line"},
     Setting{"inputFormat", "input-format", 0, SettingKind::kChoice, &RunSettings::inputFormat,
-            MineKeyword::kNo, "auto", "", "FORMAT",
+            MineKeyword::kYes, "auto", "", "FORMAT",
             "the dataset's format: fimi (numbers), basket (words separated by blanks, tabs or "
             "commas) or native; auto: told by the extension (.dat, .basket or .csv, .db), "
             "fimi for - (standard input)",

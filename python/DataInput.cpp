@@ -15,6 +15,7 @@
 #include "MatrixInput.h"
 #include "PythonConsole.h"
 #include "db/Database.h"
+#include "db/DbFile.h"
 #include "db/ItemTranslator.h"
 #include "db/TransactionRows.h"
 
@@ -81,7 +82,7 @@ LoadedDatabase MakeLoaded(TransactionRows& rows, py::object labels, bool verbose
 
 }  // namespace
 
-LoadedDatabase LoadPath(const std::string& path, bool verbose) {
+LoadedDatabase LoadPath(const std::string& path, bool verbose, const std::string& inputFormat) {
   if (std::filesystem::is_directory(path)) RaiseFileError(PyExc_IsADirectoryError, EISDIR, path);
   if (!std::filesystem::is_regular_file(path))
     RaiseFileError(PyExc_FileNotFoundError, ENOENT, path);
@@ -89,7 +90,8 @@ LoadedDatabase LoadPath(const std::string& path, bool verbose) {
   {
     py::gil_scoped_release release;
     const LibraryConsole console(verbose);
-    loaded.database.reset(Database::ReadDatabaseFile(path, ItemSetTypeUint));
+    loaded.database.reset(
+        Database::ReadDatabaseFile(path, ItemSetTypeUint, DbFile::FormatToType(inputFormat)));
   }
   // As the command line's option form writes a dataset path: as given.
   loaded.dbname = path;
@@ -120,8 +122,8 @@ std::string PathText(py::handle path) {
   return py::str(py::module_::import("os").attr("fspath")(path));
 }
 
-LoadedDatabase LoadData(py::handle data, bool verbose) {
+LoadedDatabase LoadData(py::handle data, bool verbose, const std::string& inputFormat) {
   if (py::isinstance<LoadedDatabase>(data)) return data.cast<LoadedDatabase>();
-  if (IsPath(data)) return LoadPath(PathText(data), verbose);
+  if (IsPath(data)) return LoadPath(PathText(data), verbose, inputFormat);
   return LoadTransactions(data, verbose);
 }

@@ -9,7 +9,9 @@
 // Reads a database file (.dat or .db, optionally gzip-compressed: .dat.gz, .db.gz) as the
 // command line does. A missing file raises FileNotFoundError, one the library refuses (by its
 // extension or its content) tiles.Error.
-LoadedDatabase LoadPath(const std::string& path, bool verbose);
+// `inputFormat` is the inputFormat setting's value: auto (by the extension), fimi, basket or
+// native.
+LoadedDatabase LoadPath(const std::string& path, bool verbose, const std::string& inputFormat);
 
 // Builds a database from transactions in memory: an iterable of iterables of non-negative
 // ints, or a 0/1 numpy array or pandas DataFrame whose columns are the items (a DataFrame's
@@ -21,4 +23,4 @@ LoadedDatabase LoadTransactions(pybind11::handle data, bool verbose);
 std::string PathText(pybind11::handle path);
 
 // mine()'s data: a tiles.Database, a path (str or os.PathLike) or transactions.
-LoadedDatabase LoadData(pybind11::handle data, bool verbose);
+LoadedDatabase LoadData(pybind11::handle data, bool verbose, const std::string& inputFormat);

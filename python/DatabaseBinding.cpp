@@ -8,6 +8,8 @@
 
 #include "DataInput.h"
 #include "LoadedDatabase.h"
+#include "MineKeywords.h"
+#include "config/Settings.h"
 #include "db/Database.h"
 #include "db/ItemTranslator.h"
 
@@ -53,11 +55,16 @@ void BindDatabase(py::module_& module) {
   py::class_<LoadedDatabase>(module, "Database",
                              "A transaction database, read or built once and mined many times "
                              "with tiles.mine(database, ...).")
-      .def(py::init([](py::handle path, bool verbose) {
-             return LoadPath(PathText(path), verbose);
+      .def(py::init([](py::handle path, py::handle inputFormat, bool verbose) {
+             const std::string format =
+                 SettingText(*FindSetting("inputFormat"), "input_format", inputFormat);
+             return LoadPath(PathText(path), verbose, format);
            }),
-           py::arg("path"), py::kw_only(), py::arg("verbose") = false,
-           "Reads a database file: .dat (FIMI) or .db (native).")
+           py::arg("path"), py::kw_only(), py::arg("input_format") = "auto",
+           py::arg("verbose") = false,
+           "Reads a database file: input_format 'auto' tells it by the extension (.dat FIMI, "
+           ".basket or .csv words, .db native, each optionally .gz); 'fimi', 'basket' or "
+           "'native' say it.")
       .def_static("from_transactions", &LoadTransactions, py::arg("transactions"), py::kw_only(),
                   py::arg("verbose") = false,
                   "Builds a database from transactions in memory: an iterable of iterables of "

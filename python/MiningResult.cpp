@@ -78,7 +78,7 @@ std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) 
   const bool keepRows = TakeFlag(settings, "keep_rows");
   auto result = std::make_shared<MiningResult>();
   ApplyMineKeywords(settings, *result->config);
-  result->source = LoadData(data, verbose);
+  result->source = LoadData(data, verbose, result->config->Get("inputFormat"));
   // The command line refuses them too: supports would count rows, not transactions.
   if (result->source.database->HasBinSizes())
     throw std::string("tiles.mine - Cant do binsizes yet...");

@@ -18,7 +18,9 @@ Data = (
 )
 
 class Database:
-    def __init__(self, path: str | os.PathLike[str], *, verbose: bool = False) -> None: ...
+    def __init__(self, path: str | os.PathLike[str], *,
+                 input_format: Literal["auto", "fimi", "basket", "native"] = "auto",
+                 verbose: bool = False) -> None: ...
     @staticmethod
     def from_transactions(transactions: Data, *, verbose: bool = False) -> Database: ...
     @property
@@ -60,6 +62,7 @@ class Tiles(Sequence[Tile]):
 def mine(
     data: Data,
     *,
+    input_format: Literal["auto", "fimi", "basket", "native"] = "auto",
     min_area: int = 2,
     top_k: int = 0,
     min_length: int = 1,

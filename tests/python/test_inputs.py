@@ -166,3 +166,18 @@ def test_hashable_items_come_back_as_given():
     assert (words.alphabet, words.supports) == (["bread", "milk"], [2, 1])
     # Large ints and floats are items too, once they are not all values of a FIMI file.
     assert tiles.Database.from_transactions([[2**40, 0.5], [-1]]).alphabet == [-1, 0.5, 2**40]
+
+
+def test_input_format_reads_a_file_whatever_its_extension(tmp_path):
+    words = tmp_path / "words.txt"
+    words.write_text("bread milk\nbread milk eggs\nmilk eggs\n")
+    with pytest.raises(tiles.Error):
+        tiles.mine(words)
+    found = tiles.mine(words, input_format="basket", min_area=4)
+    assert [(t.items, t.support) for t in found] == [(("bread", "milk"), 2), (("eggs", "milk"), 2)]
+    assert tiles.Database(words, input_format="basket").alphabet == ["bread", "eggs", "milk"]
+    numbers = tmp_path / "numbers.txt"
+    numbers.write_text("1 2\n1 2 3\n")
+    assert list(tiles.mine(numbers, input_format="fimi")) == list(tiles.mine([[1, 2], [1, 2, 3]]))
+    with pytest.raises(ValueError, match="input_format"):
+        tiles.Database(words, input_format="words")
