@@ -101,3 +101,13 @@ def test_words_write_the_files_of_a_basket_file(output_format, tmp_path):
     else:
         assert written == expected
     assert b"w005" in written and b"w006" in written
+
+
+def test_picture_of_a_basket_file_shows_its_words(tmp_path):
+    basket = tmp_path / "words.basket"
+    basket.write_text("bread milk\nbread milk eggs\nmilk eggs\n")
+    command_line_file(basket, {"min_area": 3, "svg": tmp_path / "cli.svg"}, tmp_path)
+    tiles.mine(basket, min_area=3).to_svg(tmp_path / "python.svg")
+    picture = (tmp_path / "python.svg").read_bytes()
+    assert picture == (tmp_path / "cli.svg").read_bytes()
+    assert b"bread" in picture and b"eggs" in picture
