@@ -1,5 +1,7 @@
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,27 @@ inline constexpr NumberRule kSetting32{UINT32_MAX, 1, true};
 
 enum class NumberFault { kNone, kEmpty, kNotANumber, kOutOfRange };
 
+namespace number_scan {
+// Eight text bytes as one little-endian word, the first byte lowest: how many of them, from
+// the first, are digits. A carry from a byte above '9' only reaches bytes after it.
+inline uint32_t LeadingDigits(uint64_t chunk) {
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kZeros = 0x3030303030303030ull;
+  const uint64_t notDigit =
+      ((chunk & kHigh) ^ kZeros) | (((chunk + 0x0606060606060606ull) & kHigh) ^ kZeros);
+  return notDigit == 0 ? 8 : static_cast<uint32_t>(std::countr_zero(notDigit)) / 8;
+}
+// The value of the first `digits` (0 to 7) bytes of `chunk`, all digits.
+inline uint64_t ValueOfDigits(uint64_t chunk, uint32_t digits) {
+  if (digits == 0) return 0;
+  // The digits move to the top bytes; the zero bytes below them read as leading zeros. Then
+  // neighbouring digits, pairs and quads combine: v * (10 * 2^8 + 1) >> 8 and so on.
+  uint64_t v = (chunk & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits));
+  v = ((v * 2561) >> 8) & 0x00FF00FF00FF00FFull;
+  v = ((v * 6553601) >> 16) & 0x0000FFFF0000FFFFull;
+  return (v * 42949672960001ull) >> 32;
+}
+}  // namespace number_scan
+
 // Reads the number that starts exactly at `p`: [sign] digits, stopping at the first other
 // character (what follows is the caller's to check). On success `p` is past the last digit;
 // on a fault it does not move.
@@ -38,12 +61,23 @@ inline NumberFault ScanNumber(const char*& p, const char* end, const NumberRule&
   const bool negative = q < end && *q == '-';
   if (negative || (q < end && *q == '+' && rule.plusSign)) ++q;
   if (q == end || *q < '0' || *q > '9') return NumberFault::kNotANumber;
-  // Readers call this for every item of a dense file: one cheap compare per digit, and the
-  // exact overflow test only for magnitudes near 2^64.
+  // Readers call this for every item of a dense file: a run of up to 7 digits with 8 bytes
+  // at hand is read in one go, longer ones one digit at a time, with the exact overflow test
+  // only for magnitudes near 2^64.
   constexpr uint64_t kAnyDigitFits = (UINT64_MAX - 9) / 10;
   uint64_t magnitude = 0;
   bool overflow = false;
-  for (; q < end && *q >= '0' && *q <= '9'; ++q) {
+  uint32_t shortRun = 8;
+  if (std::endian::native == std::endian::little && end - q >= 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, q, 8);
+    shortRun = number_scan::LeadingDigits(chunk);
+    if (shortRun < 8) {
+      magnitude = number_scan::ValueOfDigits(chunk, shortRun);
+      q += shortRun;
+    }
+  }
+  for (; shortRun == 8 && q < end && *q >= '0' && *q <= '9'; ++q) {
     const uint64_t digit = static_cast<uint64_t>(*q - '0');
     if (magnitude > kAnyDigitFits && magnitude > (UINT64_MAX - digit) / 10) overflow = true;
     magnitude = magnitude * 10 + digit;

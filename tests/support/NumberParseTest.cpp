@@ -125,6 +125,38 @@ TEST(NumberParseTest, ScanHonoursTheEndOfTheRange) {
   EXPECT_EQ(ParseNumber(std::string_view(text.data(), 2), kDigits32).value, 12u);
 }
 
+// Runs of up to seven digits are read eight bytes at a time: every run length, every byte that
+// can end a run (the bytes around '0' and '9' among them) and every distance to the end of the
+// range must give what reading digit by digit gives.
+TEST(NumberParseTest, WordAtATimeScanReadsAsDigitByDigit) {
+  const std::string enders = std::string(" \t\n:()-+/:;@`\x7f\xff\xfa\x80", 18) + '\0';
+  uint32_t state = 7;
+  auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 8; };
+  for (int trial = 0; trial < 20000; ++trial) {
+    const size_t runLength = 1 + next() % 12;
+    std::string text;
+    for (size_t i = 0; i < runLength; ++i) text += static_cast<char>('0' + next() % 10);
+    text += enders[next() % enders.size()];
+    for (int i = 0; i < 8; ++i) text += static_cast<char>(next() % 3 == 0 ? '0' + next() % 10 : next());
+    const size_t endAt = 1 + next() % text.size();
+    uint64_t expected = 0;
+    size_t digits = 0;
+    bool overflow = false;
+    for (; digits < endAt && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+      overflow = overflow || expected > (UINT64_MAX - 9) / 10;
+      expected = expected * 10 + static_cast<uint64_t>(text[digits] - '0');
+    }
+    const char* p = text.data();
+    uint64_t value = 0;
+    const NumberFault fault = ScanNumber(p, text.data() + endAt, kDigits64, value);
+    SCOPED_TRACE(testing::PrintToString(text.substr(0, endAt)));
+    ASSERT_FALSE(overflow);
+    ASSERT_EQ(fault, NumberFault::kNone);
+    EXPECT_EQ(value, expected);
+    EXPECT_EQ(static_cast<size_t>(p - text.data()), digits);
+  }
+}
+
 TEST(NumberParseTest, FaultDescriptionsNameTheRange) {
   EXPECT_EQ(DescribeNumberFault(NumberFault::kEmpty, kSetting32), "empty");
   EXPECT_EQ(DescribeNumberFault(NumberFault::kNotANumber, kSetting32), "not a whole number");
