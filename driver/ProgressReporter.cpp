@@ -1,9 +1,11 @@
 #include "driver/ProgressReporter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 
 #include "search/SearchControl.h"
+#include "search/WorkShare.h"
 #include "support/Clock.h"
 
 namespace {
@@ -47,7 +49,13 @@ std::string ProgressReporter::StatusText(const SearchControl& control, double el
   char text[160];
   int used = snprintf(text, sizeof(text), " * Mining: %s elapsed, %" PRIu64 " tiles found",
                       Clock(elapsed).c_str(), control.tilesFound.load(std::memory_order_relaxed));
-  if (total > 0) {
+  const uint64_t work = control.workDone.load(std::memory_order_relaxed);
+  if (work > 0) {
+    // An estimate; it may pass its whole before the search ends, where it stays.
+    const double share = std::min(1.0, static_cast<double>(work) / WorkShare::kWhole);
+    snprintf(text + used, sizeof(text) - used, ", about %.1f%% of the search done",
+             100.0 * share);
+  } else if (total > 0) {
     snprintf(text + used, sizeof(text) - used, ", top level %u/%u items (%.1f%%)", done, total,
              100.0 * done / total);
   }

@@ -30,6 +30,7 @@ class BatchingTileSink : public TileSink, public TaskSplitter {
   bool SplitOff(uint32_t count, std::vector<uint32_t>& numbers) override {
     return buffer.SplitOff(task, count, numbers);
   }
+  void AddWork(uint64_t done) override { batch.AddWork(done); }
   // Passes on the rest once the task has ended.
   void Finish() {
     if (!dropped) buffer.Publish(task, TakeBatch(), true);

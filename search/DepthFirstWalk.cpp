@@ -22,6 +22,7 @@ void DepthFirstWalk<Levels>::PrepareScratch(uint32_t alphabetSize) {
   prefix.assign(alphabetSize, 0);
   prefixPositions.assign(alphabetSize, 0);
   walk.Reset(alphabetSize);
+  work.Reset(alphabetSize, recorder.Control());
 }
 
 template <class Levels>
@@ -63,6 +64,7 @@ bool DepthFirstWalk<Levels>::MineLevel(uint64_t threshold, uint32_t depth,
   for (uint32_t idx = walk.Begin(depth, route, level.count); idx < walk.End(depth); ++idx) {
     if (depth == 0) control.topLevelDone.store(idx, std::memory_order_relaxed);
     if (!walk.Visit(depth, idx, route)) break;
+    work.Enter(depth, idx, level.count);
     if (!MineCandidate(level, idx, depth, threshold, deeperThreshold, TaskWalk::Below(route)))
       return false;
   }
@@ -74,6 +76,18 @@ template <class Levels>
 bool DepthFirstWalk<Levels>::MineCandidate(const Level& level, uint32_t idx, uint32_t depth,
                                            uint64_t threshold, uint64_t& deeperThreshold,
                                            std::span<const uint32_t> route) {
+  uint32_t walkedBelow = 0;
+  const bool going =
+      WalkCandidate(level, idx, depth, threshold, deeperThreshold, route, walkedBelow);
+  work.Leave(depth, walkedBelow, TaskWalk::OwnsTile(route));
+  return going;
+}
+
+template <class Levels>
+bool DepthFirstWalk<Levels>::WalkCandidate(const Level& level, uint32_t idx, uint32_t depth,
+                                           uint64_t threshold, uint64_t& deeperThreshold,
+                                           std::span<const uint32_t> route,
+                                           uint32_t& walkedBelow) {
   const uint32_t length = depth + 1;
   const uint32_t support = level.supports[idx];
   const uint64_t area = static_cast<uint64_t>(support) * length;
@@ -104,7 +118,10 @@ bool DepthFirstWalk<Levels>::MineCandidate(const Level& level, uint32_t idx, uin
     storage.Abandon(children);
     return true;
   }
-  return MineLevel(deeperThreshold, depth + 1, route);
+  const bool going = MineLevel(deeperThreshold, depth + 1, route);
+  // MineLevel pruned the children first and handed its weights to those left.
+  walkedBelow = children.count;
+  return going;
 }
 
 template <class Levels>
@@ -137,7 +154,10 @@ void DepthFirstWalk<Levels>::RunTask(const SubtreeTask& task, TileSink& out,
   const uint64_t threshold = recorder.EffectiveThreshold(recorder.Settings().minArea);
   uint64_t deeperThreshold = threshold;
   const std::span<const uint32_t> route = task.route;
+  work.StartTask(splitter);
+  work.Enter(0, route[0], sharedTop->count);
   MineCandidate(*sharedTop, route[0], 0, threshold, deeperThreshold, route.subspan(1));
+  work.EndTask();
   if (task.endsCandidate) recorder.Control().topLevelDone.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -9,6 +9,7 @@
 #include "search/SearchEngine.h"
 #include "search/SubtreeSearch.h"
 #include "search/TaskWalk.h"
+#include "search/WorkShare.h"
 #include "search/TileRecorder.h"
 
 // A loaded search that runs whole, or cut into subtree tasks.
@@ -57,6 +58,10 @@ class DepthFirstWalk final : public SearchWalk {
   // Records candidate idx's tile and walks the subtree below it, along `route` if not empty.
   bool MineCandidate(const Level& level, uint32_t idx, uint32_t depth, uint64_t threshold,
                      uint64_t& deeperThreshold, std::span<const uint32_t> route);
+  // MineCandidate's walk; `walkedBelow` is set to the children walked below the candidate.
+  bool WalkCandidate(const Level& level, uint32_t idx, uint32_t depth, uint64_t threshold,
+                     uint64_t& deeperThreshold, std::span<const uint32_t> route,
+                     uint32_t& walkedBelow);
 
   Options options;
   Levels storage;
@@ -68,6 +73,7 @@ class DepthFirstWalk final : public SearchWalk {
   std::vector<uint32_t> prefix;  // item codes
   std::vector<uint32_t> prefixPositions;
   TaskWalk walk;
+  WorkShare work;
   // A worker's view of its planner's pruned top level; its own levels[0] stays empty.
   const Level* sharedTop = nullptr;
 };

@@ -123,6 +123,7 @@ bool OrderedTileBuffer::Admits(uint32_t task, size_t bytes) const {
 bool OrderedTileBuffer::Publish(uint32_t task, TileBatch&& batch, bool last) {
   std::unique_lock lock(mutex);
   Slot& slot = slots[task];
+  if (batch.IsEmpty()) slot.workWithoutTiles += batch.Work();
   if (!batch.IsEmpty()) {
     const size_t bytes = batch.Bytes();
     if (!WaitUntil(lock, roomFreed, [&] { return Admits(task, bytes); })) return false;
@@ -162,6 +163,7 @@ bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
     if (slot.readyHead < slot.ready.size()) break;
     // A task cut short by a stop also ends; what follows it must not be handed over.
     if (StopRequested()) return false;
+    control.workDone.fetch_add(std::exchange(slot.workWithoutTiles, 0), std::memory_order_relaxed);
     DropBatches(slot);
     handedOver.push_back(front);
     front = slot.next;
@@ -182,6 +184,7 @@ bool OrderedTileBuffer::Deliver(TileSink& sink) {
   while (TakeNext(batch)) {
     if (!batch.HandTo(sink, &control.stopRequested)) return false;
     control.tilesFound.fetch_add(batch.Count(), std::memory_order_relaxed);
+    control.workDone.fetch_add(batch.Work(), std::memory_order_relaxed);
   }
   return finished;
 }

@@ -76,6 +76,9 @@ class OrderedTileBuffer {
     std::vector<TileBatch> ready;
     size_t readyHead = 0;
     size_t readyBytes = 0;
+    // Work (WorkShare) of batches without tiles, counted once the task is handed over;
+    // storing an empty batch would cost an allocation on a worker thread for nothing.
+    uint64_t workWithoutTiles = 0;
     State state = State::Unclaimed;
     bool splitOff = false;
     // The task after this one in hand-over order.

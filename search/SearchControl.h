@@ -13,4 +13,7 @@ struct SearchControl {
   // Position in the top level of the search, set once its candidates are pruned.
   alignas(64) std::atomic<uint32_t> topLevelDone{0};
   std::atomic<uint32_t> topLevelTotal{0};
+  // Estimated work done, out of WorkShare::kWhole; 0 where the engine does not estimate it
+  // (tiles-mpi's rank 0 counts top-level candidates only).
+  alignas(64) std::atomic<uint64_t> workDone{0};
 };

@@ -20,4 +20,7 @@ class TaskSplitter {
   // Adds `count` tasks after the running one, their numbers in `numbers` in output order;
   // false once the run has halted.
   virtual bool SplitOff(uint32_t count, std::vector<uint32_t>& numbers) = 0;
+  // Estimated work the task has done (WorkShare), counted with the tiles taken before it
+  // when they are handed over.
+  virtual void AddWork(uint64_t) {}
 };

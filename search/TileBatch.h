@@ -25,6 +25,10 @@ class TileBatch : public TileSink {
   // when that cut the hand-over short.
   bool HandTo(TileSink& sink, const std::atomic<bool>* stop = nullptr) const;
   bool IsEmpty() const { return bytes.empty(); }
+  // The search's estimated work (WorkShare) done by the time the batch was filled, counted
+  // when the batch is handed over.
+  void AddWork(uint64_t done) { work += done; }
+  uint64_t Work() const { return work; }
   size_t Count() const { return count; }
   const std::vector<uint8_t>& Packed() const { return bytes; }
   // The memory the batch holds.
@@ -36,6 +40,7 @@ class TileBatch : public TileSink {
   bool withRows;
   std::vector<uint8_t> bytes;
   size_t count = 0;
+  uint64_t work = 0;
   // The items of the tile taken last.
   std::vector<uint32_t> lastItems;
 };

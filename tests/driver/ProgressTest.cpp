@@ -13,6 +13,7 @@
 #include "common/TestPaths.h"
 #include "driver/ProgressReporter.h"
 #include "search/SearchControl.h"
+#include "search/WorkShare.h"
 
 namespace {
 
@@ -25,8 +26,14 @@ TEST(ProgressReporter, StatusTextShowsTimeTilesAndTopLevel) {
     uint32_t total;
     double elapsed;
     const char* expected;
+    uint64_t work = 0;  // out of WorkShare::kWhole
   };
   const Case cases[] = {
+      // The estimated share of the work, where the engine gives one, rather than items.
+      {6, 12, 75, 207.4, " * Mining: 0:03:27 elapsed, 6 tiles found, about 41.0% of the search done",
+       WorkShare::kWhole / 100 * 41},
+      {6, 12, 75, 207.4, " * Mining: 0:03:27 elapsed, 6 tiles found, about 100.0% of the search done",
+       WorkShare::kWhole + 1},
       {6, 12, 75, 207.4,
        " * Mining: 0:03:27 elapsed, 6 tiles found, top level 12/75 items (16.0%)"},
       {0, 0, 0, 0.2, " * Mining: 0:00:00 elapsed, 0 tiles found"},
@@ -38,6 +45,7 @@ TEST(ProgressReporter, StatusTextShowsTimeTilesAndTopLevel) {
     control.tilesFound = c.tiles;
     control.topLevelDone = c.done;
     control.topLevelTotal = c.total;
+    control.workDone = c.work;
     EXPECT_EQ(ProgressReporter::StatusText(control, c.elapsed), c.expected);
   }
 }
