@@ -4,6 +4,7 @@
 
 #include "search/SearchControl.h"
 #include "search/SearchSettings.h"
+#include "search/SubtreeBound.h"
 #include "search/TileHeap.h"
 #include "search/TileSink.h"
 
@@ -18,9 +19,11 @@ class TileRecorder {
   bool WantsRows() const { return wantsRows; }
   const SearchSettings& Settings() const { return settings; }
   SearchControl& Control() const { return *control; }
-  // Whether a tile of this length and area at the level's threshold is recorded.
+  // Whether a tile of this length and area at the level's threshold is recorded; not below
+  // what the bound could still take.
   bool Takes(uint32_t length, uint64_t area, uint64_t threshold) const {
-    return area >= threshold && length >= settings.minLength && length <= settings.maxLength;
+    return area >= threshold && length >= settings.minLength && length <= settings.maxLength &&
+           (settings.bound == nullptr || area >= settings.bound->AreaFloor());
   }
   // `items` are item codes in search order; `rows` are needed only when WantsRows(). A trim
   // of the heap raises `deeperThreshold` to its lowest area.
