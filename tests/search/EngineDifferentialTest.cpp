@@ -67,7 +67,7 @@ const RunCase kRunCases[] = {
     {"closed", 400, {{"closed", "yes"}}},
     {"closedTranslatedLengthWindow", 400,
      {{"closed", "yes"}, {"translate", "yes"}, {"minTileLength", "2"}, {"maxTileLength", "4"}}},
-    {"closedTop10", 0, {{"closed", "yes"}, {"minarea", "2"}, {"topk", "10"}}},
+    {"closedTop10", 400, {{"closed", "yes"}, {"topk", "10"}}},
     {"closedSinkRows", 200, {{"closed", "yes"}}, Target::Sink},
 };
 
