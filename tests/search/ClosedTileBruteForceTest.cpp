@@ -30,20 +30,9 @@ Key KeyOf(const std::string& line) {
   return key;
 }
 
-uint32_t SupportOf(const std::vector<uint32_t>& masks, uint32_t subset) {
-  uint32_t support = 0;
-  for (uint32_t mask : masks) support += (mask & subset) == subset;
-  return support;
-}
-
 // Every closed item set that occurs in some row, by enumerating all subsets.
 std::vector<Key> ClosedItemSets(const Rows& rows, uint32_t alphabetSize) {
-  std::vector<uint32_t> masks;
-  for (const auto& row : rows) {
-    uint32_t mask = 0;
-    for (uint32_t item : row) mask |= 1u << item;
-    masks.push_back(mask);
-  }
+  const std::vector<uint32_t> masks = RowMasks(rows);
   std::vector<Key> sets;
   for (uint32_t subset = 1; subset < (1u << alphabetSize); ++subset) {
     const uint32_t support = SupportOf(masks, subset);
@@ -53,8 +42,7 @@ std::vector<Key> ClosedItemSets(const Rows& rows, uint32_t alphabetSize) {
       closed = (subset & (1u << i)) != 0 || SupportOf(masks, subset | (1u << i)) < support;
     if (!closed) continue;
     Key key;
-    for (uint32_t i = 0; i < alphabetSize; ++i)
-      if (subset & (1u << i)) key.first.push_back(i);
+    key.first = SubsetItems(subset, alphabetSize);
     key.second = uint64_t{support} * key.first.size();
     sets.push_back(key);
   }

@@ -101,4 +101,27 @@ std::unique_ptr<Database> RandomDatabase(const RandomShape& shape, uint32_t seed
   return db;
 }
 
+std::vector<uint32_t> RowMasks(const Rows& rows) {
+  std::vector<uint32_t> masks;
+  for (const auto& row : rows) {
+    uint32_t mask = 0;
+    for (uint32_t item : row) mask |= 1u << item;
+    masks.push_back(mask);
+  }
+  return masks;
+}
+
+uint32_t SupportOf(const std::vector<uint32_t>& masks, uint32_t subset) {
+  uint32_t support = 0;
+  for (uint32_t mask : masks) support += (mask & subset) == subset;
+  return support;
+}
+
+std::vector<uint32_t> SubsetItems(uint32_t subset, uint32_t alphabetSize) {
+  std::vector<uint32_t> items;
+  for (uint32_t i = 0; i < alphabetSize; ++i)
+    if (subset & (1u << i)) items.push_back(i);
+  return items;
+}
+
 }  // namespace tilefixtures

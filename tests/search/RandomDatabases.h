@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <vector>
 
 #include "common/TileFixtures.h"
 
@@ -10,6 +11,13 @@ namespace tilefixtures {
 
 // Rows over the codes 0 .. alphabetSize-1, each item in each row with chance `density`.
 Rows RandomRows(std::mt19937& random, uint32_t numRows, uint32_t alphabetSize, double density);
+
+// Each row as a mask of its items, for oracles that enumerate every subset of a small alphabet.
+std::vector<uint32_t> RowMasks(const Rows& rows);
+// How many rows hold every item of `subset`.
+uint32_t SupportOf(const std::vector<uint32_t>& masks, uint32_t subset);
+// The items of `subset`, ascending.
+std::vector<uint32_t> SubsetItems(uint32_t subset, uint32_t alphabetSize);
 
 // How a random database is drawn; each field adds one kind of structure a search can get wrong.
 struct RandomShape {

@@ -45,20 +45,12 @@ struct Expected {
 
 // Every item set that occurs in some row, with its support, by enumerating all subsets.
 std::vector<Expected> AllItemSets(const Rows& rows, uint32_t alphabetSize) {
-  std::vector<uint32_t> masks;
-  for (const auto& row : rows) {
-    uint32_t mask = 0;
-    for (uint32_t item : row) mask |= 1u << item;
-    masks.push_back(mask);
-  }
+  const std::vector<uint32_t> masks = RowMasks(rows);
   std::vector<Expected> sets;
   for (uint32_t subset = 1; subset < (1u << alphabetSize); ++subset) {
-    uint32_t support = 0;
-    for (uint32_t mask : masks) support += (mask & subset) == subset;
+    const uint32_t support = SupportOf(masks, subset);
     if (support == 0) continue;
-    Expected e{{}, support, 0};
-    for (uint32_t i = 0; i < alphabetSize; ++i)
-      if (subset & (1u << i)) e.items.push_back(i);
+    Expected e{SubsetItems(subset, alphabetSize), support, 0};
     e.area = static_cast<uint64_t>(support) * e.items.size();
     sets.push_back(e);
   }
