@@ -1,6 +1,8 @@
 #include "driver/OptionHelp.h"
 
 #include <sstream>
+
+#include "driver/Threshold.h"
 #include <vector>
 
 namespace {
@@ -68,8 +70,9 @@ std::string HelpText(const std::string& program, std::span<const OptionEntry> op
   text += "Mines the tiles of large area (support x length) from a transaction database.\n";
   text += "DATASET is a path to a FIMI file (.dat), a basket file of words (.basket,\n";
   text += ".csv) or a native database file (.db), each optionally gzip-compressed (.gz),\n";
-  text += "or - for standard input. --min-area or --top-k is required: to choose an area,\n";
-  text += "start with --top-k 10 and read the areas of the tiles it finds.\n";
+  text += "or - for standard input. One of " + ThresholdOptions() + " is required:\n";
+  text += "to choose an area, start with --top-k 10 and read the areas of the tiles it\n";
+  text += "finds.\n";
   for (const HelpGroup group : kHelpGroups) {
     if (group == HelpGroup::kLibrary && !all) continue;
     std::string part;

@@ -9,7 +9,7 @@
 namespace {
 
 // Settings not named here are search settings.
-constexpr std::array<std::pair<std::string_view, HelpGroup>, 12> kGroups = {{
+constexpr std::array<std::pair<std::string_view, HelpGroup>, 13> kGroups = {{
     {"dbname", HelpGroup::kInput},
     {"inputFormat", HelpGroup::kInput},
     {"translate", HelpGroup::kOutput},
@@ -18,6 +18,7 @@ constexpr std::array<std::pair<std::string_view, HelpGroup>, 12> kGroups = {{
     {"outFileType", HelpGroup::kOutput},
     {"picture", HelpGroup::kPicture},
     {"pictureTiles", HelpGroup::kPicture},
+    {"pictureScope", HelpGroup::kPicture},
     {"engine", HelpGroup::kPerformance},
     {"threads", HelpGroup::kPerformance},
     // Mining into memory, which only the library does.

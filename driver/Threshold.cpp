@@ -26,14 +26,18 @@ bool SetsThreshold(const Config& config) {
   return false;
 }
 
-std::string ThresholdMissing(const std::string& program, const std::string& dataset) {
+std::string ThresholdOptions() {
   std::string options;
   const std::vector<const Setting*> settings = ThresholdSettings();
   for (size_t i = 0; i < settings.size(); ++i) {
     options += i == 0 ? "" : (i + 1 == settings.size() ? " or " : ", ");
     options += "--" + std::string(settings[i]->option);
   }
-  return "No minimum area given: add " + options +
+  return options;
+}
+
+std::string ThresholdMissing(const std::string& program, const std::string& dataset) {
+  return "No minimum area given: add " + ThresholdOptions() +
          ". To choose an area, list the 10 tiles of largest area first:\n  " + program +
          " --top-k 10 " + dataset + "\nthen mine at an area a little below theirs, as in\n  " +
          program + " --min-area 20000 " + dataset;

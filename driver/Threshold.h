@@ -7,5 +7,8 @@ class Config;
 // has tens of millions of tiles, enough to fill a disk. One of these settings is required.
 bool SetsThreshold(const Config& config);
 
+// Their options, as "--min-area, --top-k or --tiling".
+std::string ThresholdOptions();
+
 // The error line for a run without one, showing how to give one for `dataset`.
 std::string ThresholdMissing(const std::string& program, const std::string& dataset);
