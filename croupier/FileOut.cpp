@@ -11,9 +11,10 @@ namespace {
 
 constexpr uint64_t kNumFoundWidth = 30;
 
-std::string OpenFailure(const std::string& path) {
+// The system's reason last, so that the known start of the line stays as it was.
+std::string OpenFailure(const std::string& path, const std::string& reason) {
   return "FileOut::FileOut - Unable to open file '" + path +
-         "', so, dude, where should I leave my patterns?";
+         "', so, dude, where should I leave my patterns? (" + reason + ")";
 }
 
 std::string WriteFailure(const std::string& reason) {
@@ -29,7 +30,7 @@ FileOut::FileOut(const std::string& path, const RunHeader& header, bool writeMet
                           : AtomicOutputFile::Access::kSequential),
       text(out.Stream()),
       writeMeta(writeMeta) {
-  if (!out.IsOpen()) throw OpenFailure(path);
+  if (!out.IsOpen()) throw OpenFailure(path, out.ErrorText());
 }
 
 FileOut::~FileOut() = default;

@@ -237,7 +237,8 @@ TEST(TileMiner, UnopenableOutputIsReported) {
   const std::string path = dir.File("missing/out.txt");
   EXPECT_EQ(ThrownText([&] { miner.MinePatternsToFile("", path, db.get()); }),
             "FileOut::FileOut - Unable to open file '" + path +
-                "', so, dude, where should I leave my patterns?");
+                "', so, dude, where should I leave my patterns? (Unable to create a file in '" +
+                dir.File("missing") + "': No such file or directory)");
   EXPECT_EQ(miner.GetNumTilesFound(), 0u);
 }
 

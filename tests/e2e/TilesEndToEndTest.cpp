@@ -257,7 +257,7 @@ TEST(TilesEndToEnd, ErrorsGiveOneLineAndNoResult) {
        "out.txt"},
       {"unopenableOutput", "dbname = demo.dat\noutput = nodir/out.txt\n",
        "\n!! FileOut::FileOut - Unable to open file 'nodir/out.txt', so, dude, where should I "
-       "leave my patterns?\n",
+       "leave my patterns? (Unable to create a file in 'nodir': No such file or directory)\n",
        "nodir"},
       {"iscOutput", "dbname = demo.dat\noutFileType = isc\noutput = out.txt\n",
        "\n!! TileMiner::MinePatternsToFile - Not implemented.\n", "out.txt"},
