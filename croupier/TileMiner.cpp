@@ -66,6 +66,9 @@ SearchSettings TileMiner::MakeSearchSettings() const {
 
 SearchOutcome TileMiner::MineInto(const Database& db, TileSink& sink,
                                   SearchControl& searchControl) {
+  // A tiling's tiles are its picks, for a picture as for a pattern file.
+  if (settings.tiling != 0)
+    return MineTiling(db, searchControl, [&](const FoundTile& pick, uint64_t) { sink.Take(pick); });
   lastOutcome = engine->Run(db, MakeSearchSettings(), sink, searchControl);
   return lastOutcome;
 }
@@ -87,8 +90,13 @@ SearchOutcome TileMiner::MineInto(Database& db, TileOutput& out, SearchControl& 
   sink.StopOnWriteFailure(searchControl);
   SearchOutcome outcome = SearchOutcome::Stopped;
   try {
-    outcome = settings.tiling != 0 ? MineTiling(db, sink, searchControl)
-                                   : MineWatched(db, sink, searchControl);
+    outcome = settings.tiling != 0
+                  ? MineTiling(db, searchControl,
+                               [&](const FoundTile& pick, uint64_t covers) {
+                                 sink.TakePick(pick, covers);
+                                 if (tileWatcher != nullptr) tileWatcher->Take(pick);
+                               })
+                  : MineWatched(db, sink, searchControl);
   } catch (...) {
     // An engine that ends with an error once stopped yields to the failed write that
     // stopped it, which Finish reports.
@@ -106,16 +114,14 @@ SearchOutcome TileMiner::MineWatched(const Database& db, TileSink& sink,
   return MineInto(db, watched, searchControl);
 }
 
-SearchOutcome TileMiner::MineTiling(const Database& db, TileOutputSink& sink,
-                                    SearchControl& searchControl) {
+SearchOutcome TileMiner::MineTiling(const Database& db, SearchControl& searchControl,
+                                    const PickTaker& take) {
   SearchOutcome outcome = SearchOutcome::Completed;
   const std::vector<TilingPick> picks =
       GreedyTiling(db, *engine, MakeSearchSettings(), settings.tiling, searchControl, outcome);
   header.cellsCovered = 0;
   for (const TilingPick& pick : picks) {
-    const FoundTile found{pick.items, pick.support, pick.area, pick.rows};
-    sink.TakePick(found, pick.covers);
-    if (tileWatcher != nullptr) tileWatcher->Take(found);
+    take(FoundTile{pick.items, pick.support, pick.area, pick.rows}, pick.covers);
     header.cellsCovered += pick.covers;
   }
   lastOutcome = outcome;

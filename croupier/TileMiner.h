@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,7 @@
 class ItemSet;
 class TileMemoryOut;
 class TileOutput;
-class TileOutputSink;
+struct FoundTile;
 
 // Mines every tile (item set with the rows containing it) whose area, support times length,
 // reaches minArea, optionally only the best topk by area and only within a length range.
@@ -99,6 +100,8 @@ class TileMiner : public Croupier {
   SearchSettings MakeSearchSettings() const;
   // Into `sink`, and the tile watcher too when one is set.
   SearchOutcome MineWatched(const Database& db, TileSink& sink, SearchControl& searchControl);
-  // The tiling's picks into `sink`, in pick order, and to the watcher.
-  SearchOutcome MineTiling(const Database& db, TileOutputSink& sink, SearchControl& searchControl);
+  // Takes each pick of a tiling with the cells it newly covers.
+  using PickTaker = std::function<void(const FoundTile& pick, uint64_t covers)>;
+  // The tiling's picks to `take`, in pick order.
+  SearchOutcome MineTiling(const Database& db, SearchControl& searchControl, const PickTaker& take);
 };

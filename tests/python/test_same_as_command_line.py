@@ -16,6 +16,8 @@ KEYWORDS = [
     {"min_area": 10, "max_length": -1},
     {"min_area": 2, "threads": 3},
     {"min_area": 4, "top_k": 20, "threads": 2, "translate": False},
+    {"min_area": 20, "closed": True},
+    {"min_area": 2, "tiling": 3},
 ]
 
 
@@ -46,7 +48,9 @@ def test_record_formats(output_format, tmp_path):
 
 
 @pytest.mark.parametrize("keywords", [{"min_area": 20, "picture_tiles": 3},
-                                      {"min_area": 12, "translate": False}], ids=str)
+                                      {"min_area": 12, "translate": False},
+                                      {"min_area": 2, "tiling": 4},
+                                      {"min_area": 20, "closed": True}], ids=str)
 def test_picture(keywords, tmp_path):
     command_line_file(DEMO, {**keywords, "svg": tmp_path / "cli.svg"}, tmp_path)
     tiles.mine(str(DEMO), **keywords).to_svg(tmp_path / "python.svg")
