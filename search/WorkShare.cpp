@@ -1,7 +1,7 @@
 #include "search/WorkShare.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 
 #include "search/SearchControl.h"
 #include "search/TaskSplitter.h"
@@ -10,13 +10,25 @@ namespace {
 
 // A child with one more later sibling is guessed to weigh this much more: measured on chess
 // and mushroom, where 2 and 4 fit best, the progress grows about evenly. Capped so that the
-// powers stay finite on alphabets of many thousand items, whose first siblings then weigh
+// weights stay finite on alphabets of many thousand items, whose first siblings then weigh
 // the same.
 constexpr long double kRatio = 3.0L;
 constexpr uint32_t kMostSteps = 1000;
 
 uint32_t Steps(uint32_t idx, uint32_t count) {
   return std::min(count - 1 - idx, kMostSteps);
+}
+
+// kRatio^-d for every gap d up to the cap: every node asks for its children's weights, so
+// they are looked up, not raised to a power each time.
+const std::array<long double, kMostSteps + 1>& InversePowers() {
+  static const std::array<long double, kMostSteps + 1> powers = [] {
+    std::array<long double, kMostSteps + 1> table{};
+    table[0] = 1.0L;
+    for (uint32_t d = 1; d <= kMostSteps; ++d) table[d] = table[d - 1] / kRatio;
+    return table;
+  }();
+  return powers;
 }
 
 }  // namespace
@@ -29,13 +41,12 @@ void WorkShare::Reset(uint32_t alphabetSize, SearchControl& searchControl) {
 }
 
 uint64_t WorkShare::ChildWeight(uint64_t parent, uint32_t idx, uint32_t count) {
-  // The sum of kRatio^Steps over all `count` children.
-  const uint32_t capped = count > kMostSteps ? count - kMostSteps : 0;
-  const uint32_t rising = count - capped;
-  const long double top = std::pow(kRatio, static_cast<long double>(kMostSteps));
-  const long double total = capped * top + (std::pow(kRatio, static_cast<long double>(rising)) - 1) /
-                                               (kRatio - 1);
-  const long double share = std::pow(kRatio, static_cast<long double>(Steps(idx, count))) / total;
+  // Weights relative to the heaviest child's, kRatio^(steps - most): the children at the cap
+  // weigh 1 each, those below it a geometric series.
+  const std::array<long double, kMostSteps + 1>& inverse = InversePowers();
+  const uint32_t most = std::min(count - 1, kMostSteps);
+  const long double total = (count - most) + (1.0L - inverse[most]) / (kRatio - 1.0L);
+  const long double share = inverse[most - Steps(idx, count)] / total;
   return static_cast<uint64_t>(static_cast<long double>(parent) * share);
 }
 
