@@ -39,15 +39,23 @@ bool ReadsAsPath(const std::string& dbname, const RunStyle& style) {
          (style.datasetIsPath && FileUtils::FileExists(dbname));
 }
 
+// Standard input and paths are read as given; anything else is looked up.
+bool ReadsDirectly(const std::string& dbname, const RunStyle& style) {
+  return IsStandardInput(dbname) || ReadsAsPath(dbname, style);
+}
+
+DbFileType InputType(const Config& config) {
+  return DbFile::FormatToType(GetChoice(config, "inputFormat"));
+}
+
 Database* ReadDataset(const std::string& dbname, DbFileType format, const RunStyle& style) {
-  if (IsStandardInput(dbname) || ReadsAsPath(dbname, style))
-    return Database::ReadDatabaseFile(dbname, ItemSetTypeUint, format);
+  if (ReadsDirectly(dbname, style)) return Database::ReadDatabaseFile(dbname, ItemSetTypeUint, format);
   return Database::RetrieveDatabase(dbname, ItemSetTypeUint, format);
 }
 
 Database* LoadDatabase(const Config& config, const RunStyle& style) {
   const std::string dbname = config.Get("dbname");
-  const DbFileType format = DbFile::FormatToType(GetChoice(config, "inputFormat"));
+  const DbFileType format = InputType(config);
   if (!style.plainLines) return ReadDataset(dbname, format, style);
   Database* database = nullptr;
   {
@@ -64,8 +72,9 @@ std::vector<RunFile> RunInputs(const Config& config, const RunStyle& style) {
   const std::string dbname = config.Get("dbname");
   std::vector<RunFile> inputs;
   try {
-    inputs.push_back({"the dataset", ReadsAsPath(dbname, style) ? dbname
-                                         : Database::LocateDatabaseFile(dbname, DbFileTypeUnknown)});
+    inputs.push_back({"the dataset", ReadsDirectly(dbname, style)
+                                         ? dbname
+                                         : Database::LocateDatabaseFile(dbname, InputType(config))});
   } catch (const std::string&) {
     // No such dataset: reading it reports that, and there is nothing to write over.
   }

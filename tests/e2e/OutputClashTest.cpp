@@ -54,6 +54,9 @@ const ClashCase kClashes[] = {
      "'own.conf'."},
     {"ConfigurationFormOutputIsTheDataset", {"data.conf"},
      "!! Refusing to write the pattern file 'demo.dat': it is the dataset 'demo.dat'."},
+    // A bare name is looked up with its input format's extension.
+    {"LookedUpBasketFileIsTheOutput", {"words.conf"},
+     "!! Refusing to write the pattern file 'words.basket': it is the dataset 'words.basket'."},
 };
 
 class OutputClash : public testing::TestWithParam<ClashCase> {
@@ -66,6 +69,9 @@ class OutputClash : public testing::TestWithParam<ClashCase> {
     dir.Write("run.conf", "minarea = 20\n");
     dir.Write("own.conf", "dbname = demo.dat\nminarea = 20\noutput = own.conf\n");
     dir.Write("data.conf", "dbname = demo.dat\nminarea = 20\noutput = demo.dat\n");
+    dir.Write("words.basket", "bread milk\nbread eggs\nbread milk eggs\n");
+    dir.Write("words.conf",
+              "dbname = words\ninputFormat = basket\nminarea = 2\noutput = words.basket\n");
   }
 
   RunDir dir;
@@ -74,6 +80,7 @@ class OutputClash : public testing::TestWithParam<ClashCase> {
 TEST_P(OutputClash, StopsBeforeAnythingIsTouched) {
   const ClashCase& c = GetParam();
   const std::string before = ReadText(dir.File("demo.dat"));
+  const std::string words = ReadText(dir.File("words.basket"));
   const std::vector<std::string> entries = dir.Entries();
   std::vector<std::string> args;
   for (std::string arg : c.args) {
@@ -87,6 +94,7 @@ TEST_P(OutputClash, StopsBeforeAnythingIsTouched) {
   EXPECT_NE(dir.console.find(line), std::string::npos) << dir.console;
   EXPECT_EQ(dir.console.find("** Database"), std::string::npos) << "read anyway";
   EXPECT_EQ(ReadText(dir.File("demo.dat")), before);
+  EXPECT_EQ(ReadText(dir.File("words.basket")), words);
   EXPECT_EQ(dir.Entries(), entries);
 }
 
