@@ -10,14 +10,19 @@ void RowListLevels::Load(SearchInput& input, Level& top, const TileRecorder& rec
   top = std::move(input.top);
   // Every row holds its own items' candidates at the top level.
   rowCounts = std::move(input.rowLengths);
+  longestRow = rowCounts.empty() ? 0 : *std::max_element(rowCounts.begin(), rowCounts.end());
   if (recorder.Settings().closed) closure.Build(top, static_cast<uint32_t>(rowCounts.size()), false);
-  Prepare(top, static_cast<uint32_t>(rowCounts.size()), nullptr);
+  // A search whose top level empties at once never reads the row index: it stays unbuilt.
+  const RowItems unbuilt;
+  const bool needsIndex = !TopLevelFails(top, recorder.Settings().minArea);
+  Prepare(top, static_cast<uint32_t>(rowCounts.size()), needsIndex ? nullptr : &unbuilt);
 }
 
 void RowListLevels::Attach(const RowListLevels& planner, const Level& top) {
   skipsEmpty = planner.skipsEmpty;
   minLength = planner.minLength;
   maxLength = planner.maxLength;
+  longestRow = planner.longestRow;
   stopRequested = planner.stopRequested;
   rowCounts.assign(planner.rowCounts.size(), 0);
   closure.Share(planner.closure);
@@ -44,7 +49,20 @@ void RowListLevels::Release() {
   rowCounts.clear();
 }
 
+bool RowListLevels::TopLevelFails(const Level& top, uint64_t threshold) const {
+  uint32_t largestSupport = 0;
+  for (uint32_t i = 0; i < top.count; ++i) largestSupport = std::max(largestSupport, top.supports[i]);
+  return static_cast<uint64_t>(longestRow) * largestSupport < threshold;
+}
+
 void RowListLevels::Prune(Level& candidates, uint64_t threshold, uint32_t depth) {
+  // No row counts more top-level candidates than the longest row has items, so when even
+  // that bound fails for all, pass after pass would remove every one: all go at once.
+  if (depth == 0 && TopLevelFails(candidates, threshold)) {
+    std::fill(rowCounts.begin(), rowCounts.end(), 0u);
+    candidates.Clear();
+    return;
+  }
   bool removedAny = true;
   while (removedAny) {
     removedAny = false;

@@ -49,6 +49,8 @@ class RowListLevels {
   ClosureCheck::Verdict Closure(const Level& level, uint32_t idx, std::span<const uint32_t> items);
 
  private:
+  // Whether no top-level candidate reaches `threshold` even in the longest row.
+  bool TopLevelFails(const Level& top, uint64_t threshold) const;
   // Builds the row index, or shares `built` (the planner's, from the same top level).
   void Prepare(const Level& top, uint32_t numRows, const RowItems* built);
   void Merge(const Level& level, uint32_t idx, Level& children);
@@ -57,6 +59,8 @@ class RowListLevels {
   bool skipsEmpty;
   // Per row: the number of the current level's candidates that contain it.
   std::vector<uint32_t> rowCounts;
+  // Items in the longest row: the most top-level candidates a row can count.
+  uint32_t longestRow = 0;
   // Per depth, the rows of its prefix; empty for the top level, which has all.
   std::vector<std::span<const uint32_t>> levelRows;
   ChildOrder order;

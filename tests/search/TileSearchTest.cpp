@@ -59,6 +59,10 @@ const SearchCase kSearchCases[] = {
     {"SecondPruningPassReorders", {{0, 1}, {0, 1}, {0}, {2, 3}, {2, 3}, {2, 3}}, 4,
      {{"minarea", "5"}}, {"2: 2 3 (6)"}},
     {"NothingReachesTheArea", {{0, 1}, {1}}, 2, {{"minarea", "5"}}, {}},
+    // The longest row times the largest support is the most any tile can reach: at exactly
+    // that area the top level is still searched.
+    {"AreaOfTheLongestRowAtTheLargestSupport", {{0, 1}, {0, 1}}, 2, {{"minarea", "4"}},
+     {"2: 0 1 (4)"}},
     {"EmptyDatabase", {}, 0, {{"minarea", "1"}}, {}},
     {"NoLengthPrefix", {{0, 1, 2}}, 3, {{"minarea", "3"}, {"outFileType", "txt-nolength"}},
      {"0 2 1 (3)"}},
