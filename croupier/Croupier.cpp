@@ -1,7 +1,6 @@
 #include "croupier/Croupier.h"
 
 #include "db/Database.h"
-#include "isc/ItemSetCollection.h"
 #include "support/Clock.h"
 #include "support/FileUtils.h"
 

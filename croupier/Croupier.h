@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "config/RunSettings.h"
@@ -66,5 +65,4 @@ class Croupier {
   IscFileType iscChunkType = IscFileType::BinaryQel;
   uint32_t numChunks = 0;
   uint32_t numSetsStored = 0;
-  std::unique_ptr<ItemSetCollection> memoryCollection;
 };

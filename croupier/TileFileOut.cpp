@@ -1,6 +1,6 @@
 #include "croupier/TileFileOut.h"
 
-#include "croupier/TileMiner.h"
+#include "croupier/TileSearchMiner.h"
 #include "db/ItemTranslator.h"
 
 namespace {
@@ -30,7 +30,7 @@ void TileFileOut::WriteSetup() {
   const RunSettings& settings = header.settings;
   WriteSetting("minArea: ", settings.minArea);
   WriteSetting("minWidth: ", settings.minTileLength);
-  if (settings.maxTileLength != TileMiner::NoMaxTileLength)
+  if (settings.maxTileLength != TileSearchMiner::NoMaxTileLength)
     WriteSetting("maxWidth: ", settings.maxTileLength);
   if (settings.topk != 0) WriteSetting("topk: ", settings.topk);
   if (settings.closed) WriteSetting("closed: ", 1);

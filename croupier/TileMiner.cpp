@@ -1,131 +1,158 @@
 #include "croupier/TileMiner.h"
 
-#include "croupier/OutputFormats.h"
-#include "croupier/TileOutputSink.h"
-#include "croupier/TileSinkPair.h"
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+
+#include "croupier/TileMemoryOut.h"
 #include "db/Database.h"
-#include "db/ItemTranslator.h"
-#include "search/GreedyTiling.h"
+#include "isc/IscFile.h"
+#include "isc/ItemSetCollection.h"
+#include "isc/MemoryBudget.h"
+#include "itemstructs/ItemSet.h"
+#include "support/ConsoleReporter.h"
 #include "support/FileUtils.h"
+#include "support/Verbosity.h"
 
-TileMiner::TileMiner(Config* config) : TileMiner(ReadRunSettings(*config)) {}
+namespace {
 
-TileMiner::TileMiner(const RunSettings& settings)
-    : Croupier(settings),
-      engine(MakeSearchEngine(settings.engine)),
-      header{GetPatternType(), dbName, settings} {}
+// The output directory of mining into memory: chunks and the merged file go to the working
+// directory.
+const std::string kOutputDirectory;
+
+// Item sets a buffer of `bytes` holds, at least one.
+uint32_t BufferCapacity(uint64_t bytes, const Database* database) {
+  const uint64_t perSet = static_cast<uint64_t>(ItemSet::MemUsage(database)) + 10;
+  const uint64_t capacity = std::min<uint64_t>(bytes / perSet, UINT32_MAX);
+  return capacity == 0 ? 1 : static_cast<uint32_t>(capacity);
+}
+
+ItemSet** CopyPointers(ItemSet** itemSets, uint32_t count) {
+  ItemSet** copy = new ItemSet*[count];
+  std::copy(itemSets, itemSets + count, copy);
+  return copy;
+}
+
+}  // namespace
+
+TileMiner::TileMiner(Config* config) : TileSearchMiner(config) {}
+
+TileMiner::TileMiner(const RunSettings& settings) : TileSearchMiner(settings) {}
 
 TileMiner::~TileMiner() = default;
 
-std::string TileMiner::GetDefaultOutputFileName(Database* db) {
-  using std::to_string;
-  std::string name = "tiles-" + db->GetName() + "-";
-  if (settings.closed) name += "closed-";
-  if (settings.tiling != 0) name += "tiling" + to_string(settings.tiling) + "-";
-  if (settings.topk != 0) name += "top" + to_string(settings.topk) + "-";
-  if (settings.minArea != 0) name += "minArea" + to_string(settings.minArea);
-  if (settings.minTileLength >= 2) name += "minLen" + to_string(settings.minTileLength);
-  if (settings.maxTileLength < db->GetMaxSetLength())
-    name += "maxLen" + to_string(settings.maxTileLength);
-  return name + "." + settings.format;
-}
-
-bool TileMiner::MinePatternsToFile(const std::string& directory, const std::string& filename,
-                                   Database* db) {
+void TileMiner::InitOnline(Database* db) {
   database = db;
-  if (translate && db->GetItemTranslator() == nullptr)
-    throw std::string(
-        "TileMiner::MinePatternsToFile - Can not translate without an ItemTranslator");
-  if (db->HasBinSizes()) throw std::string("TileMiner::MinePatternsToFile - Cant do binsizes yet...");
-  if (settings.outFileType == "isc")
-    throw std::string("TileMiner::MinePatternsToFile - Not implemented.");
-
-  output.reset();
-  output = OpenTileOutput(settings.format, FileUtils::JoinPath(directory, filename), header);
-  try {
-    MineTiles();
-  } catch (...) {
-    // Dropping the unfinished file leaves the target as it was.
-    output.reset();
-    throw;
+  if (translate) {
+    if (db->GetItemTranslator() == nullptr)
+      throw std::string("TileMiner::InitOnline - Can not translate without an ItemTranslator");
+    if (verbosity >= 2)
+      ConsolePrintf(" ! Translating output while mining to memory, that can get nasty.");
   }
   output.reset();
-  return true;
+  auto memory = std::make_unique<TileMemoryOut>(db, this);
+  memoryOutput = memory.get();
+  output = std::move(memory);
+  memoryOutput->Init(BufferCapacity(MemoryBudget::Available(), db));
 }
 
-SearchSettings TileMiner::MakeSearchSettings() const {
-  SearchSettings search;
-  search.minArea = settings.minArea;
-  search.topk = settings.topk;
-  search.minLength = settings.minTileLength;
-  search.maxLength = settings.maxTileLength;
-  search.threads = settings.threads;
-  search.closed = settings.closed;
-  return search;
+void TileMiner::ApplyIscProperties(ItemSetCollection* collection) {
+  collection->SetDatabaseName(dbName);
+  collection->SetPatternType(GetPatternType());
+  collection->SetMinSup(1);
+  collection->SetMaxSetLength(header.maxLengthFound);
+  collection->SetHasSepNumRows(hasSepNumRows);
+  VerbosityGuard quiet(1);
+  collection->Sort(iscOrder);
 }
 
-SearchOutcome TileMiner::MineInto(const Database& db, TileSink& sink,
-                                  SearchControl& searchControl) {
-  // A tiling's tiles are its picks, for a picture as for a pattern file.
-  if (settings.tiling != 0)
-    return MineTiling(db, searchControl, [&](const FoundTile& pick, uint64_t) { sink.Take(pick); });
-  lastOutcome = engine->Run(db, MakeSearchSettings(), sink, searchControl);
-  return lastOutcome;
+void TileMiner::MinerIsErVolVanCBFunc(ItemSet** itemSets, uint32_t count) {
+  auto collection = std::make_unique<ItemSetCollection>(database, ItemSetTypeUnknown);
+  collection->SetLoadedItemSets(CopyPointers(itemSets, count), count);
+  if (verbosity >= 2)
+    ConsolePrintf(" * Mining:\t\tSorting chunk #%d             \r", numChunks + 1);
+  ApplyIscProperties(collection.get());
+  if (verbosity >= 2)
+    ConsolePrintf(" * Mining:\t\tStoring chunk #%d             \r", numChunks + 1);
+  const std::string baseName = FileUtils::JoinPath(
+      kOutputDirectory, collection->GetTag() + "." + IscFile::TypeToExt(iscChunkType));
+  ItemSetCollection::SaveChunk(collection.get(), baseName, numChunks, iscChunkType);
+  if (verbosity >= 2) ConsolePrintf(" * Mining:\t\tStored chunk #%d             \r", numChunks + 1);
+  collection.reset();
+  ++numChunks;
+  numSetsStored += count;
+  memoryOutput->Resize(
+      BufferCapacity(MemoryBudget::Available() + 4ULL * count, database));
 }
 
-const ItemTranslator* TileMiner::ItemWordsFor(const Database& db) const {
-  const ItemTranslator* translator = translate ? db.GetItemTranslator() : nullptr;
-  return translator != nullptr && translator->HasWords() ? translator : nullptr;
-}
-
-SearchOutcome TileMiner::MineInto(Database& db, TileOutput& out, SearchControl& searchControl) {
-  const ItemTranslator* translator = translate ? db.GetItemTranslator() : nullptr;
-  if (translate && translator == nullptr)
-    throw std::string("TileMiner::MineInto - Can not translate without an ItemTranslator");
-  database = &db;
-  header.numTilesFound = 0;
-  header.maxLengthFound = 0;
-  out.SetItemWords(ItemWordsFor(db));
-  TileOutputSink sink(out, translator, header.numTilesFound, header.maxLengthFound);
-  sink.StopOnWriteFailure(searchControl);
-  SearchOutcome outcome = SearchOutcome::Stopped;
-  try {
-    outcome = settings.tiling != 0
-                  ? MineTiling(db, searchControl,
-                               [&](const FoundTile& pick, uint64_t covers) {
-                                 sink.TakePick(pick, covers);
-                                 if (tileWatcher != nullptr) tileWatcher->Take(pick);
-                               })
-                  : MineWatched(db, sink, searchControl);
-  } catch (...) {
-    // An engine that ends with an error once stopped yields to the failed write that
-    // stopped it, which Finish reports.
-    if (!out.WriteFailed()) throw;
+void TileMiner::MinerIsErMooiKlaarMeeCBFunc(ItemSet** itemSets, uint32_t count) {
+  ItemSet** copy = CopyPointers(itemSets, count);
+  if (verbosity >= 2) {
+    if (numChunks > 0)
+      ConsolePrintf(" * Mining:\t\tSorting chunk #%d             \r", numChunks + 1);
+    else
+      ConsolePrintf(" * Mining:\t\tSorting sets...            \r");
   }
-  if (outcome == SearchOutcome::Stopped) out.MarkInterrupted();
-  out.Finish();
-  return outcome;
+  auto collection = std::make_unique<ItemSetCollection>(database, ItemSetTypeUnknown);
+  collection->SetNumPatterns(count);
+  collection->SetLoadedItemSets(copy, count);
+  ApplyIscProperties(collection.get());
+  numSetsStored += count;
+  memoryCollection = std::move(collection);
+  if (numChunks == 0 && verbosity >= 2)
+    ConsolePrintf(" * Mining:\t\tFinished.                          \r");
 }
 
-SearchOutcome TileMiner::MineWatched(const Database& db, TileSink& sink,
-                                     SearchControl& searchControl) {
-  if (tileWatcher == nullptr) return MineInto(db, sink, searchControl);
-  TileSinkPair watched(sink, *tileWatcher);
-  return MineInto(db, watched, searchControl);
-}
-
-SearchOutcome TileMiner::MineTiling(const Database& db, SearchControl& searchControl,
-                                    const PickTaker& take) {
-  SearchOutcome outcome = SearchOutcome::Completed;
-  const std::vector<TilingPick> picks =
-      GreedyTiling(db, *engine, MakeSearchSettings(), settings.tiling, searchControl, outcome);
-  header.cellsCovered = 0;
-  for (const TilingPick& pick : picks) {
-    take(FoundTile{pick.items, pick.support, pick.area, pick.rows}, pick.covers);
-    header.cellsCovered += pick.covers;
+ItemSetCollection* TileMiner::MinePatternsToMemory(Database* db) {
+  ConsolePrintf(" * Mining:\t\tin progress...\r");
+  if (db == nullptr) {
+    retrievedDatabase.reset(
+        Database::RetrieveDatabase(dbName, ItemSetTypeUnknown, DbFileTypeUnknown));
+    db = retrievedDatabase.get();
   }
-  lastOutcome = outcome;
-  return outcome;
-}
+  numChunks = 0;
+  numSetsStored = 0;
+  if (db->HasBinSizes() && verbosity >= 2)
+    ConsolePrintf("TileMiner cant handle binsizes proplerly yet...");
+  dbName = db->GetName();
+  InitOnline(db);
 
-void TileMiner::MineTiles() { MineInto(*database, *output, control); }
+  // Whatever fails on the way, the last collection and the writer do not outlive this call.
+  struct Cleanup {
+    TileMiner* miner;
+    ~Cleanup() {
+      miner->memoryCollection.reset();
+      miner->output.reset();
+      miner->memoryOutput = nullptr;
+    }
+  } cleanup{this};
+
+  MineTiles();
+  ItemSetCollection* result = nullptr;
+  if (numChunks == 0) {
+    result = memoryCollection.release();
+  } else {
+    const std::string baseName = FileUtils::JoinPath(
+        kOutputDirectory, memoryCollection->GetTag() + "." + IscFile::TypeToExt(iscChunkType));
+    const std::string fullName = FileUtils::JoinPath(kOutputDirectory, baseName);
+    if (verbosity >= 2) ConsolePrintf(" * Mining:\t\tStoring chunk #%d\t\t\r", numChunks + 1);
+    ItemSetCollection::SaveChunk(memoryCollection.get(), fullName, numChunks, iscChunkType);
+    memoryCollection.reset();
+    ++numChunks;
+    if (verbosity >= 2) ConsolePrintf(" * Mining:\t\tFinished mining %d chunks\t\t\r", numChunks);
+    {
+      ItemSetCollection properties(database, ItemSetTypeUnknown);
+      ApplyIscProperties(&properties);
+      properties.SetNumPatterns(numSetsStored);
+      ItemSetCollection::MergeChunks(kOutputDirectory, kOutputDirectory, baseName, numChunks,
+                                     iscChunkType, database, properties.GetDataType(),
+                                     iscChunkType);
+    }
+    result = ItemSetCollection::OpenItemSetCollection(baseName, kOutputDirectory, database, false,
+                                                      IscFileType::Unknown);
+  }
+  ConsolePrintf("\r * Mining:\t\tFinished mining %" PRIu64 " ItemSets.\t\n",
+                result->GetNumPatterns());
+  return result;
+}

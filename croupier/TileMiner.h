@@ -1,38 +1,22 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
 
-#include "croupier/Croupier.h"
-#include "croupier/RunHeader.h"
-#include "db/Database.h"
+#include "croupier/TileSearchMiner.h"
 #include "isc/IscOrderType.h"
-#include "search/SearchEngine.h"
 
 class ItemSet;
+class ItemSetCollection;
 class TileMemoryOut;
-class TileOutput;
-struct FoundTile;
 
-// Mines every tile (item set with the rows containing it) whose area, support times length,
-// reaches minArea, optionally only the best topk by area and only within a length range.
-class TileMiner : public Croupier {
+// The tile miner that also mines into an item set collection, chunked through files when
+// memory runs short.
+class TileMiner : public TileSearchMiner {
  public:
-  static constexpr uint32_t NoMaxTileLength = 0xFFFFFFFF;
-
   explicit TileMiner(Config* config);
   explicit TileMiner(const RunSettings& settings);
   ~TileMiner() override;
 
-  std::string GetPatternType() const override { return "tiles"; }
-  std::string GetDefaultOutputFileName(Database* db) override;
-
-  using Croupier::MinePatternsToFile;
-  bool MinePatternsToFile(const std::string& directory, const std::string& filename,
-                          Database* db) override;
-
-  // Mining into an item set collection, chunked through files when memory runs short.
   bool CanMinePatternsToMemory() const override { return true; }
   ItemSetCollection* MinePatternsToMemory(Database* db) override;
   void MinerIsErVolVanCBFunc(ItemSet** itemSets, uint32_t count) override;
@@ -40,68 +24,13 @@ class TileMiner : public Croupier {
   void InitOnline(Database* db) override;
   virtual void ApplyIscProperties(ItemSetCollection* collection);
 
-  uint32_t GetMinArea() const { return settings.minArea; }
-  uint32_t GetMinTileLength() const { return settings.minTileLength; }
-  uint32_t GetMaxTileLength() const { return settings.maxTileLength; }
-  uint32_t GetTopK() const { return settings.topk; }
-  bool GetClosed() const { return settings.closed; }
-  const std::string& GetEngineName() const { return settings.engine; }
-  // Frees what the engine keeps for a next search, for a miner kept after its search only for
-  // its settings and counts (the Python module keeps one beside the tiles it found).
-  void ReleaseSearchState() { engine = MakeSearchEngine(settings.engine); }
-  uint32_t GetThreads() const { return settings.threads; }
-  // Replaces the engine by `wrap` of it.
-  void WrapEngine(const EngineWrapper& wrap) { engine = wrap(std::move(engine), settings.engine); }
-  // The output format: txt (the pattern file), csv or jsonl.
-  const std::string& GetFormat() const { return settings.format; }
-  bool GetHasSepNumRows() const { return hasSepNumRows; }
-  // Tiles handed to the output by the last run.
-  uint64_t GetNumTilesFound() const { return header.numTilesFound; }
-  uint32_t GetMaxLengthFound() const { return header.maxLengthFound; }
-  // What the writers of this miner's runs say of them; the counts are the last run's.
-  const RunHeader& GetRunHeader() const { return header; }
-  // How the last search ended; Stopped once `GetSearchControl().stopRequested` cut it short.
-  SearchOutcome GetLastOutcome() const { return lastOutcome; }
-  // The control of the searches this miner runs for its pattern files and collections.
-  SearchControl& GetSearchControl() { return control; }
-
-  // The library entries: mine `db` with this miner's settings.
-  // Into `sink`, with items as internal codes in search order; nothing is counted.
-  SearchOutcome MineInto(const Database& db, TileSink& sink, SearchControl& searchControl);
-  // The translator whose words the outputs write for the items of `db`, or null where they
-  // write numbers (untranslated, or items that are no words).
-  const ItemTranslator* ItemWordsFor(const Database& db) const;
-  // Into `out` as the pattern files get them: translated when `translate` is set, counted for
-  // GetNumTilesFound / GetMaxLengthFound, and `out.Finish()` called when the search ends.
-  SearchOutcome MineInto(Database& db, TileOutput& out, SearchControl& searchControl);
-  // Every tile an output gets is also handed to `watcher` (not owned; null for none), with
-  // internal codes in search order and its rows when the watcher wants them.
-  void SetTileWatcher(TileSink* watcher) { tileWatcher = watcher; }
-
  protected:
-  // Runs the search over `database` into `output` and finishes the output.
-  void MineTiles();
-
-  bool hasSepNumRows = false;
-  std::unique_ptr<SearchEngine> engine;
-  SearchControl control;
-  SearchOutcome lastOutcome = SearchOutcome::Completed;
-  TileSink* tileWatcher = nullptr;
-
-  RunHeader header;
-  std::unique_ptr<TileOutput> output;
   TileMemoryOut* memoryOutput = nullptr;  // the same object as output while mining to memory
   IscOrderType iscOrder = NoOrder;
   // A database MinePatternsToMemory had to retrieve itself; the collections it returns refer
   // to it, so it lives as long as the miner.
   std::unique_ptr<Database> retrievedDatabase;
-
- private:
-  SearchSettings MakeSearchSettings() const;
-  // Into `sink`, and the tile watcher too when one is set.
-  SearchOutcome MineWatched(const Database& db, TileSink& sink, SearchControl& searchControl);
-  // Takes each pick of a tiling with the cells it newly covers.
-  using PickTaker = std::function<void(const FoundTile& pick, uint64_t covers)>;
-  // The tiling's picks to `take`, in pick order.
-  SearchOutcome MineTiling(const Database& db, SearchControl& searchControl, const PickTaker& take);
+  // The last collection; held here rather than in Croupier, so that a miner that never mines
+  // into memory links no collection code.
+  std::unique_ptr<ItemSetCollection> memoryCollection;
 };

@@ -12,7 +12,7 @@
 #include "config/Config.h"
 #include "config/Settings.h"
 #include "config/RunSettings.h"
-#include "croupier/TileMiner.h"
+#include "croupier/TileSearchMiner.h"
 #include "db/CompressedInput.h"
 #include "db/Database.h"
 #include "db/DbFile.h"
@@ -124,7 +124,7 @@ int MineWithSettings(Config& config, const RunStyle& style) {
   // Declared in this order so the miner goes before the database it refers to; the miner
   // is made first so that a bad setting is reported before a large database is read.
   std::unique_ptr<Database> database;
-  std::unique_ptr<TileMiner> miner(new TileMiner(settings));
+  auto miner = std::make_unique<TileSearchMiner>(settings);
   if (style.wrapEngine) miner->WrapEngine(style.wrapEngine);
   TilePicture picture(settings);
   if (picture.IsWanted()) miner->SetTileWatcher(&picture.Collector());

@@ -50,7 +50,7 @@ void MiningResult::WritePicture(const std::string& path) const {
   RefuseToOverwriteTheDataset(source, "the picture", path);
   // Rows for every tile would cost the search most of its speed on several threads, so the
   // picture's tiles are found again, with their rows, only when a picture is asked for.
-  TileMiner search(miner->GetSettings());
+  TileSearchMiner search(miner->GetSettings());
   BestTiles best = PictureCollector(miner->GetSettings());
   SearchControl control;
   RunInterruptibly(control, [&] { return search.MineInto(*source.database, best, control); });
@@ -83,7 +83,7 @@ std::shared_ptr<MiningResult> Mine(py::handle data, const py::kwargs& keywords) 
   if (result->source.database->HasBinSizes())
     throw std::string("tiles.mine - Cant do binsizes yet...");
   result->config->Set("dbname", result->source.dbname);
-  result->miner = std::make_unique<TileMiner>(result->config.get());
+  result->miner = std::make_unique<TileSearchMiner>(result->config.get());
   if (keepRows) {
     result->rows = std::make_unique<KeptRows>();
     result->miner->SetTileWatcher(result->rows.get());

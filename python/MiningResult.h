@@ -8,7 +8,7 @@
 #include "LoadedDatabase.h"
 #include "MinedTiles.h"
 #include "config/Config.h"
-#include "croupier/TileMiner.h"
+#include "croupier/TileSearchMiner.h"
 
 // One mining call: the database, the settings, the miner that ran them and the tiles it found.
 // The pattern file writer reads the settings and statistics from the miner, so all of them
@@ -16,7 +16,7 @@
 struct MiningResult {
   LoadedDatabase source;
   std::unique_ptr<Config> config = std::make_unique<Config>();
-  std::unique_ptr<TileMiner> miner;  // refers to *config
+  std::unique_ptr<TileSearchMiner> miner;  // refers to *config
   MinedTiles tiles;
   // The rows of each tile, when mining was asked to keep them; else null.
   std::unique_ptr<KeptRows> rows;
