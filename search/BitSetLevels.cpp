@@ -147,7 +147,9 @@ void BitSetLevels::BuildChildren(const Level& level, uint32_t idx, uint32_t, Lev
     children.items.resize(most);
     children.supports.resize(most);
   }
-  if (bitrows::WordsFor(level.supports[idx]) * 2 <= level.words)
+  // Packing costs a bit extraction per word, AND-ing a plain AND, but every count below
+  // the child, of which there are many more, then runs over fewer words.
+  if (bitrows::WordsFor(level.supports[idx]) < level.words)
     GatherChildren(level, idx, children);
   else
     AndChildren(level, idx, children);

@@ -51,11 +51,9 @@ uint64_t WorkShare::ChildWeight(uint64_t parent, uint32_t idx, uint32_t count) {
 }
 
 void WorkShare::Leave(uint32_t depth, uint32_t children, bool owned) {
-  if (!owned) return;
-  const uint64_t weight = weights[depth + 1];
-  uint64_t handedOn = 0;
-  for (uint32_t j = 0; j < children; ++j) handedOn += ChildWeight(weight, j, children);
-  Credit(handedOn >= weight ? 0 : weight - handedOn);
+  // The children's shares add up to the whole weight, so a node with children keeps only
+  // what rounding leaves; that is not worth a pass over them at every node.
+  if (owned && children == 0) Credit(weights[depth + 1]);
 }
 
 void WorkShare::Credit(uint64_t work) {

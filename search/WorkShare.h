@@ -8,9 +8,8 @@ class TaskSplitter;
 // How much of a search is done, as a share of its estimated work, for a progress display
 // that grows evenly where the first subtrees hold most of the work (dense data). The whole
 // search weighs kWhole. A node hands its weight on to its children, more to a child with more
-// later siblings, which its subtree may be extended by, and keeps the rest; it credits its
-// own part once its subtree is done, or all of its weight when the walk does not go below
-// it. The walk that records a node's tile credits the node, so across the tasks of a parallel
+// later siblings, which its subtree may be extended by; a node the walk does not go below
+// credits its weight once it is done. The walk that records a node's tile credits the node, so across the tasks of a parallel
 // search every node counts once; a task's credits go with its tiles (TaskSplitter::AddWork)
 // and count when they are handed over, as far as the output has come.
 class WorkShare {
