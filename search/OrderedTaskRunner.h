@@ -13,7 +13,7 @@
 // task's in the order it produced them: the sequence one thread running the tasks one after
 // the other gives. The sink is called on the calling thread only, while later tasks still
 // run, so output streams and the sink needs no locking. Memory stays bounded as
-// OrderedTileBuffer describes.
+// OrderedTileBuffer describes: what does not fit waits in a spill file, not in memory.
 class OrderedTaskRunner {
  public:
   struct Limits {

@@ -46,23 +46,11 @@ void OrderedTileBuffer::AskForSplit(bool anyTask) {
   wanted = true;
 }
 
-uint32_t OrderedTileBuffer::TaskToClaim() const {
-  // A planned task after a running one is claimed only while room is plentiful: its tiles
-  // wait for that one to end. Work split off on request is nearer.
-  bool afterRunning = false;
-  for (uint32_t t = front; t != kNoTask; t = slots[t].next) {
-    if (slots[t].state == State::Running) afterRunning = true;
-    if (slots[t].state != State::Unclaimed) continue;
-    return !afterRunning || slots[t].splitOff || bufferedBytes < budget / 2 ? t : kNoTask;
-  }
-  return kNoTask;
-}
-
 bool OrderedTileBuffer::ClaimTask(uint32_t& task) {
   std::unique_lock lock(mutex);
   const auto waitingSince = std::chrono::steady_clock::now();
-  while ((task = TaskToClaim()) == kNoTask) {
-    if (Halted() || (running == 0 && FirstFromFront(State::Unclaimed) == kNoTask)) return false;
+  while ((task = FirstFromFront(State::Unclaimed)) == kNoTask) {
+    if (Halted() || running == 0) return false;
     // The earliest running task may be busy where it cannot split (a long existence search):
     // after a while any running task may answer.
     AskForSplit(std::chrono::steady_clock::now() - waitingSince > splitPatience);
@@ -91,7 +79,6 @@ bool OrderedTileBuffer::SplitOff(uint32_t task, uint32_t count, std::vector<uint
   uint32_t previous = task;
   for (uint32_t k = 0; k < count; ++k) {
     const uint32_t added = NewSlot();
-    slots[added].splitOff = true;
     slots[added].next = slots[previous].next;
     slots[previous].next = added;
     previous = added;
@@ -120,20 +107,43 @@ bool OrderedTileBuffer::Admits(uint32_t task, size_t bytes) const {
   return bufferedBytes + bytes <= share;
 }
 
-bool OrderedTileBuffer::Publish(uint32_t task, TileBatch&& batch, bool last) {
-  std::unique_lock lock(mutex);
+void OrderedTileBuffer::Spill(std::unique_lock<std::mutex>& lock, Slot& slot, TileBatch&& batch) {
+  HeldBatch held{TileBatch(batch.WantsRows()), true, {}, batch.Count(), batch.Work()};
+  // Other tasks and the hand-over go on meanwhile; only this task adds to its slot.
+  lock.unlock();
+  held.extent = spill.Write(batch.Packed());
+  batch = TileBatch();
+  lock.lock();
+  ++stats.spilledBatches;
+  stats.spilledBytes += held.extent.size;
+  slot.ready.push_back(std::move(held));
+}
+
+bool OrderedTileBuffer::Hold(std::unique_lock<std::mutex>& lock, uint32_t task, TileBatch&& batch) {
   Slot& slot = slots[task];
-  if (batch.IsEmpty()) slot.workWithoutTiles += batch.Work();
-  if (!batch.IsEmpty()) {
-    const size_t bytes = batch.Bytes();
+  const size_t bytes = batch.Bytes();
+  if (task != front && !Admits(task, bytes)) {
+    Spill(lock, slot, std::move(batch));
+  } else {
     if (!WaitUntil(lock, roomFreed, [&] { return Admits(task, bytes); })) return false;
-    slot.ready.push_back(std::move(batch));
+    slot.ready.push_back({std::move(batch), false, {}, 0, 0});
     slot.readyBytes += bytes;
     bufferedBytes += bytes;
     stats.peakBufferedBytes = std::max(stats.peakBufferedBytes, bufferedBytes);
     stats.largestBatchBytes = std::max(stats.largestBatchBytes, bytes);
-    if (task == front) batchReady.notify_one();
   }
+  // The task may have become the front while its batch was written out.
+  if (task == front) batchReady.notify_one();
+  return !halted;
+}
+
+bool OrderedTileBuffer::Publish(uint32_t task, TileBatch&& batch, bool last) {
+  std::unique_lock lock(mutex);
+  Slot& slot = slots[task];
+  if (batch.IsEmpty())
+    slot.workWithoutTiles += batch.Work();
+  else if (!Hold(lock, task, std::move(batch)))
+    return false;
   if (last) {
     slot.state = State::Done;
     --running;
@@ -143,6 +153,12 @@ bool OrderedTileBuffer::Publish(uint32_t task, TileBatch&& batch, bool last) {
     roomFreed.notify_all();
   }
   return !halted;
+}
+
+TileBatch OrderedTileBuffer::ReadBack(const HeldBatch& held) {
+  TileBatch batch(spill.Read(held.extent), held.count, held.batch.WantsRows());
+  batch.AddWork(held.work);
+  return batch;
 }
 
 // The next batch of the task being handed over into `batch`, moving past tasks that have
@@ -170,7 +186,14 @@ bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
     roomFreed.notify_all();
   }
   Slot& slot = slots[front];
-  batch = std::move(slot.ready[slot.readyHead++]);
+  HeldBatch held = std::move(slot.ready[slot.readyHead++]);
+  if (held.spilled) {
+    // Only this thread takes batches, so the file is read without holding the others up.
+    lock.unlock();
+    batch = ReadBack(held);
+    return true;
+  }
+  batch = std::move(held.batch);
   const size_t bytes = batch.Bytes();
   slot.readyBytes -= bytes;
   bufferedBytes -= bytes;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "search/SearchControl.h"
+#include "search/SpillFile.h"
 #include "search/TileBatch.h"
 #include "search/TileSink.h"
 
@@ -16,25 +17,28 @@
 // one sink in task order: the order of running the tasks one after the other. A running task
 // may split off new tasks that come right after it in that order.
 //
-// Every batch, a task's last one included, is admitted against one count of the bytes held
-// back, which includes the batches of the task being handed over (the front):
-// - a batch of any other task waits until it fits within its share of the budget; the
-//   nearest running task's share is the whole budget, each running task between it and the
-//   front takes a 1/threads part off a later one's, so that tasks far ahead cannot take the
-//   room nearer ones need;
+// Every batch, a task's last one included, is admitted to memory against one count of the
+// bytes held back, which includes the batches of the task being handed over (the front):
+// - a batch of any other task is held in memory when it fits within its share of the
+//   budget, else set aside in a spill file until its turn comes, so such tasks never wait;
+//   the nearest running task's share is the whole budget, each running task between it and
+//   the front takes a 1/threads part off a later one's, so that the nearest keep the room;
 // - the front's batch waits only while the front has an earlier batch not yet taken and the
 //   count would pass the budget.
 // So only the front passes the budget, by at most one batch: the count never exceeds the
 // budget plus the largest batch, and no task's work is thrown away to make room. Producers
-// claim the earliest unclaimed task in hand-over order (a planned task behind a running one
-// only while half the budget is free); with none to claim, they ask the earliest running
-// task to split. Every wait also ends when the run halts: on a failure, a Halt, or
-// control.stopRequested (which is polled, as a signal handler sets it without notifying).
+// claim the earliest unclaimed task in hand-over order; with none to claim, they ask the
+// earliest running task to split. Every wait also ends when the run halts: on a failure, a
+// Halt, or control.stopRequested (which is polled, as a signal handler sets it without
+// notifying).
 class OrderedTileBuffer {
  public:
   struct Stats {
     size_t peakBufferedBytes = 0;
     size_t largestBatchBytes = 0;
+    // Set aside in the spill file.
+    size_t spilledBatches = 0;
+    uint64_t spilledBytes = 0;
   };
 
   OrderedTileBuffer(uint32_t numTasks, uint32_t threads, size_t bufferedBytes,
@@ -52,11 +56,13 @@ class OrderedTileBuffer {
   // Adds `count` tasks right after the running `task`, their numbers in `numbers` in
   // hand-over order: new ones, or those of tasks handed over. False once halted.
   bool SplitOff(uint32_t task, uint32_t count, std::vector<uint32_t>& numbers);
-  // Adds a batch of the running task's tiles once it is admitted; `last` when the task has
-  // ended. False when the run halted: its later tiles are not wanted.
+  // Adds a batch of the running task's tiles, to memory once it is admitted or to the spill
+  // file; `last` when the task has ended. False when the run halted: its later tiles are not
+  // wanted. Throws when the spill file fails.
   bool Publish(uint32_t task, TileBatch&& batch, bool last);
   // Hands the tiles over in task order, on the calling thread, until every task has ended
   // (true) or the run halts or is stopped (false: the sink got a prefix of the order).
+  // Throws when a spilled batch cannot be read back.
   bool Deliver(TileSink& sink);
   // Makes every wait return false; the first failure given is kept for RethrowFailure.
   void Halt(std::exception_ptr failure = nullptr);
@@ -71,16 +77,24 @@ class OrderedTileBuffer {
 
   enum class State { Unclaimed, Running, Done };
 
+  // A batch in memory, or where the spill file holds its packed tiles.
+  struct HeldBatch {
+    TileBatch batch;
+    bool spilled = false;
+    SpillFile::Extent extent;
+    size_t count = 0;
+    uint64_t work = 0;
+  };
+
   struct Slot {
     // Batches from readyHead on wait to be handed over.
-    std::vector<TileBatch> ready;
+    std::vector<HeldBatch> ready;
     size_t readyHead = 0;
     size_t readyBytes = 0;
     // Work (WorkShare) of batches without tiles, counted once the task is handed over;
     // storing an empty batch would cost an allocation on a worker thread for nothing.
     uint64_t workWithoutTiles = 0;
     State state = State::Unclaimed;
-    bool splitOff = false;
     // The task after this one in hand-over order.
     uint32_t next = kNoTask;
   };
@@ -90,20 +104,24 @@ class OrderedTileBuffer {
   bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Ready ready);
   // The first task from the front on that is in `state`, or kNoTask.
   uint32_t FirstFromFront(State state) const;
-  // The unclaimed task a producer should claim now, or kNoTask.
-  uint32_t TaskToClaim() const;
-  // Whether `bytes` more of `task`'s tiles may be held back now.
+  // Whether `bytes` more of `task`'s tiles may be held back in memory now.
   bool Admits(uint32_t task, size_t bytes) const;
+  // Holds a batch with tiles in memory or, for a task other than the front, in the spill
+  // file; false when halted meanwhile.
+  bool Hold(std::unique_lock<std::mutex>& lock, uint32_t task, TileBatch&& batch);
+  void Spill(std::unique_lock<std::mutex>& lock, Slot& slot, TileBatch&& batch);
   void DropBatches(Slot& slot);
   // A slot for a new task: a handed-over one, or a new one.
   uint32_t NewSlot();
   // Asks the earliest running task to split, or any when `anyTask`.
   void AskForSplit(bool anyTask = false);
   bool TakeNext(TileBatch& batch);
+  TileBatch ReadBack(const HeldBatch& held);
 
   const uint32_t threads;
   const size_t budget;
   SearchControl& control;
+  SpillFile spill;
   std::mutex mutex;
   std::condition_variable batchReady;
   std::condition_variable roomFreed;

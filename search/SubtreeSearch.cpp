@@ -4,9 +4,9 @@
 
 namespace {
 
-// Room for tiles held back, per worker: each worker runs ahead of the hand-over, and tiles
-// take a few bytes each in their batches.
-constexpr size_t kBufferedBytesPerWorker = size_t{4} << 20;
+// Room in memory for tiles held back, per worker; what does not fit is spilled to a file, so
+// a larger budget saves only file traffic, and memory goes to the workers' own levels.
+constexpr size_t kBufferedBytesPerWorker = size_t{256} << 10;
 
 }  // namespace
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -9,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "common/ThrownText.h"
 #include "search/OrderedTaskRunner.h"
 #include "search/TileBatch.h"
@@ -169,37 +173,130 @@ TEST(OrderedTaskRunner, HandsTilesOverInTaskOrderWithinTheBuffer) {
   }
 }
 
-TEST(OrderedTaskRunner, TasksFarAheadWaitWhileTheFirstIsSlow) {
-  // The first task starts only once every task ahead of it that has started is stuck handing
-  // over tiles: they could buffer megabytes meanwhile, but wait within the budget, and none
-  // of their work is thrown away.
+TEST(OrderedTaskRunner, TasksFarAheadSpillWhileTheFirstIsSlow) {
+  // The first task starts only once every other task has ended: their megabytes of tiles
+  // cannot wait in the budget, so they go to the spill file and come back in order, and no
+  // worker waited for room meanwhile.
   const Limits limits{4, 1 << 14, 1 << 11};
   constexpr uint32_t numTasks = 40;
   constexpr uint32_t tilesPerTask = 20000;
   std::atomic<uint32_t> runs{0};
-  std::atomic<uint32_t> inTake{0};
-  bool othersStuck = false;
+  std::atomic<uint32_t> ended{0};
+  bool othersEnded = false;
   auto task = [&](uint32_t t, uint32_t, TileSink& out, TaskSplitter& splitter) {
     ++runs;
-    if (t == 0) othersStuck = AwaitTrue([&] { return runs > 1 && inTake == runs - 1; });
+    if (t == 0) othersEnded = AwaitTrue([&] { return ended == numTasks - 1; });
     for (uint32_t k = 0; k < tilesPerTask && !Stopped(splitter); ++k) {
       const uint32_t items[2] = {t, k};
       FoundTile tile;
       tile.items = items;
-      if (t != 0) ++inTake;
       out.Take(tile);
-      if (t != 0) --inTake;
     }
+    if (t != 0) ++ended;
   };
   OrderedTaskRunner runner(limits);
   MarkSink sink;
   SearchControl control;
   ASSERT_TRUE(runner.Run(numTasks, task, sink, control));
   ASSERT_EQ(sink.marks, UnitMarks(numTasks, tilesPerTask));
-  EXPECT_TRUE(othersStuck) << "tasks ahead were never held back";
+  EXPECT_TRUE(othersEnded) << "tasks ahead waited for the first one";
   EXPECT_EQ(runs, numTasks) << "a task ran more than once";
-  EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits, runner.GetStats()));
-  EXPECT_GT(runner.GetStats().peakBufferedBytes, limits.bufferedBytes / 2);
+  const OrderedTaskRunner::Stats& stats = runner.GetStats();
+  EXPECT_LE(stats.peakBufferedBytes, BufferBound(limits, stats));
+  // 39 tasks of 20,000 tiles, at least a byte a number, less what the budget held.
+  EXPECT_GT(stats.spilledBytes, uint64_t{39} * tilesPerTask * 2 - limits.bufferedBytes);
+  EXPECT_GT(stats.spilledBatches, 0u);
+}
+
+// Points TMPDIR at a folder of its own for one test, so that what a run leaves there shows.
+class SpillFolder {
+ public:
+  SpillFolder() : previous(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "") {
+    setenv("TMPDIR", folder.Path().c_str(), 1);
+  }
+  ~SpillFolder() {
+    if (previous.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", previous.c_str(), 1);
+  }
+  SpillFolder(const SpillFolder&) = delete;
+  SpillFolder& operator=(const SpillFolder&) = delete;
+
+  testcommon::TempDir folder;
+
+ private:
+  std::string previous;
+};
+
+// Files may grow to `bytes` only while it lives; a larger write fails (EFBIG) instead of
+// raising SIGXFSZ, as a full disk would fail it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &previous);
+    previousHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, previousHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous{};
+  sighandler_t previousHandler;
+};
+
+TEST(OrderedTaskRunner, SpillFileFailuresStopTheRunWithTheReason) {
+  // The first task hands over some tiles, then waits for the others, so that their tiles
+  // must be set aside. What reached the sink must be a prefix of the order.
+  struct Case {
+    const char* name;
+    const char* spillFolder;  // null: a fresh one
+    rlim_t fileSizeLimit;     // RLIM_INFINITY: none
+    const char* what;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"missing folder", "/nonexistent-spill-folder", RLIM_INFINITY,
+       "Could not create a temporary file in /nonexistent-spill-folder for tiles set aside: ",
+       "No such file or directory"},
+      {"file full after a few batches", nullptr, 1 << 15,
+       "Could not write tiles set aside to a temporary file in /", ": File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpillFolder spillFolder;
+    if (c.spillFolder != nullptr) setenv("TMPDIR", c.spillFolder, 1);
+    SearchControl control;
+    auto task = [&](uint32_t t, uint32_t, TileSink& out, TaskSplitter& splitter) {
+      for (uint32_t k = 0; k < 20000 && !Stopped(splitter); ++k) {
+        if (t == 0 && k == 5000) AwaitTrue([&] { return Stopped(splitter); });
+        const uint32_t items[2] = {t, k};
+        FoundTile tile;
+        tile.items = items;
+        out.Take(tile);
+      }
+    };
+    MarkSink sink;
+    std::string thrown;
+    {
+      FileSizeLimit limit(c.fileSizeLimit);
+      OrderedTaskRunner runner({4, 1 << 12, 1 << 10});
+      thrown = ThrownText([&] { runner.Run(20, task, sink, control); });
+    }
+    EXPECT_EQ(thrown.substr(0, std::string(c.what).size()), c.what);
+    EXPECT_TRUE(thrown.ends_with(c.why)) << thrown;
+    const std::vector<Mark> all = UnitMarks(20, 20000);
+    ASSERT_LT(sink.marks.size(), all.size());
+    EXPECT_EQ(sink.marks, std::vector<Mark>(all.begin(), all.begin() + sink.marks.size()));
+    EXPECT_TRUE(spillFolder.folder.Entries().empty()) << "the spill file was left behind";
+  }
 }
 
 TEST(OrderedTaskRunner, OutputStreamsBeforeTheTasksEnd) {
