@@ -1,0 +1,293 @@
+#include "db/FimiRows.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/Memory.h"
+#include "support/NumberParse.h"
+#include "support/PrintableText.h"
+
+namespace {
+
+std::string ReadError(const std::string& message) { return "FimiDbFile::Read - " + message; }
+
+std::string LineError(const char* message, uint64_t lineNumber) {
+  return ReadError(std::string(message) + " on line " + std::to_string(lineNumber) + ".");
+}
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The token at `p` as shown in an error line: cut short, control bytes escaped.
+std::string ShownToken(const char* p, const char* end) {
+  constexpr size_t kShown = 40;
+  const char* tokenEnd = p;
+  while (tokenEnd < end && !IsBlank(*tokenEnd)) ++tokenEnd;
+  const size_t length = static_cast<size_t>(tokenEnd - p);
+  return PrintableText(std::string_view(p, std::min(length, kShown))) +
+         (length > kShown ? "..." : "");
+}
+
+// Names the token and says what the format takes, since words or commas are the usual cause.
+std::string TokenError(std::string_view line, const char* token, uint64_t lineNumber) {
+  const size_t column = static_cast<size_t>(token - line.data()) + 1;
+  return ReadError("Invalid token on line " + std::to_string(lineNumber) + ", column " +
+                   std::to_string(column) + ": '" + ShownToken(token, line.data() + line.size()) +
+                   "'. Items are whole numbers from 0 to 4294967295, separated by blanks; for "
+                   "words as items use the basket format (--input-format basket).");
+}
+
+bool ReadDigits(const char*& p, const char* end, const NumberRule& rule, uint64_t& value) {
+  return ScanNumber(p, end, rule, value) == NumberFault::kNone;
+}
+
+// Reads "<open>digits<close>" ending at a blank or at the end of the line.
+bool ReadBracketed(const char*& p, const char* end, char open, char close,
+                   const NumberRule& rule, uint64_t& value) {
+  if (p == end || *p != open) return false;
+  ++p;
+  if (!ReadDigits(p, end, rule, value) || p == end || *p != close) return false;
+  ++p;
+  return p == end || IsBlank(*p);
+}
+
+// The line forms, told by the first line.
+struct Layout {
+  bool binSizes = false;
+  bool transactionIds = false;
+};
+
+Layout LayoutOf(std::string_view firstLine) {
+  Layout layout;
+  layout.binSizes = firstLine.find('(') != std::string_view::npos;
+  layout.transactionIds = !firstLine.empty() && firstLine[0] == '[';
+  return layout;
+}
+
+// Appends the items of one line to `items` and returns its bin size (1 without bin sizes).
+uint32_t ParseLine(std::string_view line, uint64_t lineNumber, const Layout& layout,
+                   std::vector<uint32_t>& items) {
+  const char* p = line.data();
+  const char* end = p + line.size();
+  auto skipBlanks = [&] {
+    while (p < end && IsBlank(*p)) ++p;
+  };
+  uint64_t value;
+  skipBlanks();
+  if (layout.transactionIds) {
+    if (p == end) throw LineError("Missing transaction id", lineNumber);
+    const char* token = p;
+    if (!ReadBracketed(p, end, '[', ']', number_rules::kDigits64, value))
+      throw TokenError(line, token, lineNumber);
+    skipBlanks();
+  }
+  while (p < end) {
+    const char* token = p;
+    if (layout.binSizes && *p == '(') {
+      if (!ReadBracketed(p, end, '(', ')', number_rules::kDigits32, value))
+        throw TokenError(line, token, lineNumber);
+      skipBlanks();
+      if (p != end) throw TokenError(line, p, lineNumber);
+      return static_cast<uint32_t>(value);
+    }
+    if (!ReadDigits(p, end, number_rules::kDigits32, value) || (p < end && !IsBlank(*p)))
+      throw TokenError(line, token, lineNumber);
+    items.push_back(static_cast<uint32_t>(value));
+    skipBlanks();
+  }
+  if (layout.binSizes) throw LineError("Missing bin size", lineNumber);
+  return 1;
+}
+
+// Bytes readable past the text held, so that eight bytes can be loaded at any of its bytes.
+constexpr size_t kPadding = 8;
+
+// A run of text from the file: whole lines, each ending in a line feed, or the file's last
+// line when nothing follows it.
+struct TextRun {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  bool unterminated = false;
+};
+
+// The file's text a block at a time; a line cut by the block's end is carried over to the
+// next, and a block grows to hold a line longer than itself.
+class BlockSource {
+ public:
+  BlockSource(FILE* file, size_t blockBytes) : file(file), buffer(blockBytes + kPadding) {}
+
+  // The next run; false at the end of the text. A run is valid until the next call.
+  bool Next(TextRun& run) {
+    begin = handedOut;
+    for (;;) {
+      // Held bytes before `searched` hold no line feed: only new ones are looked at.
+      const size_t from = std::max(begin, searched);
+      const void* feed = memrchr(buffer.data() + from, '\n', end - from);
+      searched = end;
+      if (feed != nullptr) {
+        handedOut = static_cast<size_t>(static_cast<const char*>(feed) - buffer.data()) + 1;
+        run = {buffer.data() + begin, buffer.data() + handedOut, false};
+        return true;
+      }
+      if (atEof) {
+        if (end == begin) return false;
+        handedOut = end;
+        run = {buffer.data() + begin, buffer.data() + end, true};
+        return true;
+      }
+      Fill();
+    }
+  }
+
+ private:
+  void Fill() {
+    if (begin > 0) {
+      std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+      end -= begin;
+      searched -= std::min(searched, begin);
+      begin = handedOut = 0;
+    }
+    if (end + kPadding == buffer.size()) buffer.resize(2 * buffer.size() - kPadding);
+    const size_t got = std::fread(buffer.data() + end, 1, buffer.size() - kPadding - end, file);
+    end += got;
+    atEof = got == 0;
+  }
+
+  FILE* file;
+  std::vector<char> buffer;
+  size_t begin = 0;      // first byte not handed out before this run
+  size_t end = 0;        // end of the bytes held
+  size_t searched = 0;   // end of the bytes looked at for a line feed
+  size_t handedOut = 0;  // end of the last run handed out
+  bool atEof = false;
+};
+
+// Reads the items of a line of plain numbers of up to seven digits, with blanks between them,
+// ending in a line feed (after a carriage return or not); `p` moves past the line. False,
+// with `p` anywhere in the line, for any other line: the line parser reads it then. Eight
+// bytes from every number on must be readable.
+bool ScanPlainLine(const char*& p, std::vector<uint32_t>& items) {
+  for (;;) {
+    const char c = *p;
+    if (IsBlank(c)) {
+      ++p;
+      continue;
+    }
+    if (c == '\n' || (c == '\r' && p[1] == '\n')) {
+      p += c == '\n' ? 1 : 2;
+      return true;
+    }
+    uint64_t chunk;
+    std::memcpy(&chunk, p, sizeof chunk);
+    const uint32_t digits = number_scan::LeadingDigits(chunk);
+    if (digits == 0 || digits == 8) return false;
+    const char after = p[digits];
+    if (!IsBlank(after) && after != '\n' && after != '\r') return false;
+    items.push_back(static_cast<uint32_t>(number_scan::ValueOfDigits(chunk, digits)));
+    p += digits;
+  }
+}
+
+// The rows of the lines taken, with their line numbers for errors.
+class RowCollector {
+ public:
+  RowCollector(const Layout& layout, bool lineByLine, TransactionRows& rows, bool& emptyRow)
+      : layout(layout),
+        scansPlainLines(std::endian::native == std::endian::little && !lineByLine &&
+                        !layout.binSizes && !layout.transactionIds),
+        rows(rows),
+        emptyRow(emptyRow) {}
+
+  void Take(const TextRun& run) {
+    if (run.unterminated) {
+      TakeLine(std::string_view(run.begin, static_cast<size_t>(run.end - run.begin)));
+      return;
+    }
+    for (const char* p = run.begin; p < run.end;) {
+      const size_t rowBegin = rows.items.size();
+      const char* next = p;
+      if (scansPlainLines && ScanPlainLine(next, rows.items)) {
+        ++lineNumber;
+        EndRow(1, rowBegin);
+      } else {
+        rows.items.resize(rowBegin);
+        next = TakeLineAt(p, run.end);
+      }
+      p = next;
+    }
+  }
+
+  uint64_t BinSizeSum() const { return binSizeSum; }
+
+ private:
+  // Takes the line at `p`, which ends at a line feed before `end`; returns the next line's start.
+  const char* TakeLineAt(const char* p, const char* end) {
+    const char* feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    // As text mode reads it, a carriage return before the line feed is not part of the line.
+    const size_t length = static_cast<size_t>(feed - p);
+    TakeLine(std::string_view(p, length > 0 && feed[-1] == '\r' ? length - 1 : length));
+    return feed + 1;
+  }
+
+  void TakeLine(std::string_view line) {
+    const size_t rowBegin = rows.items.size();
+    const uint32_t binSize = ParseLine(line, ++lineNumber, layout, rows.items);
+    EndRow(binSize, rowBegin);
+  }
+
+  void EndRow(uint32_t binSize, size_t rowBegin) {
+    emptyRow = emptyRow || rows.items.size() == rowBegin;
+    // The transaction count and the supports are 32-bit sums of the bin sizes.
+    binSizeSum += binSize;
+    if (binSizeSum > UINT32_MAX) throw LineError("Bin sizes add up beyond 32 bits", lineNumber);
+    if (layout.binSizes) rows.binSizes.push_back(binSize);
+    rows.rowStart.push_back(rows.items.size());
+    if (memory.Exceeded(rows, lineNumber)) throw LineError(memory.Reason(rows), lineNumber);
+  }
+
+  const Layout layout;
+  const bool scansPlainLines;
+  TransactionRows& rows;
+  bool& emptyRow;
+  uint64_t lineNumber = 0;
+  uint64_t binSizeSum = 0;
+  const RowMemoryGuard memory;
+};
+
+std::string_view FirstLine(const TextRun& run) {
+  std::string_view text(run.begin, static_cast<size_t>(run.end - run.begin));
+  if (run.unterminated) return text;
+  text = text.substr(0, text.find('\n'));
+  return !text.empty() && text.back() == '\r' ? text.substr(0, text.size() - 1) : text;
+}
+
+// Room for every item (an item takes two bytes at least), reserved once; pages no item
+// reaches are never touched. A gzip trailer can claim anything: at most half the free memory.
+void ReserveItems(uint64_t expectedBytes, TransactionRows& rows) {
+  const uint64_t items = expectedBytes / 2 + 1;
+  rows.items.reserve(static_cast<size_t>(
+      std::min<uint64_t>(items, GetAvailablePhysicalMemory() / 2 / sizeof(uint32_t))));
+}
+
+}  // namespace
+
+TransactionRows ReadFimiRows(FILE* file, const FimiRowsOptions& options, bool& emptyRow) {
+  TransactionRows rows;
+  ReserveItems(options.expectedBytes, rows);
+  BlockSource source(file, options.blockBytes);
+  TextRun run;
+  if (!source.Next(run)) {
+    if (std::ferror(file) != 0) throw ReadError("Error while reading DB.");
+    throw ReadError("Error while scanning DB (at first line).");
+  }
+  RowCollector collector(LayoutOf(FirstLine(run)), options.lineByLine, rows, emptyRow);
+  do {
+    collector.Take(run);
+  } while (source.Next(run));
+  if (std::ferror(file) != 0) throw ReadError("Error while reading DB.");
+  rows.numTransactions = static_cast<uint32_t>(collector.BinSizeSum());
+  return rows;
+}
