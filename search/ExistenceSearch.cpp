@@ -132,20 +132,15 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   const uint64_t following = level->count - query.idx - 1;
   rowMode = rowCost <= following * bitrows::WordsFor(levelRows.size());
   root.support = static_cast<uint32_t>(rows.size());
-  rootItems.clear();
-  // Listing every later candidate costs their number; with many, count what the rows hold.
-  const bool listFollowing = !rowMode || following <= rowCost;
-  if (listFollowing)
-    for (uint32_t j : ranked)
-      if (j > query.idx) rootItems.push_back(j);
   if (rowMode) {
-    root.rows = rows;
-    if (listFollowing)
-      CountRowList(root, rootItems);
-    else
-      CountTouched(root, 0);
+    BuildRootRuns(rows);
+    root.runs = rootRuns;
+    CountRuns(root);
     return true;
   }
+  rootItems.clear();
+  for (uint32_t j : ranked)
+    if (j > query.idx) rootItems.push_back(j);
   if (!bitsBuilt) BuildBits();
   bitsBase = itemBits.data();
   words = levelWords;
@@ -153,71 +148,65 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   return false;
 }
 
-void ExistenceSearch::CountTouched(Node& node, uint32_t minRank) {
-  // Only candidates after the query's own and rarer than none of the set's items extend it;
-  // the count visits the rows' items, whatever the number of candidates.
-  ++touchStamp;
-  touched.clear();
+void ExistenceSearch::BuildRootRuns(std::span<const uint32_t> rows) {
+  // The rows are read once; every node below reads only what is left of them.
+  runRanks.clear();
+  rootRuns.clear();
   uint32_t slot = 0;
-  for (uint32_t r : node.rows)
-    for (uint32_t p : rowItems.Row(r)) {
-      if (!slots.SlotOf(p, slot) || slot <= queryIdx || rankOf[slot] < minRank) continue;
-      if (touchStamps[slot] != touchStamp) {
-        touchStamps[slot] = touchStamp;
-        tallies[slot] = 0;
-        touched.push_back(slot);
-      }
-      ++tallies[slot];
-    }
-  ListByRank(touched);
-  node.items.assign(touched.begin(), touched.end());
-  node.counts.clear();
-  for (uint32_t j : touched) node.counts.push_back(tallies[j]);
+  for (uint32_t r : rows) {
+    const uint32_t start = static_cast<uint32_t>(runRanks.size());
+    for (uint32_t p : rowItems.Row(r))
+      if (slots.SlotOf(p, slot) && slot > queryIdx) runRanks.push_back(rankOf[slot]);
+    const uint32_t length = static_cast<uint32_t>(runRanks.size()) - start;
+    if (length == 0) continue;
+    // Positions ascend with falling support and ranks with rising support: reversed, a row
+    // is nearly in rank order.
+    std::reverse(runRanks.begin() + start, runRanks.end());
+    SortNearlySorted(runRanks.begin() + start, runRanks.end(), std::less<>());
+    rootRuns.push_back({start, length});
+  }
 }
 
-void ExistenceSearch::ListByRank(std::vector<uint32_t>& candidates) {
-  // Rarest first, as the bit-set searches list them. Many candidates are put in order by
-  // marking their ranks in a bit map and reading it off, few by sorting.
-  uint32_t lowest = UINT32_MAX;
-  uint32_t highest = 0;
-  for (uint32_t j : candidates) {
-    lowest = std::min(lowest, rankOf[j]);
-    highest = std::max(highest, rankOf[j]);
-  }
-  if (candidates.empty() || highest / 64 - lowest / 64 + 1 > 4 * candidates.size()) {
-    std::sort(candidates.begin(), candidates.end(),
-              [&](uint32_t a, uint32_t b) { return rankOf[a] < rankOf[b]; });
-    return;
-  }
-  for (uint32_t j : candidates) rankMarks[rankOf[j] / 64] |= uint64_t{1} << (rankOf[j] % 64);
-  candidates.clear();
-  for (uint32_t w = lowest / 64; w <= highest / 64; ++w) {
+void ExistenceSearch::CountRuns(Node& node) {
+  ++touchStamp;
+  touched.clear();
+  const uint32_t* ranks = runRanks.data();
+  for (const Run& run : node.runs)
+    for (const uint32_t* t = ranks + run.start; t != ranks + run.start + run.length; ++t) {
+      if (touchStamps[*t] != touchStamp) {
+        touchStamps[*t] = touchStamp;
+        tallies[*t] = 0;
+        touched.push_back(*t);
+      }
+      ++tallies[*t];
+    }
+  SortRanks(touched);
+  node.items.assign(touched.begin(), touched.end());
+  node.counts.clear();
+  for (uint32_t t : touched) node.counts.push_back(tallies[t]);
+}
+
+void ExistenceSearch::SortRanks(std::vector<uint32_t>& ranks) {
+  // Many ranks are put in order by marking them in a bit map and reading it off, few by
+  // sorting.
+  if (ranks.empty()) return;
+  const auto [lowest, highest] = std::minmax_element(ranks.begin(), ranks.end());
+  const uint32_t firstWord = *lowest / 64;
+  const uint32_t lastWord = *highest / 64;
+  if (lastWord - firstWord + 1 > 4 * ranks.size()) return std::sort(ranks.begin(), ranks.end());
+  for (uint32_t t : ranks) rankMarks[t / 64] |= uint64_t{1} << (t % 64);
+  ranks.clear();
+  for (uint32_t w = firstWord; w <= lastWord; ++w) {
     for (uint64_t word = rankMarks[w]; word != 0; word &= word - 1)
-      candidates.push_back(ranked[w * 64 + static_cast<uint32_t>(std::countr_zero(word))]);
+      ranks.push_back(w * 64 + static_cast<uint32_t>(std::countr_zero(word)));
     rankMarks[w] = 0;
   }
 }
 
-bool ExistenceSearch::SearchRows(uint32_t depth, std::span<const uint32_t> items,
-                                 uint32_t minRank, uint32_t length) {
+bool ExistenceSearch::SearchRuns(uint32_t depth, uint32_t length) {
   if (stopRequested->load(std::memory_order_relaxed)) return true;
-  Node& node = nodes[depth];
-  uint64_t rowCost = 0;
-  for (uint32_t r : node.rows) rowCost += rowItems.Length(r);
-  // Both count the same items; each costs what the other avoids.
-  if (items.size() <= rowCost)
-    CountRowList(node, items);
-  else
-    CountTouched(node, minRank);
+  CountRuns(nodes[depth]);
   return Explore(depth, length);
-}
-
-void ExistenceSearch::CountRowList(Node& node, std::span<const uint32_t> items) {
-  node.items.clear();
-  node.counts.clear();
-  for (uint32_t item : items) tallies[item] = 0;
-  for (uint32_t r : node.rows) TallyRow(r);
-  KeepCounted(node, items);
 }
 
 bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length) {
@@ -231,14 +220,13 @@ bool ExistenceSearch::Explore(uint32_t depth, uint32_t length) {
   const Reach reach = CountsReach(node, length);
   if (reach != Reach::Maybe) return reach == Reach::Tile;
   const uint32_t n = static_cast<uint32_t>(node.items.size());
-  if (rowMode) SplitRowList(node, length);
+  if (rowMode) SplitRuns(node, length);
   Node& next = nodes[depth + 1];
   for (uint32_t i = 0; i + 1 < n; ++i) {
     if (!Promising(node, i, length)) continue;
     MakeChild(node, i, next);
     const bool found =
-        rowMode ? SearchRows(depth + 1, {node.items.data() + i + 1, n - i - 1},
-                             rankOf[node.items[i]] + 1, length + 1)
+        rowMode ? SearchRuns(depth + 1, length + 1)
                 : Search(depth + 1, {node.items.data() + i + 1, n - i - 1}, length + 1);
     if (found) return true;
   }
@@ -308,31 +296,30 @@ bool ExistenceSearch::Promising(const Node& node, uint32_t i, uint32_t length) c
   return longest >= minLength && static_cast<uint64_t>(node.counts[i]) * longest >= threshold;
 }
 
-void ExistenceSearch::SplitRowList(Node& node, uint32_t length) {
-  // One more pass hands every row to the promising items it holds, so that each extension's
-  // rows are ready without a search per row.
+void ExistenceSearch::SplitRuns(Node& node, uint32_t length) {
+  // One more pass hands every row to the promising items it holds, as what follows each
+  // item, so that each extension's rows are ready without a search per row.
   ++itemStamp;
   const uint32_t n = static_cast<uint32_t>(node.items.size());
-  node.itemStarts.resize(n + 1);
+  node.itemStarts.resize(n);
+  node.itemEnds.resize(n);
   uint32_t start = 0;
   for (uint32_t i = 0; i < n; ++i) {
-    node.itemStarts[i] = start;
+    node.itemStarts[i] = node.itemEnds[i] = start;
     if (!Promising(node, i, length)) continue;
     itemIndex[node.items[i]] = i;
     itemStamps[node.items[i]] = itemStamp;
     start += node.counts[i];
   }
-  node.itemStarts[n] = start;
-  node.itemRows.resize(start);
-  uint32_t slot = 0;
-  for (uint32_t r : node.rows)
-    for (uint32_t p : rowItems.Row(r)) {
-      if (!slots.SlotOf(p, slot) || itemStamps[slot] != itemStamp) continue;
-      node.itemRows[node.itemStarts[itemIndex[slot]]++] = r;
+  node.itemRuns.resize(start);
+  const uint32_t* ranks = runRanks.data();
+  for (const Run& run : node.runs)
+    for (uint32_t q = 0; q + 1 < run.length; ++q) {
+      const uint32_t t = ranks[run.start + q];
+      if (itemStamps[t] != itemStamp) continue;
+      // A row with nothing after the item still counts in its support, which is known.
+      node.itemRuns[node.itemEnds[itemIndex[t]]++] = {run.start + q + 1, run.length - q - 1};
     }
-  // The starts moved to the ends; shift them back.
-  for (uint32_t i = n; i > 0; --i) node.itemStarts[i] = node.itemStarts[i - 1];
-  node.itemStarts[0] = 0;
 }
 
 void ExistenceSearch::MakeChild(const Node& node, uint32_t i, Node& child) const {
@@ -343,8 +330,8 @@ void ExistenceSearch::MakeChild(const Node& node, uint32_t i, Node& child) const
     return;
   }
   const uint32_t start = node.itemStarts[i];
-  child.rows = {node.itemRows.data() + start, node.itemStarts[i + 1] - start};
-  child.support = static_cast<uint32_t>(child.rows.size());
+  child.runs = {node.itemRuns.data() + start, node.itemEnds[i] - start};
+  child.support = node.counts[i];
 }
 
 ExistenceSearch::Reach ExistenceSearch::CountsReach(Node& node, uint32_t length) const {

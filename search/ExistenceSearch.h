@@ -52,16 +52,25 @@ class ExistenceSearch {
   bool Exists(const BitQuery& query);
 
  private:
+  // What follows a node's set in one of its rows: runRanks[start, start + length), the ranks
+  // of the candidates the row holds after the set's rarest item, ascending.
+  struct Run {
+    uint32_t start;
+    uint32_t length;
+  };
   struct Node {
     uint32_t support = 0;
-    std::vector<uint32_t> items;   // extension candidates left, rarest first
+    // Extension candidates left, rarest first; where the query works on row lists, by rank.
+    std::vector<uint32_t> items;
     std::vector<uint32_t> counts;  // their supports within the node's rows
     std::vector<uint32_t> sorted;  // the counts, descending
     std::vector<uint64_t> bits;    // the node's rows, where the query works on bit sets
-    // Where it works on row lists: the node's rows, and those of each item extending it.
-    std::span<const uint32_t> rows;
-    std::vector<uint32_t> itemRows;
+    // Where it works on row lists: the node's rows that go on after its set, and those of
+    // each item extending it, itemRuns[itemStarts[i], itemEnds[i]).
+    std::span<const Run> runs;
+    std::vector<Run> itemRuns;
     std::vector<uint32_t> itemStarts;
+    std::vector<uint32_t> itemEnds;
   };
   enum class Reach { None, Tile, Maybe };
 
@@ -76,14 +85,12 @@ class ExistenceSearch {
   // Sets the root of a row-list query up counted, or of a bit-set one ready to count; true
   // for the row-list case.
   bool StartRoot(const Query& query, Node& root);
-  // Counts, over the node's row lists, the candidates of rank minRank or more.
-  void CountTouched(Node& node, uint32_t minRank);
-  // Orders candidates of the mapped level by rank.
-  void ListByRank(std::vector<uint32_t>& candidates);
-  // Counts `items`, the same as the candidates of rank minRank or more its rows hold.
-  void CountRowList(Node& node, std::span<const uint32_t> items);
-  bool SearchRows(uint32_t depth, std::span<const uint32_t> items, uint32_t minRank,
-                  uint32_t length);
+  // The root's runs: the candidates after the query's own in each of its rows.
+  void BuildRootRuns(std::span<const uint32_t> rows);
+  // Counts the ranks in the node's runs into its items and counts.
+  void CountRuns(Node& node);
+  void SortRanks(std::vector<uint32_t>& ranks);
+  bool SearchRuns(uint32_t depth, uint32_t length);
   bool Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length);
   // Search's work once the node's items are counted.
   bool Explore(uint32_t depth, uint32_t length);
@@ -94,7 +101,7 @@ class ExistenceSearch {
   void CountBitRows(Node& node, std::span<const uint32_t> items);
   // Whether the subtree of the node's i-th item may reach the threshold by its count.
   bool Promising(const Node& node, uint32_t i, uint32_t length) const;
-  void SplitRowList(Node& node, uint32_t length);
+  void SplitRuns(Node& node, uint32_t length);
   void TallyRow(uint32_t r);
   void KeepCounted(Node& node, std::span<const uint32_t> items);
   // The node of node's set extended by its i-th item.
@@ -124,13 +131,15 @@ class ExistenceSearch {
   std::vector<uint32_t> localRow;  // per database row: its position among the level rows
   std::vector<uint64_t> itemBits;  // per candidate its rows, `words` each
   std::vector<uint32_t> tallies;   // per candidate
-  // The candidates a root count over row lists met, so that its cost follows the rows.
+  // The ranks a count over runs met, so that its cost follows the runs.
   std::vector<uint32_t> touched;
+  std::vector<uint32_t> runRanks;  // every run of the current row-list query
+  std::vector<Run> rootRuns;
   std::vector<uint32_t> touchStamps;
   std::vector<uint64_t> rankMarks;  // per rank of the level, zero between uses
   uint32_t touchStamp = 0;
   uint32_t queryIdx = 0;
-  std::vector<uint32_t> itemIndex;  // per candidate: its index among a node's items
+  std::vector<uint32_t> itemIndex;  // per candidate or rank: its index among a node's items
   std::vector<uint32_t> itemStamps;
   uint32_t itemStamp = 0;
   std::vector<uint32_t> rootItems;

@@ -11,9 +11,11 @@
 
 namespace {
 
-// A level of `numItems` candidates, candidate p being item p with random rows.
+// A level of `numItems` candidates, candidate p being item p with random rows; the first
+// `plantedRows` rows also hold every candidate of the later half, a set only a deep search
+// finds.
 TileCandidates RandomLevel(std::mt19937& random, uint32_t numRows, uint32_t numItems,
-                           double density) {
+                           double density, uint32_t plantedRows = 0) {
   std::bernoulli_distribution has(density);
   TileCandidates level;
   level.Reserve(numItems);
@@ -22,7 +24,7 @@ TileCandidates RandomLevel(std::mt19937& random, uint32_t numRows, uint32_t numI
     level.items[p] = p;
     level.rowLists[p].clear();
     for (uint32_t r = 0; r < numRows; ++r)
-      if (has(random)) level.rowLists[p].push_back(r);
+      if (has(random) || (r < plantedRows && 2 * p >= numItems)) level.rowLists[p].push_back(r);
     level.supports[p] = static_cast<uint32_t>(level.rowLists[p].size());
   }
   return level;
@@ -66,11 +68,15 @@ struct LevelShape {
   uint32_t numRows;
   uint32_t numItems;
   double density;
+  uint32_t plantedRows = 0;
 };
 
-// Few short rows send the search to reading row lists, many long ones to bit sets.
-const LevelShape kLevelShapes[] = {
-    {"sparseRows", 3000, 9, 0.01}, {"denseRows", 300, 9, 0.6}, {"narrow", 70, 6, 0.4}};
+// Few short rows send the search to reading row lists, many long ones to bit sets; a set
+// planted in a few sparse rows sends the row-list search down several levels to find it.
+const LevelShape kLevelShapes[] = {{"sparseRows", 3000, 9, 0.01},
+                                   {"sparsePlanted", 3000, 11, 0.01, 20},
+                                   {"denseRows", 300, 9, 0.6},
+                                   {"narrow", 70, 6, 0.4}};
 
 const Limits kLimits[] = {{1, 1, 0xFFFFFFFF}, {40, 1, 0xFFFFFFFF}, {60, 3, 5},
                           {25, 1, 2},        {90, 4, 0xFFFFFFFF}, {200, 1, 0xFFFFFFFF}};
@@ -80,7 +86,7 @@ TEST(ExistenceSearch, AnswersAsEnumeratingEverySetWould) {
   for (const LevelShape& shape : kLevelShapes) {
     for (uint32_t seed = 1; seed <= 4; ++seed) {
       std::mt19937 random(seed);
-      const TileCandidates level = RandomLevel(random, shape.numRows, shape.numItems, shape.density);
+      const TileCandidates level = RandomLevel(random, shape.numRows, shape.numItems, shape.density, shape.plantedRows);
       RowItems rowItems;
       rowItems.Build(level, shape.numRows);
       ExistenceSearch existence(rowItems);
