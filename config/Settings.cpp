@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "config/Config.h"
+#include "config/Registry.h"
 #include "config/RunSettings.h"
 #include "support/NumberParse.h"
 
@@ -12,6 +13,15 @@ namespace {
 
 constexpr uint64_t kNoLimit = UINT32_MAX;
 constexpr uint64_t kMaxThreads = 1024;
+
+// The registered names separated by '|', as every choice row lists its values.
+#define TILES_NAME_AND_BAR(name, Class) name "|"
+constexpr std::string_view WithoutLastBar(std::string_view names) {
+  return names.substr(0, names.size() - 1);
+}
+constexpr std::string_view kEngineChoices = WithoutLastBar(TILES_ENGINES(TILES_NAME_AND_BAR));
+constexpr std::string_view kFormatChoices = WithoutLastBar(TILES_FORMATS(TILES_NAME_AND_BAR));
+#undef TILES_NAME_AND_BAR
 
 const std::array kSettings = {
     Setting{"dbname", "dataset", 0, SettingKind::kText, &RunSettings::dbname,
@@ -62,7 +72,7 @@ const std::array kSettings = {
             "and one line per tile with its items separated by blanks; jsonl, one JSON object "
             "per tile with items, length, support and area. Tiles come in the pattern file's "
             "order",
-            0, 0, "txt|csv|jsonl"},
+            0, 0, kFormatChoices},
     Setting{"outFileType", "out-file-type", 0, SettingKind::kChoice, &RunSettings::outFileType,
             MineKeyword::kNo, "txt", "", "TYPE",
             "pattern file variant: txt, with -nometa for tile lines only and -nolength "
@@ -86,7 +96,7 @@ const std::array kSettings = {
             MineKeyword::kYes, "fast", "", "NAME",
             "the search engine: fast, or reference, the literal depth-first search; both "
             "write the same bytes",
-            0, 0, "fast|reference"},
+            0, 0, kEngineChoices},
     Setting{"threads", "threads", 0, SettingKind::kNumber, &RunSettings::threads,
             MineKeyword::kYes, "0", "", "N",
             "threads the search runs on: 0 for every processor it may run on, 1 for the calling "

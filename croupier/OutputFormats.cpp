@@ -2,31 +2,11 @@
 
 #include <array>
 
-#include "croupier/TileFileOut.h"
-#include "croupier/TileRecordOut.h"
-
 namespace {
 
-// The pattern file; `outFileType` may ask for tile lines alone (-nometa) or without their
-// lengths (-nolength).
-std::unique_ptr<TileOutput> OpenPatternFile(const std::string& path, const RunHeader& header) {
-  const std::string& type = header.settings.outFileType;
-  const bool writeMeta = type.find("-nometa") == std::string::npos;
-  const bool writeLengths = type.find("-nolength") == std::string::npos;
-  return std::make_unique<TileFileOut>(path, header, writeMeta, writeLengths);
-}
-
-// A writer that needs nothing of the run but its tiles and whether they are a tiling's.
-template <class Writer>
-std::unique_ptr<TileOutput> OpenRecords(const std::string& path, const RunHeader& header) {
-  return std::make_unique<Writer>(path, header.settings.tiling != 0);
-}
-
-constexpr std::array kFormats = {
-    OutputFormat{"txt", &OpenPatternFile},
-    OutputFormat{"csv", &OpenRecords<TileCsvOut>},
-    OutputFormat{"jsonl", &OpenRecords<TileJsonlOut>},
-};
+#define TILES_FORMAT_ENTRY(name, Writer) OutputFormat{name, &Open##Writer},
+constexpr std::array kFormats = {TILES_FORMATS(TILES_FORMAT_ENTRY)};
+#undef TILES_FORMAT_ENTRY
 
 }  // namespace
 

@@ -4,16 +4,25 @@
 #include <string>
 #include <string_view>
 
+#include "config/Registry.h"
 #include "croupier/RunHeader.h"
 #include "croupier/TileOutput.h"
 
-// One output format: its name in the `format` setting and how its writer is opened. A new
-// format is a writer of its own file and one line of the list in OutputFormats.cpp.
+// Opens a format's writer for `path`; throws when the file cannot be opened. `header` must
+// outlive the writer. Each format's file defines its own, `Open<Class>`, for its line in
+// config/Registry.h.
+using TileOutputOpener = std::unique_ptr<TileOutput> (*)(const std::string& path,
+                                                         const RunHeader& header);
+
+#define TILES_DECLARE_FORMAT_OPENER(name, Writer) \
+  std::unique_ptr<TileOutput> Open##Writer(const std::string& path, const RunHeader& header);
+TILES_FORMATS(TILES_DECLARE_FORMAT_OPENER)
+#undef TILES_DECLARE_FORMAT_OPENER
+
+// One output format: its name in the `format` setting and how its writer is opened.
 struct OutputFormat {
   std::string_view name;
-  // Opens the writer for `path`; throws when the file cannot be opened. `header` must
-  // outlive the writer.
-  std::unique_ptr<TileOutput> (*open)(const std::string& path, const RunHeader& header);
+  TileOutputOpener open;
 };
 
 // Every format, in the order the `format` setting lists them.

@@ -1,5 +1,6 @@
 #include "croupier/TileFileOut.h"
 
+#include "croupier/OutputFormats.h"
 #include "croupier/TileSearchMiner.h"
 #include "db/ItemTranslator.h"
 
@@ -96,4 +97,13 @@ void TileFileOut::WriteWordPattern(uint32_t length, const uint32_t* items, uint6
   text.Append(")\n");
   ++numPatterns;
   Tick();
+}
+
+// The pattern file; `outFileType` may ask for tile lines alone (-nometa) or without their
+// lengths (-nolength).
+std::unique_ptr<TileOutput> OpenTileFileOut(const std::string& path, const RunHeader& header) {
+  const std::string& type = header.settings.outFileType;
+  const bool writeMeta = type.find("-nometa") == std::string::npos;
+  const bool writeLengths = type.find("-nolength") == std::string::npos;
+  return std::make_unique<TileFileOut>(path, header, writeMeta, writeLengths);
 }

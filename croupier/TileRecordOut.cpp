@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "croupier/OutputFormats.h"
 #include "db/ItemTranslator.h"
 #include "support/RecordText.h"
 
@@ -115,4 +116,13 @@ void TileJsonlOut::WriteRecord(uint32_t length, const uint32_t* items, uint32_t 
   text.Append("}\n");
   ++numPatterns;
   Tick();
+}
+
+// The records need nothing of the run but whether they are a tiling's.
+std::unique_ptr<TileOutput> OpenTileCsvOut(const std::string& path, const RunHeader& header) {
+  return std::make_unique<TileCsvOut>(path, header.settings.tiling != 0);
+}
+
+std::unique_ptr<TileOutput> OpenTileJsonlOut(const std::string& path, const RunHeader& header) {
+  return std::make_unique<TileJsonlOut>(path, header.settings.tiling != 0);
 }

@@ -125,7 +125,8 @@ void BindTiles(py::module_& module) {
             const Setting& formats = *FindSetting("format");
             result.WriteFile(PathText(path), SettingText(formats, "format", format));
           },
-          py::arg("path"), py::kw_only(), py::arg("format") = "txt",
+          py::arg("path"), py::kw_only(),
+          py::arg("format") = std::string(FindSetting("format")->fileDefault),
           "Writes the file the command line writes for the same database and settings: "
           "format 'txt' the pattern file, 'csv' or 'jsonl' one record per tile.")
       .def(

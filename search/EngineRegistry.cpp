@@ -3,30 +3,21 @@
 #include <array>
 #include <string>
 
-#include "search/FastEngine.h"
-#include "search/ReferenceEngine.h"
-
-namespace {
-
-template <class Engine>
-std::unique_ptr<SearchEngine> Make() {
-  return std::make_unique<Engine>();
+std::span<const EngineEntry> RegisteredEngines() {
+  // The makers are other files' objects, so the table is made on first use, not at compile
+  // time.
+#define TILES_ENGINE_ENTRY(name, Engine) \
+  EngineEntry{name, k##Engine##Maker.make, k##Engine##Maker.planTasks},
+  static const std::array engines = {TILES_ENGINES(TILES_ENGINE_ENTRY)};
+#undef TILES_ENGINE_ENTRY
+  return engines;
 }
 
-constexpr std::array kEngines = {
-    EngineEntry{"fast", &Make<FastEngine>, &FastEngine::Begin},
-    EngineEntry{"reference", &Make<ReferenceEngine>, nullptr},
-};
-
-}  // namespace
-
-std::span<const EngineEntry> RegisteredEngines() { return kEngines; }
-
 const EngineEntry& FindEngine(std::string_view name) {
-  for (const EngineEntry& engine : kEngines)
+  for (const EngineEntry& engine : RegisteredEngines())
     if (engine.name == name) return engine;
   std::string known;
-  for (const EngineEntry& engine : kEngines)
+  for (const EngineEntry& engine : RegisteredEngines())
     known += (known.empty() ? "" : ", ") + std::string(engine.name);
   throw "Unknown search engine '" + std::string(name) + "'; known: " + known;
 }

@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "config/Registry.h"
 #include "search/SearchEngine.h"
 
 class SearchWalk;
@@ -13,12 +14,27 @@ using TaskPlanner = std::unique_ptr<SearchWalk> (*)(const Database& database,
                                                     const SearchSettings& settings, TileSink& sink,
                                                     SearchControl& control);
 
-// One search engine: its name in the `engine` setting and how it is made. A new engine is a
-// SearchEngine of its own file and one line of the list in EngineRegistry.cpp.
+// How an engine is made. Each engine's file defines its own, `k<Class>Maker`, for its line in
+// config/Registry.h.
+struct EngineMaker {
+  std::unique_ptr<SearchEngine> (*make)();
+  // Null for an engine whose search runs on the calling thread alone.
+  TaskPlanner planTasks;
+};
+
+template <class Engine>
+std::unique_ptr<SearchEngine> MakeEngine() {
+  return std::make_unique<Engine>();
+}
+
+#define TILES_DECLARE_ENGINE_MAKER(name, Engine) extern const EngineMaker k##Engine##Maker;
+TILES_ENGINES(TILES_DECLARE_ENGINE_MAKER)
+#undef TILES_DECLARE_ENGINE_MAKER
+
+// One search engine: its name in the `engine` setting and how it is made.
 struct EngineEntry {
   std::string_view name;
   std::unique_ptr<SearchEngine> (*make)();
-  // Null for an engine whose search runs on the calling thread alone.
   TaskPlanner planTasks;
 };
 

@@ -1,6 +1,7 @@
 #include "search/FastEngine.h"
 
 #include "search/BitSetLevels.h"
+#include "search/EngineRegistry.h"
 #include "search/RowListLevels.h"
 #include "search/WorkerCount.h"
 
@@ -23,3 +24,5 @@ std::unique_ptr<SearchWalk> FastEngine::Begin(const Database& database,
   walk->Begin(std::move(input), settings, sink, control);
   return walk;
 }
+
+const EngineMaker kFastEngineMaker = {&MakeEngine<FastEngine>, &FastEngine::Begin};

@@ -1,6 +1,7 @@
 #include "search/ReferenceEngine.h"
 
 #include "search/DepthFirstWalk.h"
+#include "search/EngineRegistry.h"
 #include "search/RowListLevels.h"
 
 SearchOutcome ReferenceEngine::Run(const Database& database, const SearchSettings& settings,
@@ -12,3 +13,5 @@ SearchOutcome ReferenceEngine::Run(const Database& database, const SearchSetting
   walk.Begin(LoadSearchInput(database), walked, sink, control);
   return walk.Run(1);
 }
+
+const EngineMaker kReferenceEngineMaker = {&MakeEngine<ReferenceEngine>, nullptr};

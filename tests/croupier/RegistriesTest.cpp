@@ -16,8 +16,8 @@ std::vector<std::string> NamesOf(const Entries& entries) {
   return names;
 }
 
-// The option form, --help and Python check and list the table's choices; each registry
-// must offer the same names, in the same order.
+// The option form, --help and Python check and list the table's choices; both they and the
+// registries are made from config/Registry.h and must offer the same names, in its order.
 TEST(Registries, SettingsOfferExactlyTheRegisteredNames) {
   EXPECT_EQ(FindSetting("engine")->Choices(), NamesOf(RegisteredEngines()));
   EXPECT_EQ(FindSetting("format")->Choices(), NamesOf(OutputFormats()));
