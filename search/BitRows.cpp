@@ -97,6 +97,50 @@ TILES_POPCNT void OffsetsPopcnt(const uint64_t* mask, uint32_t words, uint32_t* 
 }
 #undef TILES_POPCNT
 
+// Eight words a step with the vector popcount; the loads and stores of the last step are
+// masked to the words left, so that short sets, as deep levels hold, need no scalar tail.
+#define TILES_VPOPCNT [[gnu::target("avx512f,avx512vpopcntdq")]]
+TILES_VPOPCNT inline __mmask8 Lanes(uint32_t left) {
+  return left >= 8 ? __mmask8{0xff} : static_cast<__mmask8>((1u << left) - 1);
+}
+TILES_VPOPCNT inline uint32_t Sum(__m512i lanes) {
+  alignas(64) uint64_t each[8];
+  _mm512_store_si512(each, lanes);
+  uint64_t sum = 0;
+  for (uint64_t lane : each) sum += lane;
+  return static_cast<uint32_t>(sum);
+}
+TILES_VPOPCNT inline __m512i Load(const uint64_t* words, __mmask8 lanes) {
+  return _mm512_maskz_loadu_epi64(lanes, words);
+}
+TILES_VPOPCNT uint32_t AndCountVpopcnt(const uint64_t* a, const uint64_t* b, uint64_t* out,
+                                       uint32_t words) {
+  __m512i sum = _mm512_setzero_si512();
+  for (uint32_t w = 0; w < words; w += 8) {
+    const __mmask8 lanes = Lanes(words - w);
+    const __m512i both = _mm512_and_si512(Load(a + w, lanes), Load(b + w, lanes));
+    _mm512_mask_storeu_epi64(out + w, lanes, both);
+    sum = _mm512_add_epi64(sum, _mm512_popcnt_epi64(both));
+  }
+  return Sum(sum);
+}
+TILES_VPOPCNT uint32_t CountAndVpopcnt(const uint64_t* a, const uint64_t* b, uint32_t words) {
+  __m512i sum = _mm512_setzero_si512();
+  for (uint32_t w = 0; w < words; w += 8) {
+    const __mmask8 lanes = Lanes(words - w);
+    const __m512i both = _mm512_and_si512(Load(a + w, lanes), Load(b + w, lanes));
+    sum = _mm512_add_epi64(sum, _mm512_popcnt_epi64(both));
+  }
+  return Sum(sum);
+}
+TILES_VPOPCNT uint32_t CountVpopcnt(const uint64_t* a, uint32_t words) {
+  __m512i sum = _mm512_setzero_si512();
+  for (uint32_t w = 0; w < words; w += 8)
+    sum = _mm512_add_epi64(sum, _mm512_popcnt_epi64(Load(a + w, Lanes(words - w))));
+  return Sum(sum);
+}
+#undef TILES_VPOPCNT
+
 // Called, not inlined, from code built without the instruction set.
 [[gnu::target("bmi2")]] uint64_t ExtractBmi2(uint64_t value, uint64_t mask) {
   return _pext_u64(value, mask);
@@ -110,6 +154,11 @@ Kernels PickKernels() {
     kernels.countAnd = CountAndPopcnt;
     kernels.count = CountPopcnt;
     kernels.offsets = OffsetsPopcnt;
+  }
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq")) {
+    kernels.andCount = AndCountVpopcnt;
+    kernels.countAnd = CountAndVpopcnt;
+    kernels.count = CountVpopcnt;
   }
   if (__builtin_cpu_supports("bmi2")) kernels.gather = GatherWith<ExtractBmi2>;
   return kernels;

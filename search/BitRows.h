@@ -2,7 +2,8 @@
 #include <cstdint>
 
 // Row sets as bit words. The counting loops are compiled twice, with and without the
-// processor's popcount instruction, and the right one is picked when the program starts.
+// processor's popcount instruction, and once more for its vector popcount where it has one;
+// the right one is picked when the program starts.
 namespace bitrows {
 
 constexpr uint32_t WordsFor(uint32_t numRows) { return (numRows + 63) / 64; }

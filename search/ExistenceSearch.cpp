@@ -46,14 +46,14 @@ bool ExistenceSearch::Hopeless(const AnyQuery& query, uint32_t support, uint32_t
 
 bool ExistenceSearch::Exists(const BitQuery& query) {
   const uint32_t following = static_cast<uint32_t>(query.supports.size()) - query.idx - 1;
-  if (Hopeless(query, query.supports[query.idx], following) ||
-      !SupportsCanReach(query.supports, query.idx, query.length))
-    return false;
+  if (Hopeless(query, query.supports[query.idx], following)) return false;
+  const Bound bound = SupportsReach(query.supports, query.idx, query.length);
+  if (bound.reach == Reach::None) return false;
   rowMode = false;
   levelRows = noRows;
   bitsBase = query.bits;
   words = query.words;
-  RankFollowing(query.supports, query.idx);
+  RankFollowing(query.supports, query.idx, bound.longest);
   if (nodes.size() < following + 1) nodes.resize(following + 1);
   Node& root = nodes[0];
   root.support = query.supports[query.idx];
@@ -61,20 +61,24 @@ bool ExistenceSearch::Exists(const BitQuery& query) {
   return Search(0, rootItems, query.length);
 }
 
-bool ExistenceSearch::SupportsCanReach(std::span<const uint32_t> supports, uint32_t idx,
-                                       uint32_t length) {
+ExistenceSearch::Bound ExistenceSearch::SupportsReach(std::span<const uint32_t> supports,
+                                                     uint32_t idx, uint32_t length) {
   // Each extension by a later candidate j has at most min(support idx, support j) rows.
   Node& root = nodes.empty() ? nodes.emplace_back() : nodes[0];
   root.sorted.assign(supports.begin() + idx + 1, supports.end());
   for (uint32_t& s : root.sorted) s = std::min(s, supports[idx]);
-  return BoundReaches(root.sorted, length) != Reach::None;
+  const Bound bound = BoundReaches(root.sorted, length);
+  // Bounds are not counts: one reaching alone is not yet a tile.
+  return bound.reach == Reach::Tile ? Bound{Reach::Maybe, bound.longest} : bound;
 }
 
-void ExistenceSearch::RankFollowing(std::span<const uint32_t> supports, uint32_t idx) {
+void ExistenceSearch::RankFollowing(std::span<const uint32_t> supports, uint32_t idx,
+                                    uint32_t longest) {
   // Any order of equal supports answers alike. A level's supports mostly fall, so the
   // candidates from the last back are nearly in order already.
   rootItems.clear();
-  for (uint32_t j = static_cast<uint32_t>(supports.size()); j-- > idx + 1;) rootItems.push_back(j);
+  for (uint32_t j = static_cast<uint32_t>(supports.size()); j-- > idx + 1;)
+    if (static_cast<uint64_t>(supports[j]) * longest >= threshold) rootItems.push_back(j);
   SortNearlySorted(rootItems.begin(), rootItems.end(),
                    [&](uint32_t a, uint32_t b) { return supports[a] < supports[b]; });
 }
@@ -217,8 +221,9 @@ bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, ui
 
 bool ExistenceSearch::Explore(uint32_t depth, uint32_t length) {
   Node& node = nodes[depth];
-  const Reach reach = CountsReach(node, length);
-  if (reach != Reach::Maybe) return reach == Reach::Tile;
+  const Bound bound = CountsReach(node, length);
+  if (bound.reach != Reach::Maybe) return bound.reach == Reach::Tile;
+  DropTooRare(node, bound.longest);
   const uint32_t n = static_cast<uint32_t>(node.items.size());
   if (rowMode) SplitRuns(node, length);
   Node& next = nodes[depth + 1];
@@ -334,26 +339,40 @@ void ExistenceSearch::MakeChild(const Node& node, uint32_t i, Node& child) const
   child.support = node.counts[i];
 }
 
-ExistenceSearch::Reach ExistenceSearch::CountsReach(Node& node, uint32_t length) const {
+ExistenceSearch::Bound ExistenceSearch::CountsReach(Node& node, uint32_t length) const {
   // Rarest first, the counts mostly rise: reversed, they mostly fall.
   node.sorted.assign(node.counts.rbegin(), node.counts.rend());
   return BoundReaches(node.sorted, length);
 }
 
-ExistenceSearch::Reach ExistenceSearch::BoundReaches(std::vector<uint32_t>& supports,
+ExistenceSearch::Bound ExistenceSearch::BoundReaches(std::vector<uint32_t>& supports,
                                                      uint32_t length) const {
   // A set of k more items has at most the k-th largest support; for k = 1 the bound is a
   // tile itself when the supports are counts.
-  if (supports.empty()) return Reach::None;
+  if (supports.empty() || length >= maxLength) return {Reach::None};
   const uint64_t largest = *std::max_element(supports.begin(), supports.end());
   const uint64_t longest = std::min<uint64_t>(maxLength, uint64_t{length} + supports.size());
-  if (longest < minLength || largest * longest < threshold) return Reach::None;
+  if (longest < minLength || largest * longest < threshold) return {Reach::None};
   SortNearlySorted(supports.begin(), supports.end(), std::greater<>());
-  for (uint32_t k = 1; k <= supports.size(); ++k) {
+  // The longest reaching set first: no set below it is longer.
+  for (uint64_t k = longest - length; k > 0; --k) {
     const uint64_t extended = uint64_t{length} + k;
-    if (extended > maxLength) break;
-    if (extended >= minLength && supports[k - 1] * extended >= threshold)
-      return k == 1 ? Reach::Tile : Reach::Maybe;
+    if (extended < minLength || supports[k - 1] * extended < threshold) continue;
+    const uint64_t first = uint64_t{length} + 1;
+    const bool tile = first >= minLength && supports[0] * first >= threshold;
+    return {tile ? Reach::Tile : Reach::Maybe, static_cast<uint32_t>(extended)};
   }
-  return Reach::None;
+  return {Reach::None};
+}
+
+void ExistenceSearch::DropTooRare(Node& node, uint32_t longest) const {
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < node.items.size(); ++i) {
+    if (static_cast<uint64_t>(node.counts[i]) * longest < threshold) continue;
+    node.items[kept] = node.items[i];
+    node.counts[kept] = node.counts[i];
+    ++kept;
+  }
+  node.items.resize(kept);
+  node.counts.resize(kept);
 }

@@ -73,13 +73,20 @@ class ExistenceSearch {
     std::vector<uint32_t> itemEnds;
   };
   enum class Reach { None, Tile, Maybe };
+  // What the counts (or upper bounds of them) of a node allow, and for Maybe the length of
+  // the longest set below it they allow.
+  struct Bound {
+    Reach reach;
+    uint32_t longest = 0;
+  };
 
   // Takes the query's limits; true when the bounds leave nothing to search for.
   template <typename AnyQuery>
   bool Hopeless(const AnyQuery& query, uint32_t support, uint32_t following);
-  // Whether the supports alone let a set of candidate idx and later ones reach the threshold.
-  bool SupportsCanReach(std::span<const uint32_t> supports, uint32_t idx, uint32_t length);
-  void RankFollowing(std::span<const uint32_t> supports, uint32_t idx);
+  // What the supports alone allow a set of candidate idx and later ones.
+  Bound SupportsReach(std::span<const uint32_t> supports, uint32_t idx, uint32_t length);
+  // The candidates after idx rarest first, but for those too rare for a set `longest` long.
+  void RankFollowing(std::span<const uint32_t> supports, uint32_t idx, uint32_t longest);
   void PrepareLevel(const Query& query);
   void BuildBits();
   // Sets the root of a row-list query up counted, or of a bit-set one ready to count; true
@@ -108,9 +115,12 @@ class ExistenceSearch {
   void MakeChild(const Node& node, uint32_t i, Node& child) const;
   // What the counts of a node allow: no recorded set, a recorded set of one more item, or
   // perhaps a longer one.
-  Reach CountsReach(Node& node, uint32_t length) const;
+  Bound CountsReach(Node& node, uint32_t length) const;
   // The same over upper bounds of supports; sorts them.
-  Reach BoundReaches(std::vector<uint32_t>& supports, uint32_t length) const;
+  Bound BoundReaches(std::vector<uint32_t>& supports, uint32_t length) const;
+  // Drops the node's items whose count falls short of the threshold at length `longest`:
+  // no set below the node holds them.
+  void DropTooRare(Node& node, uint32_t longest) const;
   const uint64_t* ItemBits(uint32_t item) const {
     return bitsBase + static_cast<size_t>(item) * words;
   }

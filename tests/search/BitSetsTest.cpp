@@ -58,6 +58,30 @@ TEST(RowCounters, CountAsPlainCountsPerRowDo) {
   expectSameAnswers("one added back");
 }
 
+// Every length up to three vector steps and a bit: the kernels in use must count and AND
+// whole steps and their tails alike, and write no word past the end.
+TEST(BitRows, CountsMatchTheBitsAtEveryLength) {
+  std::mt19937 random(3);
+  for (uint32_t words = 0; words <= 25; ++words) {
+    const uint32_t numRows = words * 64;
+    const std::vector<uint64_t> a = RandomBits(random, numRows, 0.6);
+    const std::vector<uint64_t> b = RandomBits(random, numRows, 0.4);
+    uint32_t inA = 0;
+    uint32_t inBoth = 0;
+    std::vector<uint64_t> expected(words + 1, ~uint64_t{0});
+    for (uint32_t w = 0; w < words; ++w) expected[w] = a[w] & b[w];
+    for (uint32_t r = 0; r < numRows; ++r) {
+      inA += Has(a, r) ? 1 : 0;
+      inBoth += Has(a, r) && Has(b, r) ? 1 : 0;
+    }
+    std::vector<uint64_t> out(words + 1, ~uint64_t{0});
+    EXPECT_EQ(bitrows::Count(a.data(), words), inA) << words << " words";
+    EXPECT_EQ(bitrows::CountAnd(a.data(), b.data(), words), inBoth) << words << " words";
+    EXPECT_EQ(bitrows::AndCount(a.data(), b.data(), out.data(), words), inBoth) << words;
+    EXPECT_EQ(out, expected) << words << " words";
+  }
+}
+
 TEST(BitRows, GatherPacksTheMaskedBitsInOrder) {
   std::mt19937 random(5);
   for (double density : {0.02, 0.5, 0.97}) {
