@@ -1,17 +1,19 @@
 #include "mpi/Coordinator.h"
 
+#include <algorithm>
 #include <deque>
 #include <list>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
 
+#include "mpi/ChunkWriter.h"
 #include "mpi/IdleBackoff.h"
 #include "mpi/MpiEngine.h"
 #include "mpi/Protocol.h"
 #include "mpi/TaskMessages.h"
-#include "search/TileBatch.h"
 
 using namespace mpiprotocol;
 
@@ -19,16 +21,20 @@ namespace {
 
 // Bytes of chunks kept for tasks that are not written yet.
 constexpr size_t kBufferBudgetBytes = size_t{256} << 20;
+// Bytes of chunks given to the writer before the chunks of the task written next wait too.
+constexpr size_t kWriterQueueBytes = size_t{16} << 20;
 
 struct SlotId {
   int rank;
   int slot;
+  auto operator<=>(const SlotId&) const = default;
 };
 
 struct Task {
   uint64_t id = 0;
   SubtreeTask task;
-  enum class State { kWaiting, kRunning, kEnded } state = State::kWaiting;
+  // A queued task waits on its slot behind the one the slot runs.
+  enum class State { kWaiting, kQueued, kRunning, kEnded } state = State::kWaiting;
   SlotId owner{};
   bool splitAsked = false;
   std::vector<std::vector<uint8_t>> kept;  // chunks that came before it was written
@@ -38,7 +44,8 @@ class Coordinator {
  public:
   Coordinator(const std::vector<SubtreeTask>& planned, int numRanks, MPI_Comm dealing,
               RankWorkers& local, TileSink& sink, SearchControl& control)
-      : numRanks(numRanks), dealing(dealing), local(local), sink(sink), control(control) {
+      : numRanks(numRanks), dealing(dealing), local(local), control(control),
+        writer(sink, control) {
     for (const SubtreeTask& task : planned) Insert(order.end(), task);
   }
 
@@ -46,15 +53,24 @@ class Coordinator {
     IdleBackoff backoff;
     while (!Done()) {
       if (control.stopRequested) throw std::string(kStoppedMessage);
+      writer.ThrowFailure();
       bool moved = Step();
       moved |= local.Pump();
       const auto pause = backoff.After(moved);
       if (!moved) local.Pause(pause);
     }
+    writer.Finish();
   }
 
  private:
   using Position = std::list<Task>::iterator;
+
+  // A slot holds up to two tasks, the one it runs and the next, so that it never waits for
+  // rank 0's reply between them.
+  struct Held {
+    std::optional<Position> running;
+    std::optional<Position> queued;
+  };
 
   bool Done() const {
     return order.empty() && ranksSeen == numRanks && slotsEnded == totalSlots &&
@@ -75,14 +91,15 @@ class Coordinator {
     int flag = 0;
     MPI_Status status;
     // The chunks of the task written next come first: they are what everything waits for.
-    if (!order.empty() && order.front().state == Task::State::kRunning) {
+    if (!order.empty() && order.front().state == Task::State::kRunning &&
+        writer.QueuedBytes() < kWriterQueueBytes) {
       const SlotId owner = order.front().owner;
       MPI_Iprobe(owner.rank, kChunkTag + owner.slot, MPI_COMM_WORLD, &flag, &status);
       if (flag) return TakeChunk(status);
     }
     MPI_Iprobe(MPI_ANY_SOURCE, kRequestTag, MPI_COMM_WORLD, &flag, &status);
     if (flag) return TakeRequest(status);
-    if (bufferedBytes >= kBufferBudgetBytes) return false;
+    if (bufferedBytes + writer.QueuedBytes() >= kBufferBudgetBytes) return false;
     MPI_Iprobe(MPI_ANY_SOURCE, MPI_ANY_TAG, MPI_COMM_WORLD, &flag, &status);
     if (!flag) return false;
     return status.MPI_TAG == kRequestTag ? TakeRequest(status) : TakeChunk(status);
@@ -97,7 +114,9 @@ class Coordinator {
       ++ranksSeen;
       totalSlots += static_cast<uint64_t>(request[1]);
     }
-    idle.push_back({status.MPI_SOURCE, static_cast<int>(request[0])});
+    const SlotId slot{status.MPI_SOURCE, static_cast<int>(request[0])};
+    held.emplace(slot, Held{});
+    idle.push_back(slot);
     Deal();
     return true;
   }
@@ -130,7 +149,7 @@ class Coordinator {
 
   void TakeTiles(Position task, std::vector<uint8_t> bytes, bool last) {
     if (task == order.begin()) {
-      Write(bytes);
+      writer.Write(std::move(bytes));
     } else {
       bufferedBytes += bytes.size();
       task->kept.push_back(std::move(bytes));
@@ -138,19 +157,9 @@ class Coordinator {
     if (!last) return;
     task->state = Task::State::kEnded;
     task->splitAsked = false;
-    --running;
-    // The last chunk asks for the slot's next task.
-    idle.push_back(task->owner);
+    --dealt;
+    StartQueued(task->owner);
     if (task == order.begin()) AdvanceFront();
-  }
-
-  void Write(std::span<const uint8_t> chunk) {
-    const ChunkHeader header = ReadChunkHeader(chunk);
-    const std::span<const uint8_t> payload = ChunkPayload(chunk);
-    const TileBatch batch(std::vector<uint8_t>(payload.begin(), payload.end()), header.count,
-                          false);
-    batch.HandTo(sink, &control.stopRequested);
-    control.tilesFound += header.count;
   }
 
   // Moves past the written front task and writes what was kept for the tasks after it.
@@ -160,23 +169,38 @@ class Coordinator {
       byId.erase(order.front().id);
       order.pop_front();
       if (order.empty()) return;
-      for (const std::vector<uint8_t>& chunk : order.front().kept) {
+      for (std::vector<uint8_t>& chunk : order.front().kept) {
         bufferedBytes -= chunk.size();
-        Write(chunk);
+        writer.Write(std::move(chunk));
       }
       order.front().kept.clear();
     }
   }
 
-  // Gives idle slots the earliest waiting tasks; with none, asks running tasks to split, or
-  // ends the slots once nothing runs that could split.
-  void Deal() {
-    for (Position task = order.begin(); task != order.end() && waiting > 0 && !idle.empty();
-         ++task) {
-      if (task->state == Task::State::kWaiting) Assign(*task);
+  // The slot's running task ended: the task queued behind it runs now.
+  void StartQueued(const SlotId& slot) {
+    Held& h = held.at(slot);
+    h.running = h.queued;
+    h.queued.reset();
+    if (h.running) {
+      (*h.running)->state = Task::State::kRunning;
+      primed.push_back(slot);
+    } else {
+      primed.erase(std::find(primed.begin(), primed.end(), slot));
+      idle.push_back(slot);
     }
-    if (idle.empty()) return;
-    if (running == 0 && waiting == 0) {
+  }
+
+  // Gives the earliest waiting tasks to idle slots first, then to slots that run a task and
+  // have none queued. Too few waiting tasks, and running tasks are asked to split; once
+  // nothing runs that could split, the idle slots end.
+  void Deal() {
+    for (Position task = order.begin();
+         task != order.end() && waiting > 0 && (!idle.empty() || !primed.empty()); ++task) {
+      if (task->state == Task::State::kWaiting) Assign(task);
+    }
+    if (idle.empty() && primed.empty()) return;
+    if (dealt == 0 && waiting == 0) {
       for (const SlotId& slot : idle) Send(slot, std::nullopt);
       slotsEnded += idle.size();
       idle.clear();
@@ -185,14 +209,23 @@ class Coordinator {
     AskSplits();
   }
 
-  void Assign(Task& task) {
-    const SlotId slot = idle.front();
-    idle.pop_front();
-    task.state = Task::State::kRunning;
-    task.owner = slot;
+  void Assign(Position task) {
+    std::deque<SlotId>& from = idle.empty() ? primed : idle;
+    const SlotId slot = from.front();
+    from.pop_front();
+    Held& h = held.at(slot);
+    if (h.running) {
+      h.queued = task;
+      task->state = Task::State::kQueued;
+    } else {
+      h.running = task;
+      task->state = Task::State::kRunning;
+      primed.push_back(slot);
+    }
+    task->owner = slot;
     --waiting;
-    ++running;
-    Send(slot, Assignment{task.id, task.task});
+    ++dealt;
+    Send(slot, Assignment{task->id, task->task});
   }
 
   void Send(const SlotId& slot, const std::optional<Assignment>& assignment) {
@@ -201,36 +234,36 @@ class Coordinator {
              kAssignTag + slot.slot, dealing);
   }
 
-  // As many of the earliest running tasks as slots wait are asked to split, each once.
+  // Every running task is asked to split, once until it answers. A task declines while no
+  // part of its rest would pay for rebuilding its route, and keeps trying as it walks on, so
+  // no slot waits on one task's answer.
   void AskSplits() {
-    size_t asked = 0;
     for (Task& task : order) {
-      if (task.state != Task::State::kRunning) continue;
-      if (!task.splitAsked) {
-        MPI_Send(&task.id, 1, MPI_UINT64_T, task.owner.rank, kSplitTag + task.owner.slot,
-                 dealing);
-        task.splitAsked = true;
-      }
-      if (++asked == idle.size()) return;
+      if (task.state != Task::State::kRunning || task.splitAsked) continue;
+      MPI_Send(&task.id, 1, MPI_UINT64_T, task.owner.rank, kSplitTag + task.owner.slot,
+               dealing);
+      task.splitAsked = true;
     }
   }
 
   const int numRanks;
   const MPI_Comm dealing;
   RankWorkers& local;
-  TileSink& sink;
   SearchControl& control;
   std::list<Task> order;  // the tasks not written yet, in search order
   std::unordered_map<uint64_t, Position> byId;
   uint64_t nextId = 0;
   size_t waiting = 0;
-  size_t running = 0;
-  std::deque<SlotId> idle;
+  size_t dealt = 0;  // queued or running
+  std::map<SlotId, Held> held;
+  std::deque<SlotId> idle;    // holding no task
+  std::deque<SlotId> primed;  // running a task, none queued
   size_t bufferedBytes = 0;
   std::map<int, int64_t> slotsOfRank;
   int ranksSeen = 0;
   uint64_t totalSlots = 0;
   uint64_t slotsEnded = 0;
+  ChunkWriter writer;  // last, so that it stops before what it writes for goes
 };
 
 }  // namespace

@@ -7,10 +7,11 @@
 //
 // Rank 0 broadcasts a command, and for a search the packed rows and settings. Each compute
 // thread of a rank is a slot: it asks for its first task with a request naming the slot,
-// gets a task (or none left) on the slot's assignment tag, and sends chunks on the slot's
-// chunk tag: the task's tiles, the last chunk marked (which asks for the next task), and the
-// parts of the task it split off when rank 0 asked on the slot's split tag because other
-// slots had nothing to do. Separate tags per
+// gets tasks (or none left) on the slot's assignment tag, up to two at a time: the one it
+// runs and the next, so that no reply is awaited between tasks. It sends chunks on the
+// slot's chunk tag: the task's tiles, the last chunk marked (which frees the task's place),
+// and the parts of the task it split off when rank 0 asked on the slot's split tag because
+// slots wanted tasks. Separate tags per
 // slot let rank 0 take the chunks of the task it writes next while leaving the others
 // waiting.
 namespace mpiprotocol {

@@ -158,6 +158,8 @@ bool RankWorkers::TakeAssignment(uint32_t slot) {
       ReadAssignment(std::span<const uint32_t>(t.assignment).first(static_cast<size_t>(words)));
   t.done = !assignment.has_value();
   slots.Assign(slot, std::move(assignment));
+  // Rank 0 may send the next task while this one runs.
+  if (!t.done) AwaitAssignment(slot);
   return true;
 }
 
@@ -176,8 +178,6 @@ bool RankWorkers::SendChunk(uint32_t slot) {
   Traffic& t = traffic[slot];
   const bool moved = Completed(t.chunkSend);
   if (t.chunkSend != MPI_REQUEST_NULL || !slots.TakeChunk(slot, t.sending)) return moved;
-  // A task's last chunk asks for the slot's next task.
-  if (ReadChunkHeader(t.sending).kind == ChunkKind::kLastTiles) AwaitAssignment(slot);
   // A synchronous send completes only once rank 0 takes the chunk: that is the back-pressure.
   MPI_Issend(t.sending.data(), static_cast<int>(t.sending.size()), MPI_BYTE, 0,
              kChunkTag + static_cast<int>(slot), MPI_COMM_WORLD, &t.chunkSend);

@@ -9,14 +9,16 @@ std::optional<Assignment> WorkerSlots::AwaitTask(uint32_t slot) {
   std::unique_lock lock(mutex);
   Slot& s = slots[slot];
   s.running = false;
-  changed.wait(lock, [&] { return s.hasAssignment || halted; });
+  changed.wait(lock, [&] { return !s.assigned.empty() || halted; });
   if (halted) return std::nullopt;
-  s.hasAssignment = false;
   // A request to split the task before is void now.
   SplitDone(slot);
-  s.running = s.assigned.has_value();
-  if (s.running) s.task = s.assigned->id;
-  return std::move(s.assigned);
+  s.running = s.assigned.front().has_value();
+  if (s.running) s.task = s.assigned.front()->id;
+  std::optional<Assignment> next;
+  next.swap(s.assigned.front());
+  s.assigned.pop_front();
+  return next;
 }
 
 void WorkerSlots::OfferChunk(uint32_t slot, std::vector<uint8_t>& bytes) {
@@ -40,8 +42,7 @@ void WorkerSlots::WaitForChunk(std::chrono::microseconds timeout) {
 void WorkerSlots::Assign(uint32_t slot, std::optional<Assignment> assignment) {
   {
     std::lock_guard lock(mutex);
-    slots[slot].assigned = std::move(assignment);
-    slots[slot].hasAssignment = true;
+    slots[slot].assigned.push_back(std::move(assignment));
   }
   changed.notify_all();
 }

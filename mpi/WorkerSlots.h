@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -11,7 +12,7 @@
 #include "mpi/TaskMessages.h"
 
 // Hand-over points between a rank's compute threads and its main thread, which alone talks
-// MPI. Each slot is one compute thread: the main thread gives it tasks and passes on rank 0's
+// MPI. Each slot is one compute thread: the main thread queues it tasks and passes on rank 0's
 // requests to split; it gives the main thread chunks, one at a time, so a slot whose chunk
 // rank 0 has not taken yet waits instead of piling up memory. Once halted nothing waits: the
 // slots end and their chunks are dropped.
@@ -20,7 +21,8 @@ class WorkerSlots {
   explicit WorkerSlots(uint32_t count);
 
   // Compute thread side.
-  // Blocks until the main thread assigns a task to `slot`; none ends the slot.
+  // Blocks until the main thread has assigned `slot` a task, and takes the earliest; none
+  // ends the slot.
   std::optional<Assignment> AwaitTask(uint32_t slot);
   // Blocks until the slot's previous chunk was taken, then offers `bytes` (swapped out).
   void OfferChunk(uint32_t slot, std::vector<uint8_t>& bytes);
@@ -33,6 +35,7 @@ class WorkerSlots {
   // Main thread side; none of these block but WaitForChunk.
   // Waits up to `timeout` for a chunk the main thread has not taken.
   void WaitForChunk(std::chrono::microseconds timeout);
+  // Queues a task for `slot` after those it holds.
   void Assign(uint32_t slot, std::optional<Assignment> assignment);
   // Asks the slot to split `task` if it still runs it.
   void AskSplit(uint32_t slot, uint64_t task);
@@ -42,8 +45,7 @@ class WorkerSlots {
 
  private:
   struct Slot {
-    std::optional<Assignment> assigned;
-    bool hasAssignment = false;
+    std::deque<std::optional<Assignment>> assigned;
     bool running = false;
     uint64_t task = 0;  // the one running
     bool hasChunk = false;
