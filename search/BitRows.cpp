@@ -67,6 +67,16 @@ void GatherWith(const uint64_t* bits, const uint64_t* mask, const uint32_t* offs
     if (mask[w] != 0) Put(out, offsets[w], Extract(bits[w], mask[w]));
 }
 
+template <uint32_t (*CountAnd)(const uint64_t*, const uint64_t*, uint32_t)>
+uint32_t CountEachWith(const uint64_t* a, const uint64_t* sets, uint32_t words,
+                       const uint32_t* items, uint32_t n, uint64_t enough, uint32_t* counts) {
+  for (uint32_t k = n; k-- > 0;) {
+    counts[k] = CountAnd(a, sets + static_cast<size_t>(items[k]) * words, words);
+    if (counts[k] >= enough) return k;
+  }
+  return n;
+}
+
 // The versions in use, picked once from what the processor offers. A plain function pointer
 // rather than an ifunc, whose resolver would run before sanitizer runtimes are up.
 struct Kernels {
@@ -75,10 +85,13 @@ struct Kernels {
   uint32_t (*count)(const uint64_t*, uint32_t);
   void (*offsets)(const uint64_t*, uint32_t, uint32_t*);
   void (*gather)(const uint64_t*, const uint64_t*, const uint32_t*, uint32_t, uint64_t*);
+  uint32_t (*countEach)(const uint64_t*, const uint64_t*, uint32_t, const uint32_t*, uint32_t,
+                        uint64_t, uint32_t*);
 };
 
-constexpr Kernels kPlain{Loops::AndCount, Loops::CountAnd, Loops::Count, Loops::Offsets,
-                         GatherWith<ExtractPortable>};
+constexpr Kernels kPlain{Loops::AndCount,           Loops::CountAnd,
+                         Loops::Count,              Loops::Offsets,
+                         GatherWith<ExtractPortable>, CountEachWith<Loops::CountAnd>};
 
 #ifdef TILES_X86_DISPATCH
 #define TILES_POPCNT [[gnu::target("popcnt")]]
@@ -94,6 +107,12 @@ TILES_POPCNT uint32_t CountPopcnt(const uint64_t* a, uint32_t words) {
 }
 TILES_POPCNT void OffsetsPopcnt(const uint64_t* mask, uint32_t words, uint32_t* offsets) {
   Loops::Offsets(mask, words, offsets);
+}
+TILES_POPCNT [[gnu::flatten]] uint32_t CountEachPopcnt(const uint64_t* a, const uint64_t* sets,
+                                                       uint32_t words, const uint32_t* items,
+                                                       uint32_t n, uint64_t enough,
+                                                       uint32_t* counts) {
+  return CountEachWith<Loops::CountAnd>(a, sets, words, items, n, enough, counts);
 }
 #undef TILES_POPCNT
 
@@ -139,11 +158,23 @@ TILES_VPOPCNT uint32_t CountVpopcnt(const uint64_t* a, uint32_t words) {
     sum = _mm512_add_epi64(sum, _mm512_popcnt_epi64(Load(a + w, Lanes(words - w))));
   return Sum(sum);
 }
+TILES_VPOPCNT [[gnu::flatten]] uint32_t CountEachVpopcnt(const uint64_t* a,
+                                                         const uint64_t* sets, uint32_t words,
+                                                         const uint32_t* items, uint32_t n,
+                                                         uint64_t enough, uint32_t* counts) {
+  return CountEachWith<CountAndVpopcnt>(a, sets, words, items, n, enough, counts);
+}
 #undef TILES_VPOPCNT
 
-// Called, not inlined, from code built without the instruction set.
 [[gnu::target("bmi2")]] uint64_t ExtractBmi2(uint64_t value, uint64_t mask) {
   return _pext_u64(value, mask);
+}
+// The loop and the extraction inlined into one function built with the instruction set.
+[[gnu::target("bmi2"), gnu::flatten]] void GatherBmi2(const uint64_t* bits,
+                                                      const uint64_t* mask,
+                                                      const uint32_t* offsets, uint32_t words,
+                                                      uint64_t* out) {
+  GatherWith<ExtractBmi2>(bits, mask, offsets, words, out);
 }
 
 Kernels PickKernels() {
@@ -154,13 +185,15 @@ Kernels PickKernels() {
     kernels.countAnd = CountAndPopcnt;
     kernels.count = CountPopcnt;
     kernels.offsets = OffsetsPopcnt;
+    kernels.countEach = CountEachPopcnt;
   }
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq")) {
     kernels.andCount = AndCountVpopcnt;
     kernels.countAnd = CountAndVpopcnt;
     kernels.count = CountVpopcnt;
+    kernels.countEach = CountEachVpopcnt;
   }
-  if (__builtin_cpu_supports("bmi2")) kernels.gather = GatherWith<ExtractBmi2>;
+  if (__builtin_cpu_supports("bmi2")) kernels.gather = GatherBmi2;
   return kernels;
 }
 #else
@@ -183,6 +216,11 @@ uint32_t CountAnd(const uint64_t* a, const uint64_t* b, uint32_t words) {
 }
 
 uint32_t Count(const uint64_t* a, uint32_t words) { return Use().count(a, words); }
+
+uint32_t CountAndEach(const uint64_t* a, const uint64_t* sets, uint32_t words,
+                      const uint32_t* items, uint32_t n, uint64_t enough, uint32_t* counts) {
+  return Use().countEach(a, sets, words, items, n, enough, counts);
+}
 
 void Offsets(const uint64_t* mask, uint32_t words, uint32_t* offsets) {
   Use().offsets(mask, words, offsets);

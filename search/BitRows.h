@@ -12,6 +12,11 @@ constexpr uint32_t WordsFor(uint32_t numRows) { return (numRows + 63) / 64; }
 uint32_t AndCount(const uint64_t* a, const uint64_t* b, uint64_t* out, uint32_t words);
 // The number of bits set in a & b.
 uint32_t CountAnd(const uint64_t* a, const uint64_t* b, uint32_t words);
+// counts[k] = the number of bits set in a & the set items[k] of `sets` (`words` each), from
+// the last item back; stops at the first count of at least `enough` and returns its k, or n
+// when none reaches it.
+uint32_t CountAndEach(const uint64_t* a, const uint64_t* sets, uint32_t words,
+                      const uint32_t* items, uint32_t n, uint64_t enough, uint32_t* counts);
 // The number of bits set in a.
 uint32_t Count(const uint64_t* a, uint32_t words);
 // Per word of `mask`, the bits set in the words before it: where Gather puts its bits.

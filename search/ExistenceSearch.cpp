@@ -258,15 +258,16 @@ bool ExistenceSearch::CountByBits(Node& node, std::span<const uint32_t> items,
                                   uint64_t enough) {
   // The most frequent items first, where a count that is enough is likeliest; the node keeps
   // them rarest first.
-  for (auto item = items.rbegin(); item != items.rend(); ++item) {
-    const uint32_t count = bitrows::CountAnd(node.bits.data(), ItemBits(*item), words);
-    if (count == 0) continue;
-    if (count >= enough) return true;
-    node.items.push_back(*item);
-    node.counts.push_back(count);
+  const uint32_t n = static_cast<uint32_t>(items.size());
+  if (itemCounts.size() < n) itemCounts.resize(n);
+  if (bitrows::CountAndEach(node.bits.data(), bitsBase, words, items.data(), n, enough,
+                            itemCounts.data()) != n)
+    return true;
+  for (uint32_t k = 0; k < n; ++k) {
+    if (itemCounts[k] == 0) continue;
+    node.items.push_back(items[k]);
+    node.counts.push_back(itemCounts[k]);
   }
-  std::reverse(node.items.begin(), node.items.end());
-  std::reverse(node.counts.begin(), node.counts.end());
   return false;
 }
 

@@ -141,6 +141,7 @@ class ExistenceSearch {
   std::vector<uint32_t> localRow;  // per database row: its position among the level rows
   std::vector<uint64_t> itemBits;  // per candidate its rows, `words` each
   std::vector<uint32_t> tallies;   // per candidate
+  std::vector<uint32_t> itemCounts;  // per item of the node being counted by bits
   // The ranks a count over runs met, so that its cost follows the runs.
   std::vector<uint32_t> touched;
   std::vector<uint32_t> runRanks;  // every run of the current row-list query

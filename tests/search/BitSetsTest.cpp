@@ -82,6 +82,44 @@ TEST(BitRows, CountsMatchTheBitsAtEveryLength) {
   }
 }
 
+// From the last item back, stopping at the first count that is enough, as existence searches
+// ask for the most frequent items first.
+TEST(BitRows, CountAndEachStopsAtTheFirstCountFromTheBackThatIsEnough) {
+  std::mt19937 random(9);
+  for (uint32_t words : {1u, 8u, 11u}) {
+    const uint32_t numRows = words * 64;
+    std::vector<uint64_t> sets;
+    for (double density : {0.1, 0.9, 0.3, 0.6, 0.5}) {
+      const std::vector<uint64_t> set = RandomBits(random, numRows, density);
+      sets.insert(sets.end(), set.begin(), set.end());
+    }
+    const std::vector<uint64_t> node = RandomBits(random, numRows, 0.7);
+    const std::vector<uint32_t> items = {1, 4, 0, 3, 2};
+    std::vector<uint32_t> plain;
+    for (uint32_t item : items)
+      plain.push_back(bitrows::CountAnd(node.data(), &sets[size_t{item} * words], words));
+    for (const uint64_t enough : {uint64_t{0}, uint64_t{plain[0]}, uint64_t{plain[3]},
+                                  uint64_t{plain[1]} + 1, ~uint64_t{0}}) {
+      uint32_t expected = static_cast<uint32_t>(items.size());
+      for (uint32_t k = expected; k-- > 0;)
+        if (plain[k] >= enough) {
+          expected = k;
+          break;
+        }
+      std::vector<uint32_t> counts(items.size(), 7777);
+      EXPECT_EQ(bitrows::CountAndEach(node.data(), sets.data(), words, items.data(),
+                                      static_cast<uint32_t>(items.size()), enough,
+                                      counts.data()),
+                expected)
+          << words << " words, enough " << enough;
+      // Counted: from the stop to the end, or every item where none was enough.
+      const uint32_t firstCounted = expected == items.size() ? 0 : expected;
+      for (uint32_t k = firstCounted; k < items.size(); ++k)
+        EXPECT_EQ(counts[k], plain[k]) << words << " words, item " << k;
+    }
+  }
+}
+
 TEST(BitRows, GatherPacksTheMaskedBitsInOrder) {
   std::mt19937 random(5);
   for (double density : {0.02, 0.5, 0.97}) {
