@@ -133,6 +133,8 @@ class Coordinator {
     const Position task = found->second;
     if (header.kind == ChunkKind::kParts) {
       TakeParts(task, ReadParts(bytes));
+    } else if (header.kind == ChunkKind::kReturned) {
+      TakeBack(task);
     } else {
       TakeTiles(task, std::move(bytes), header.kind == ChunkKind::kLastTiles);
     }
@@ -175,6 +177,22 @@ class Coordinator {
       }
       order.front().kept.clear();
     }
+  }
+
+  // A slot gave back a task it had not begun. Rank 0 may have taken it as begun, when the
+  // task before it ended first.
+  void TakeBack(Position task) {
+    Held& h = held.at(task->owner);
+    if (h.queued == task) {
+      h.queued.reset();
+      primed.push_back(task->owner);
+    } else {
+      StartQueued(task->owner);
+    }
+    task->state = Task::State::kWaiting;
+    task->splitAsked = false;
+    ++waiting;
+    --dealt;
   }
 
   // The slot's running task ended: the task queued behind it runs now.
@@ -236,15 +254,25 @@ class Coordinator {
 
   // Every running task is asked to split, once until it answers. A task declines while no
   // part of its rest would pay for rebuilding its route, and keeps trying as it walks on, so
-  // no slot waits on one task's answer.
+  // no slot waits on one task's answer. For each idle slot a task queued behind another is
+  // asked back, the earliest first: it may be large, and its slot busy for long.
   void AskSplits() {
+    size_t askBack = idle.size();
+    for (const Task& task : order)
+      if (task.state == Task::State::kQueued && task.splitAsked && askBack > 0) --askBack;
     for (Task& task : order) {
-      if (task.state != Task::State::kRunning || task.splitAsked) continue;
+      if (task.splitAsked) continue;
+      if (task.state == Task::State::kQueued && askBack > 0) {
+        --askBack;
+      } else if (task.state != Task::State::kRunning) {
+        continue;
+      }
       MPI_Send(&task.id, 1, MPI_UINT64_T, task.owner.rank, kSplitTag + task.owner.slot,
                dealing);
       task.splitAsked = true;
     }
   }
+
 
   const int numRanks;
   const MPI_Comm dealing;

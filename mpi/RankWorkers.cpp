@@ -116,7 +116,8 @@ bool RankWorkers::Pump() {
 
 bool RankWorkers::Finished() const {
   for (const Traffic& t : traffic)
-    if (!t.done || t.requestSend != MPI_REQUEST_NULL || t.chunkSend != MPI_REQUEST_NULL)
+    if (!t.done || t.requestSend != MPI_REQUEST_NULL || t.chunkSend != MPI_REQUEST_NULL ||
+        t.returnSend != MPI_REQUEST_NULL)
       return false;
   return true;
 }
@@ -124,6 +125,7 @@ bool RankWorkers::Finished() const {
 bool RankWorkers::Advance(uint32_t slot) {
   Traffic& t = traffic[slot];
   bool moved = Completed(t.requestSend);
+  moved |= Completed(t.returnSend);
   moved |= Join(slot);
   moved |= TakeAssignment(slot);
   moved |= TakeSplitRequest(slot);
@@ -170,8 +172,17 @@ bool RankWorkers::TakeSplitRequest(uint32_t slot) {
   uint64_t task = 0;
   MPI_Recv(&task, 1, MPI_UINT64_T, 0, kSplitTag + static_cast<int>(slot), dealing,
            MPI_STATUS_IGNORE);
-  slots.AskSplit(slot, task);
+  if (slots.AskSplit(slot, task)) GiveBack(slot, task);
   return true;
+}
+
+void RankWorkers::GiveBack(uint32_t slot, uint64_t task) {
+  Traffic& t = traffic[slot];
+  // A slot holds one task it has not begun, so one given back is on its way at a time.
+  if (t.returnSend != MPI_REQUEST_NULL) MPI_Wait(&t.returnSend, MPI_STATUS_IGNORE);
+  StartChunk(t.returning, {task, ChunkKind::kReturned, 0});
+  MPI_Isend(t.returning.data(), static_cast<int>(t.returning.size()), MPI_BYTE, 0,
+            kChunkTag + static_cast<int>(slot), MPI_COMM_WORLD, &t.returnSend);
 }
 
 bool RankWorkers::SendChunk(uint32_t slot) {

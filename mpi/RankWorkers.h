@@ -46,6 +46,8 @@ class RankWorkers {
     MPI_Request assignReceive = MPI_REQUEST_NULL;
     MPI_Request chunkSend = MPI_REQUEST_NULL;
     std::vector<uint8_t> sending;
+    MPI_Request returnSend = MPI_REQUEST_NULL;
+    std::vector<uint8_t> returning;  // the header naming a task given back
     bool joined = false;
     bool done = false;
   };
@@ -57,6 +59,7 @@ class RankWorkers {
   void AwaitAssignment(uint32_t slot);
   bool TakeAssignment(uint32_t slot);
   bool TakeSplitRequest(uint32_t slot);
+  void GiveBack(uint32_t slot, uint64_t task);
   bool SendChunk(uint32_t slot);
 
   const uint32_t count;

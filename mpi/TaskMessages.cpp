@@ -73,7 +73,7 @@ ChunkHeader ReadChunkHeader(std::span<const uint8_t> bytes) {
   ChunkHeader header;
   if (bytes.size() < sizeof header) throw std::string("tiles-mpi - Malformed tile chunk.");
   std::memcpy(&header, bytes.data(), sizeof header);
-  if (header.kind > ChunkKind::kParts) throw std::string("tiles-mpi - Malformed tile chunk.");
+  if (header.kind > ChunkKind::kReturned) throw std::string("tiles-mpi - Malformed tile chunk.");
   return header;
 }
 

@@ -47,10 +47,15 @@ void WorkerSlots::Assign(uint32_t slot, std::optional<Assignment> assignment) {
   changed.notify_all();
 }
 
-void WorkerSlots::AskSplit(uint32_t slot, uint64_t task) {
+bool WorkerSlots::AskSplit(uint32_t slot, uint64_t task) {
   std::lock_guard lock(mutex);
-  if (slots[slot].running && slots[slot].task == task)
-    splitWanted[slot].store(true, std::memory_order_relaxed);
+  Slot& s = slots[slot];
+  if (s.running && s.task == task) splitWanted[slot].store(true, std::memory_order_relaxed);
+  const auto queued = std::find_if(s.assigned.begin(), s.assigned.end(),
+                                   [&](const auto& a) { return a && a->id == task; });
+  if (queued == s.assigned.end()) return false;
+  s.assigned.erase(queued);
+  return true;
 }
 
 bool WorkerSlots::TakeChunk(uint32_t slot, std::vector<uint8_t>& bytes) {

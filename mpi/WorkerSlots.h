@@ -37,8 +37,9 @@ class WorkerSlots {
   void WaitForChunk(std::chrono::microseconds timeout);
   // Queues a task for `slot` after those it holds.
   void Assign(uint32_t slot, std::optional<Assignment> assignment);
-  // Asks the slot to split `task` if it still runs it.
-  void AskSplit(uint32_t slot, uint64_t task);
+  // Asks the slot to split `task` if it runs it; takes it back if it is queued, not begun,
+  // and then returns true.
+  bool AskSplit(uint32_t slot, uint64_t task);
   // Moves the slot's offered chunk into `bytes`; false when there is none.
   bool TakeChunk(uint32_t slot, std::vector<uint8_t>& bytes);
   void Halt();

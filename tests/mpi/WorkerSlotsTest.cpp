@@ -29,18 +29,21 @@ TEST(WorkerSlots, SplitRequestsReachOnlyTheTaskAsked) {
   EXPECT_FALSE(slots.SplitWanted(1));
 }
 
-// Rank 0 sends a slot its next task while the slot runs one: the next waits its turn, and a
-// request to split it before it runs reaches neither task.
-TEST(WorkerSlots, TasksSentAheadRunInTurn) {
+// Rank 0 sends a slot its next task while the slot runs one: the next waits its turn. Asked
+// to split before it begins, it comes back whole, once, and the running task goes on whole.
+TEST(WorkerSlots, TasksSentAheadRunInTurnOrComeBack) {
   WorkerSlots slots(1);
   slots.Assign(0, TaskNumbered(7));
   slots.Assign(0, TaskNumbered(8));
+  slots.Assign(0, TaskNumbered(9));
   slots.Assign(0, std::nullopt);
   ASSERT_EQ(slots.AwaitTask(0)->id, 7u);
-  slots.AskSplit(0, 8);
+  EXPECT_TRUE(slots.AskSplit(0, 8));
   EXPECT_FALSE(slots.SplitWanted(0));
-  ASSERT_EQ(slots.AwaitTask(0)->id, 8u);
-  EXPECT_FALSE(slots.SplitWanted(0));
+  EXPECT_FALSE(slots.AskSplit(0, 8));
+  ASSERT_EQ(slots.AwaitTask(0)->id, 9u);
+  EXPECT_FALSE(slots.AskSplit(0, 9));
+  EXPECT_TRUE(slots.SplitWanted(0));
   EXPECT_FALSE(slots.AwaitTask(0).has_value());
 }
 
