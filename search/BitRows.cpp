@@ -34,23 +34,7 @@ struct Loops {
     for (uint32_t w = 0; w < words; ++w) count += static_cast<uint32_t>(std::popcount(a[w]));
     return count;
   }
-  [[gnu::always_inline]] static inline void Offsets(const uint64_t* mask, uint32_t words,
-                                                    uint32_t* offsets) {
-    uint32_t offset = 0;
-    for (uint32_t w = 0; w < words; ++w) {
-      offsets[w] = offset;
-      offset += static_cast<uint32_t>(std::popcount(mask[w]));
-    }
-  }
 };
-
-// Puts `value` at bit `offset` of the zeroed `out`; a word past the end is touched only for
-// bits set, which the packed sizes keep inside.
-inline void Put(uint64_t* out, uint32_t offset, uint64_t value) {
-  const uint32_t shift = offset % 64;
-  out[offset / 64] |= value << shift;
-  if (shift != 0 && value >> (64 - shift) != 0) out[offset / 64 + 1] |= value >> (64 - shift);
-}
 
 uint64_t ExtractPortable(uint64_t value, uint64_t mask) {
   uint64_t packed = 0;
@@ -60,11 +44,28 @@ uint64_t ExtractPortable(uint64_t value, uint64_t mask) {
   return packed;
 }
 
+// The extracted bits are streamed into a word kept in a register, so that each word of
+// `out` is written once instead of or-ed into memory word by word.
 template <uint64_t (*Extract)(uint64_t, uint64_t)>
-void GatherWith(const uint64_t* bits, const uint64_t* mask, const uint32_t* offsets,
-                uint32_t words, uint64_t* out) {
-  for (uint32_t w = 0; w < words; ++w)
-    if (mask[w] != 0) Put(out, offsets[w], Extract(bits[w], mask[w]));
+uint32_t GatherWith(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out) {
+  uint64_t current = 0;  // the word being filled
+  uint32_t filled = 0;   // its bits so far, below 64
+  uint32_t count = 0;
+  for (uint32_t w = 0; w < words; ++w) {
+    if (mask[w] == 0) continue;
+    const uint64_t packed = Extract(bits[w], mask[w]);
+    const uint32_t width = static_cast<uint32_t>(std::popcount(mask[w]));
+    count += static_cast<uint32_t>(std::popcount(packed));
+    current |= packed << filled;
+    filled += width;
+    if (filled < 64) continue;
+    *out++ = current;
+    filled -= 64;
+    // What did not fit starts the next word.
+    current = filled == 0 ? 0 : packed >> (width - filled);
+  }
+  if (filled != 0) *out = current;
+  return count;
 }
 
 template <uint32_t (*CountAnd)(const uint64_t*, const uint64_t*, uint32_t)>
@@ -83,14 +84,12 @@ struct Kernels {
   uint32_t (*andCount)(const uint64_t*, const uint64_t*, uint64_t*, uint32_t);
   uint32_t (*countAnd)(const uint64_t*, const uint64_t*, uint32_t);
   uint32_t (*count)(const uint64_t*, uint32_t);
-  void (*offsets)(const uint64_t*, uint32_t, uint32_t*);
-  void (*gather)(const uint64_t*, const uint64_t*, const uint32_t*, uint32_t, uint64_t*);
+  uint32_t (*gather)(const uint64_t*, const uint64_t*, uint32_t, uint64_t*);
   uint32_t (*countEach)(const uint64_t*, const uint64_t*, uint32_t, const uint32_t*, uint32_t,
                         uint64_t, uint32_t*);
 };
 
-constexpr Kernels kPlain{Loops::AndCount,           Loops::CountAnd,
-                         Loops::Count,              Loops::Offsets,
+constexpr Kernels kPlain{Loops::AndCount, Loops::CountAnd, Loops::Count,
                          GatherWith<ExtractPortable>, CountEachWith<Loops::CountAnd>};
 
 #ifdef TILES_X86_DISPATCH
@@ -104,9 +103,6 @@ TILES_POPCNT uint32_t CountAndPopcnt(const uint64_t* a, const uint64_t* b, uint3
 }
 TILES_POPCNT uint32_t CountPopcnt(const uint64_t* a, uint32_t words) {
   return Loops::Count(a, words);
-}
-TILES_POPCNT void OffsetsPopcnt(const uint64_t* mask, uint32_t words, uint32_t* offsets) {
-  Loops::Offsets(mask, words, offsets);
 }
 TILES_POPCNT [[gnu::flatten]] uint32_t CountEachPopcnt(const uint64_t* a, const uint64_t* sets,
                                                        uint32_t words, const uint32_t* items,
@@ -170,11 +166,10 @@ TILES_VPOPCNT [[gnu::flatten]] uint32_t CountEachVpopcnt(const uint64_t* a,
   return _pext_u64(value, mask);
 }
 // The loop and the extraction inlined into one function built with the instruction set.
-[[gnu::target("bmi2"), gnu::flatten]] void GatherBmi2(const uint64_t* bits,
-                                                      const uint64_t* mask,
-                                                      const uint32_t* offsets, uint32_t words,
-                                                      uint64_t* out) {
-  GatherWith<ExtractBmi2>(bits, mask, offsets, words, out);
+[[gnu::target("bmi2,popcnt"), gnu::flatten]] uint32_t GatherBmi2(const uint64_t* bits,
+                                                                 const uint64_t* mask,
+                                                                 uint32_t words, uint64_t* out) {
+  return GatherWith<ExtractBmi2>(bits, mask, words, out);
 }
 
 Kernels PickKernels() {
@@ -184,7 +179,6 @@ Kernels PickKernels() {
     kernels.andCount = AndCountPopcnt;
     kernels.countAnd = CountAndPopcnt;
     kernels.count = CountPopcnt;
-    kernels.offsets = OffsetsPopcnt;
     kernels.countEach = CountEachPopcnt;
   }
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq")) {
@@ -193,7 +187,8 @@ Kernels PickKernels() {
     kernels.count = CountVpopcnt;
     kernels.countEach = CountEachVpopcnt;
   }
-  if (__builtin_cpu_supports("bmi2")) kernels.gather = GatherBmi2;
+  if (__builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
+    kernels.gather = GatherBmi2;
   return kernels;
 }
 #else
@@ -222,13 +217,8 @@ uint32_t CountAndEach(const uint64_t* a, const uint64_t* sets, uint32_t words,
   return Use().countEach(a, sets, words, items, n, enough, counts);
 }
 
-void Offsets(const uint64_t* mask, uint32_t words, uint32_t* offsets) {
-  Use().offsets(mask, words, offsets);
-}
-
-void Gather(const uint64_t* bits, const uint64_t* mask, const uint32_t* offsets,
-            uint32_t words, uint64_t* out) {
-  Use().gather(bits, mask, offsets, words, out);
+uint32_t Gather(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out) {
+  return Use().gather(bits, mask, words, out);
 }
 
 }  // namespace bitrows

@@ -19,12 +19,9 @@ uint32_t CountAndEach(const uint64_t* a, const uint64_t* sets, uint32_t words,
                       const uint32_t* items, uint32_t n, uint64_t enough, uint32_t* counts);
 // The number of bits set in a.
 uint32_t Count(const uint64_t* a, uint32_t words);
-// Per word of `mask`, the bits set in the words before it: where Gather puts its bits.
-void Offsets(const uint64_t* mask, uint32_t words, uint32_t* offsets);
 // Packs the bits of `bits` at the positions set in `mask` next to each other into `out`,
-// which must hold the popcount of mask in bits and start zeroed. Uses the processor's
-// bit-extract instruction where it has one.
-void Gather(const uint64_t* bits, const uint64_t* mask, const uint32_t* offsets,
-            uint32_t words, uint64_t* out);
+// which gets exactly the words the popcount of mask needs; returns the number of bits set in
+// out. Uses the processor's bit-extract instruction where it has one.
+uint32_t Gather(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out);
 
 }  // namespace bitrows

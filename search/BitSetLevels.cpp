@@ -183,13 +183,9 @@ void BitSetLevels::GatherChildren(const Level& level, uint32_t idx, Level& child
   children.words = bitrows::WordsFor(level.supports[idx]);
   const size_t most = level.count - idx - 1;
   if (children.bits.size() < most * children.words) children.bits.resize(most * children.words);
-  offsets.resize(level.words);
-  bitrows::Offsets(base, level.words, offsets.data());
   for (uint32_t j = idx + 1; j < level.count; ++j) {
-    uint64_t* shared = BitsOf(children, children.count);
-    std::fill_n(shared, children.words, 0);
-    bitrows::Gather(BitsOf(level, j), base, offsets.data(), level.words, shared);
-    const uint32_t support = bitrows::Count(shared, children.words);
+    const uint32_t support =
+        bitrows::Gather(BitsOf(level, j), base, level.words, BitsOf(children, children.count));
     if (support == 0) continue;
     children.items[children.count] = level.items[j];
     children.supports[children.count] = support;

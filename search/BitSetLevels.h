@@ -84,6 +84,5 @@ class BitSetLevels {
   uint64_t removals = 0;
   ChildOrder order;
   std::vector<uint32_t> rowList;
-  std::vector<uint32_t> offsets;  // where each word of a prefix's rows lands when packed
   ClosureCheck closure;
 };

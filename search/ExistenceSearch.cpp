@@ -351,10 +351,12 @@ ExistenceSearch::Bound ExistenceSearch::BoundReaches(std::vector<uint32_t>& supp
   // A set of k more items has at most the k-th largest support; for k = 1 the bound is a
   // tile itself when the supports are counts.
   if (supports.empty() || length >= maxLength) return {Reach::None};
-  const uint64_t largest = *std::max_element(supports.begin(), supports.end());
   const uint64_t longest = std::min<uint64_t>(maxLength, uint64_t{length} + supports.size());
-  if (longest < minLength || largest * longest < threshold) return {Reach::None};
+  if (longest < minLength) return {Reach::None};
+  // Nearly sorted already, as callers hand them; sorting costs about what finding the
+  // largest would.
   SortNearlySorted(supports.begin(), supports.end(), std::greater<>());
+  if (supports[0] * longest < threshold) return {Reach::None};
   // The longest reaching set first: no set below it is longer.
   for (uint64_t k = longest - length; k > 0; --k) {
     const uint64_t extended = uint64_t{length} + k;

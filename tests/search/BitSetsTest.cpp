@@ -127,15 +127,12 @@ TEST(BitRows, GatherPacksTheMaskedBitsInOrder) {
     const std::vector<uint64_t> mask = RandomBits(random, numRows, density);
     const std::vector<uint64_t> bits = RandomBits(random, numRows, 0.5);
     const uint32_t words = bitrows::WordsFor(numRows);
-    std::vector<uint32_t> offsets(words);
-    bitrows::Offsets(mask.data(), words, offsets.data());
-    // Exactly as many words as the mask's bits need, so that a write past them would show.
-    std::vector<uint64_t> packed(bitrows::WordsFor(bitrows::Count(mask.data(), words)), 0);
-    bitrows::Gather(bits.data(), mask.data(), offsets.data(), words, packed.data());
-    const uint32_t count = bitrows::Count(packed.data(), static_cast<uint32_t>(packed.size()));
+    // Exactly as many words as the mask's bits need, so that a write past them would show,
+    // and none of them zero, so that a word left unwritten would.
+    std::vector<uint64_t> packed(bitrows::WordsFor(bitrows::Count(mask.data(), words)),
+                                 ~uint64_t{0});
+    const uint32_t count = bitrows::Gather(bits.data(), mask.data(), words, packed.data());
     std::vector<uint64_t> expected(packed.size(), 0);
-    ASSERT_EQ(offsets.back() + (mask.back() == 0 ? 0 : std::popcount(mask.back())),
-              bitrows::Count(mask.data(), words));
     uint32_t next = 0;
     uint32_t expectedCount = 0;
     for (uint32_t r = 0; r < numRows; ++r) {
