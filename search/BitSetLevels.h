@@ -8,6 +8,7 @@
 #include "search/ClosureCheck.h"
 #include "search/ExistenceSearch.h"
 #include "search/ItemRows.h"
+#include "search/NodeRowItems.h"
 #include "search/RowCounters.h"
 #include "search/RowItems.h"
 #include "search/SearchSettings.h"
@@ -37,7 +38,7 @@ class BitSetLevels {
   };
   struct Options {};
 
-  explicit BitSetLevels(Options) : existence(noRowItems) {}
+  explicit BitSetLevels(Options) : existence(noRows) {}
   // Whether bit sets beat row lists for this input: its rows fill a good part of the
   // item-by-row table, and each row is listed once per item it holds.
   static bool Suits(const SearchInput& input);
@@ -80,6 +81,7 @@ class BitSetLevels {
   uint32_t maxLength = SearchSettings::NoMaxLength;
   const std::atomic<bool>* stopRequested = nullptr;
   RowItems noRowItems;
+  NodeRowItems noRows{noRowItems};
   ExistenceSearch existence;
   uint64_t removals = 0;
   ChildOrder order;

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "search/BitRows.h"
-#include "search/RowItems.h"
+#include "search/NodeRowItems.h"
 #include "search/TileCandidates.h"
 
 namespace {
@@ -137,9 +137,9 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   rowMode = rowCost <= following * bitrows::WordsFor(levelRows.size());
   root.support = static_cast<uint32_t>(rows.size());
   if (rowMode) {
-    BuildRootRuns(rows);
-    root.runs = rootRuns;
-    CountRuns(root);
+    // Most roots are answered by their counts alone; their runs are made only to go below.
+    rootRows = rows;
+    CountRootRows(root);
     return true;
   }
   rootItems.clear();
@@ -171,23 +171,40 @@ void ExistenceSearch::BuildRootRuns(std::span<const uint32_t> rows) {
   }
 }
 
-void ExistenceSearch::CountRuns(Node& node) {
+template <typename VisitRanks>
+void ExistenceSearch::CountRanks(Node& node, VisitRanks&& visitRanks) {
   ++touchStamp;
   touched.clear();
-  const uint32_t* ranks = runRanks.data();
-  for (const Run& run : node.runs)
-    for (const uint32_t* t = ranks + run.start; t != ranks + run.start + run.length; ++t) {
-      if (touchStamps[*t] != touchStamp) {
-        touchStamps[*t] = touchStamp;
-        tallies[*t] = 0;
-        touched.push_back(*t);
-      }
-      ++tallies[*t];
+  visitRanks([&](uint32_t t) {
+    if (touchStamps[t] != touchStamp) {
+      touchStamps[t] = touchStamp;
+      tallies[t] = 0;
+      touched.push_back(t);
     }
+    ++tallies[t];
+  });
   SortRanks(touched);
   node.items.assign(touched.begin(), touched.end());
   node.counts.clear();
   for (uint32_t t : touched) node.counts.push_back(tallies[t]);
+}
+
+void ExistenceSearch::CountRootRows(Node& root) {
+  CountRanks(root, [&](auto&& count) {
+    uint32_t slot = 0;
+    for (uint32_t r : rootRows)
+      for (uint32_t p : rowItems.Row(r))
+        if (slots.SlotOf(p, slot) && slot > queryIdx) count(rankOf[slot]);
+  });
+}
+
+void ExistenceSearch::CountRuns(Node& node) {
+  const uint32_t* ranks = runRanks.data();
+  CountRanks(node, [&](auto&& count) {
+    for (const Run& run : node.runs)
+      for (const uint32_t* t = ranks + run.start; t != ranks + run.start + run.length; ++t)
+        count(*t);
+  });
 }
 
 void ExistenceSearch::SortRanks(std::vector<uint32_t>& ranks) {
@@ -225,6 +242,10 @@ bool ExistenceSearch::Explore(uint32_t depth, uint32_t length) {
   if (bound.reach != Reach::Maybe) return bound.reach == Reach::Tile;
   DropTooRare(node, bound.longest);
   const uint32_t n = static_cast<uint32_t>(node.items.size());
+  if (rowMode && depth == 0) {
+    BuildRootRuns(rootRows);
+    node.runs = rootRuns;
+  }
   if (rowMode) SplitRuns(node, length);
   Node& next = nodes[depth + 1];
   for (uint32_t i = 0; i + 1 < n; ++i) {

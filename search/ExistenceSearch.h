@@ -6,7 +6,7 @@
 
 #include "search/LevelSlots.h"
 
-class RowItems;
+class NodeRowItems;
 struct TileCandidates;
 
 // Answers whether the subtree below one candidate of a search level holds a set that would
@@ -42,7 +42,7 @@ class ExistenceSearch {
     const std::atomic<bool>* stopRequested;
   };
 
-  explicit ExistenceSearch(const RowItems& rowItems) : rowItems(rowItems) {}
+  explicit ExistenceSearch(const NodeRowItems& rowItems) : rowItems(rowItems) {}
   void Reset(uint32_t alphabetSize);
   // To be called whenever `level`'s candidates are about to change.
   void Changing(const TileCandidates& level) { slots.Changing(level); }
@@ -94,7 +94,11 @@ class ExistenceSearch {
   bool StartRoot(const Query& query, Node& root);
   // The root's runs: the candidates after the query's own in each of its rows.
   void BuildRootRuns(std::span<const uint32_t> rows);
-  // Counts the ranks in the node's runs into its items and counts.
+  // Counts the ranks visitRanks(count) gives into the node's items and counts.
+  template <typename VisitRanks>
+  void CountRanks(Node& node, VisitRanks&& visitRanks);
+  // Counts the candidates after the query's own in the root's rows.
+  void CountRootRows(Node& root);
   void CountRuns(Node& node);
   void SortRanks(std::vector<uint32_t>& ranks);
   bool SearchRuns(uint32_t depth, uint32_t length);
@@ -125,7 +129,7 @@ class ExistenceSearch {
     return bitsBase + static_cast<size_t>(item) * words;
   }
 
-  const RowItems& rowItems;
+  const NodeRowItems& rowItems;
   LevelSlots slots;
   const TileCandidates* level = nullptr;
   std::span<const uint32_t> levelRows;
@@ -146,6 +150,7 @@ class ExistenceSearch {
   std::vector<uint32_t> touched;
   std::vector<uint32_t> runRanks;  // every run of the current row-list query
   std::vector<Run> rootRuns;
+  std::span<const uint32_t> rootRows;
   std::vector<uint32_t> touchStamps;
   std::vector<uint64_t> rankMarks;  // per rank of the level, zero between uses
   uint32_t touchStamp = 0;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "search/LevelSlots.h"
-#include "search/RowItems.h"
+#include "search/NodeRowItems.h"
 
 struct TileCandidates;
 
@@ -12,7 +12,7 @@ struct TileCandidates;
 // are short next to the number of candidates, as in sparse data.
 class ProjectedChildren {
  public:
-  explicit ProjectedChildren(const RowItems& rows) : rows(rows) {}
+  explicit ProjectedChildren(const NodeRowItems& rows) : rows(rows) {}
   void Load(uint32_t alphabetSize);
   // Whether projecting candidate idx's rows costs less than merging it with each later one.
   bool Cheaper(const TileCandidates& candidates, uint32_t idx) const;
@@ -24,7 +24,7 @@ class ProjectedChildren {
   void Changing(const TileCandidates& level) { slots.Changing(level); }
 
  private:
-  const RowItems& rows;
+  const NodeRowItems& rows;
   LevelSlots slots;
   std::vector<uint32_t> tally;
   std::vector<uint32_t> childOf;

@@ -38,6 +38,7 @@ void RowListLevels::Prepare(const Level& top, uint32_t numRows, const RowItems* 
     rowItems = *built;
   else
     rowItems.Build(top, numRows);
+  nodeRows.Reset(numRows);
   projected.Load(top.count);
   existence.Reset(top.count);
   allRows.resize(numRows);
@@ -47,6 +48,7 @@ void RowListLevels::Prepare(const Level& top, uint32_t numRows, const RowItems* 
 void RowListLevels::Release() {
   order.Release();
   rowCounts.clear();
+  nodeRows.Reset(0);
 }
 
 bool RowListLevels::TopLevelFails(const Level& top, uint64_t threshold) const {
@@ -82,6 +84,8 @@ void RowListLevels::Prune(Level& candidates, uint64_t threshold, uint32_t depth)
       removedAny = true;
     }
   }
+  if (skipsEmpty && candidates.count > 0)
+    nodeRows.Narrow(depth, candidates, depth == 0 ? allRows : levelRows[depth], rowCounts);
   // This level's counts are used up; the rows are cleared for the children to count in.
   Abandon(candidates);
 }
@@ -89,6 +93,7 @@ void RowListLevels::Prune(Level& candidates, uint64_t threshold, uint32_t depth)
 bool RowListLevels::MayHold(const Level& level, uint32_t idx, uint32_t depth,
                             uint64_t threshold) {
   if (!skipsEmpty) return true;
+  nodeRows.Return(depth);
   const std::span<const uint32_t> rows = depth == 0 ? allRows : levelRows[depth];
   return existence.Exists(
       {&level, rows, idx, depth + 1, threshold, minLength, maxLength, stopRequested});
@@ -98,6 +103,7 @@ void RowListLevels::BuildChildren(const Level& level, uint32_t idx, uint32_t dep
                                   Level& children) {
   levelRows[depth + 1] = level.Rows(idx);
   if (skipsEmpty) {
+    nodeRows.Return(depth);
     projected.Changing(children);
     existence.Changing(children);
   }

@@ -8,6 +8,7 @@
 #include "search/ClosureCheck.h"
 #include "search/ExistenceSearch.h"
 #include "search/ItemRows.h"
+#include "search/NodeRowItems.h"
 #include "search/ProjectedChildren.h"
 #include "search/RowItems.h"
 #include "search/SearchSettings.h"
@@ -27,7 +28,10 @@ class RowListLevels {
   };
 
   explicit RowListLevels(Options options)
-      : skipsEmpty(options.skipsEmptySubtrees), existence(rowItems), projected(rowItems) {}
+      : skipsEmpty(options.skipsEmptySubtrees),
+        nodeRows(rowItems),
+        existence(nodeRows),
+        projected(nodeRows) {}
   // Takes the input's top level as `top`.
   void Load(SearchInput& input, Level& top, const TileRecorder& recorder);
   // A worker's levels over its planner's top level, which still holds every item.
@@ -68,6 +72,7 @@ class RowListLevels {
   uint32_t maxLength = SearchSettings::NoMaxLength;
   const std::atomic<bool>* stopRequested = nullptr;
   RowItems rowItems;
+  NodeRowItems nodeRows;
   std::vector<uint32_t> allRows;
   ExistenceSearch existence;
   ProjectedChildren projected;

@@ -6,6 +6,7 @@
 
 #include "search/BitRows.h"
 #include "search/ExistenceSearch.h"
+#include "search/NodeRowItems.h"
 #include "search/RowItems.h"
 #include "search/TileCandidates.h"
 
@@ -89,7 +90,8 @@ TEST(ExistenceSearch, AnswersAsEnumeratingEverySetWould) {
       const TileCandidates level = RandomLevel(random, shape.numRows, shape.numItems, shape.density, shape.plantedRows);
       RowItems rowItems;
       rowItems.Build(level, shape.numRows);
-      ExistenceSearch existence(rowItems);
+      const NodeRowItems nodeRows(rowItems);
+      ExistenceSearch existence(nodeRows);
       existence.Reset(level.count);
       std::vector<uint32_t> allRows(shape.numRows);
       for (uint32_t r = 0; r < shape.numRows; ++r) allRows[r] = r;
@@ -121,7 +123,8 @@ TEST(ExistenceSearch, AStopRequestAnswersThatTheSubtreeMayHoldTiles) {
   const TileCandidates level = RandomLevel(random, 200, 8, 0.5);
   RowItems rowItems;
   rowItems.Build(level, 200);
-  ExistenceSearch existence(rowItems);
+  const NodeRowItems nodeRows(rowItems);
+  ExistenceSearch existence(nodeRows);
   existence.Reset(level.count);
   std::vector<uint32_t> allRows(200);
   for (uint32_t r = 0; r < 200; ++r) allRows[r] = r;

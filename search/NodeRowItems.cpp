@@ -1,0 +1,42 @@
+#include "search/NodeRowItems.h"
+
+#include "search/TileCandidates.h"
+
+void NodeRowItems::Reset(uint32_t rows) {
+  numRows = rows;
+  entries.clear();
+  narrowed.clear();
+  saved.clear();
+  frames.clear();
+}
+
+void NodeRowItems::DropFrom(uint32_t depth) {
+  while (!frames.empty() && frames.back().depth >= depth) {
+    const Frame& frame = frames.back();
+    for (size_t i = saved.size(); i-- > frame.savedSize;) entries[saved[i].row] = saved[i].entry;
+    saved.resize(frame.savedSize);
+    narrowed.resize(frame.narrowedSize);
+    frames.pop_back();
+  }
+}
+
+void NodeRowItems::Narrow(uint32_t depth, const TileCandidates& level,
+                          std::span<const uint32_t> rows, const std::vector<uint32_t>& rowCounts) {
+  // A level replaces the one narrowed at its depth before it.
+  DropFrom(depth);
+  if (entries.empty()) entries.assign(numRows, Entry{});
+  frames.push_back({depth, narrowed.size(), saved.size()});
+  size_t end = narrowed.size();
+  for (uint32_t r : rows) {
+    saved.push_back({r, entries[r]});
+    entries[r] = {static_cast<uint32_t>(end), 0};
+    end += rowCounts[r];
+  }
+  narrowed.resize(end);
+  // Candidate after candidate, so that a row lists its items in the level's order.
+  for (uint32_t j = 0; j < level.count; ++j)
+    for (uint32_t r : level.Rows(j)) {
+      Entry& entry = entries[r];
+      narrowed[entry.start + entry.length++] = level.items[j];
+    }
+}

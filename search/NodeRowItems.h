@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "search/RowItems.h"
+
+struct TileCandidates;
+
+// Every row's items as the search at one depth needs them: once a level is pruned, each of its
+// rows holds only the items of the candidates left, so that the searches below read short
+// rows instead of whole ones. Depths stack: going back to a depth restores its rows.
+class NodeRowItems {
+ public:
+  explicit NodeRowItems(const RowItems& all) : all(all) {}
+  void Reset(uint32_t numRows);
+  std::span<const uint32_t> Row(uint32_t r) const {
+    if (entries.empty() || entries[r].length == kWhole) return all.Row(r);
+    return {narrowed.data() + entries[r].start, entries[r].length};
+  }
+  uint32_t Length(uint32_t r) const {
+    if (entries.empty() || entries[r].length == kWhole) return all.Length(r);
+    return entries[r].length;
+  }
+  // Drops what was narrowed for levels deeper than `depth`.
+  void Return(uint32_t depth) { DropFrom(depth + 1); }
+  // Narrows `rows`, those of the level at `depth`, to the level's items; rowCounts holds, per
+  // row, how many of its candidates contain it.
+  void Narrow(uint32_t depth, const TileCandidates& level, std::span<const uint32_t> rows,
+              const std::vector<uint32_t>& rowCounts);
+
+ private:
+  static constexpr uint32_t kWhole = UINT32_MAX;
+  struct Entry {
+    uint32_t start = 0;
+    uint32_t length = kWhole;
+  };
+  struct Saved {
+    uint32_t row;
+    Entry entry;
+  };
+  struct Frame {
+    uint32_t depth;
+    size_t narrowedSize;
+    size_t savedSize;
+  };
+  void DropFrom(uint32_t depth);
+
+  const RowItems& all;
+  uint32_t numRows = 0;
+  std::vector<Entry> entries;  // per row, once anything was narrowed
+  std::vector<uint32_t> narrowed;
+  std::vector<Saved> saved;  // the entries that deeper levels replaced
+  std::vector<Frame> frames;
+};
