@@ -136,7 +136,7 @@ class Coordinator {
     } else if (header.kind == ChunkKind::kReturned) {
       TakeBack(task);
     } else {
-      TakeTiles(task, std::move(bytes), header.kind == ChunkKind::kLastTiles);
+      TakeTiles(task, std::move(bytes), header);
     }
     Deal();
     return true;
@@ -149,14 +149,20 @@ class Coordinator {
     for (const SubtreeTask& part : parts) Insert(after, part);
   }
 
-  void TakeTiles(Position task, std::vector<uint8_t> bytes, bool last) {
+  // The front task's tiles are written at once, the others' kept until it is their turn.
+  void WriteOrKeep(Position task, std::vector<uint8_t> bytes) {
     if (task == order.begin()) {
       writer.Write(std::move(bytes));
     } else {
       bufferedBytes += bytes.size();
       task->kept.push_back(std::move(bytes));
     }
-    if (!last) return;
+  }
+
+  void TakeTiles(Position task, std::vector<uint8_t> bytes, const ChunkHeader& header) {
+    // Most tasks of a sparse search end with no tiles: nothing to keep or write.
+    if (header.count > 0) WriteOrKeep(task, std::move(bytes));
+    if (header.kind != ChunkKind::kLastTiles) return;
     task->state = Task::State::kEnded;
     task->splitAsked = false;
     --dealt;

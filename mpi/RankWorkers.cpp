@@ -189,8 +189,12 @@ bool RankWorkers::SendChunk(uint32_t slot) {
   Traffic& t = traffic[slot];
   const bool moved = Completed(t.chunkSend);
   if (t.chunkSend != MPI_REQUEST_NULL || !slots.TakeChunk(slot, t.sending)) return moved;
-  // A synchronous send completes only once rank 0 takes the chunk: that is the back-pressure.
-  MPI_Issend(t.sending.data(), static_cast<int>(t.sending.size()), MPI_BYTE, 0,
-             kChunkTag + static_cast<int>(slot), MPI_COMM_WORLD, &t.chunkSend);
+  // A synchronous send completes only once rank 0 takes the chunk: that is the back-pressure
+  // on a task's full chunks. A task's last chunk and its parts go without waiting, so that a
+  // slot running many small tasks does not wait at each for rank 0 to look; each needs a task
+  // rank 0 deals, so few are in flight.
+  const auto send = ReadChunkHeader(t.sending).kind == ChunkKind::kTiles ? MPI_Issend : MPI_Isend;
+  send(t.sending.data(), static_cast<int>(t.sending.size()), MPI_BYTE, 0,
+       kChunkTag + static_cast<int>(slot), MPI_COMM_WORLD, &t.chunkSend);
   return true;
 }
