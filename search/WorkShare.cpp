@@ -37,17 +37,21 @@ void WorkShare::Reset(uint32_t alphabetSize, SearchControl& searchControl) {
   control = &searchControl;
   weights.assign(alphabetSize + 2, 0);
   weights[0] = kWhole;
+  splits.assign(alphabetSize + 2, Split{});
   task = nullptr;
 }
 
-uint64_t WorkShare::ChildWeight(uint64_t parent, uint32_t idx, uint32_t count) {
+WorkShare::Split WorkShare::Split::Of(uint64_t parent, uint32_t count) {
   // Weights relative to the heaviest child's, kRatio^(steps - most): the children at the cap
   // weigh 1 each, those below it a geometric series.
-  const std::array<long double, kMostSteps + 1>& inverse = InversePowers();
   const uint32_t most = std::min(count - 1, kMostSteps);
-  const long double total = (count - most) + (1.0L - inverse[most]) / (kRatio - 1.0L);
-  const long double share = inverse[most - Steps(idx, count)] / total;
-  return static_cast<uint64_t>(static_cast<long double>(parent) * share);
+  const long double total =
+      (count - most) + (1.0L - InversePowers()[most]) / (kRatio - 1.0L);
+  return {parent, count, most, static_cast<long double>(parent) / total};
+}
+
+uint64_t WorkShare::Split::Weight(uint32_t idx) const {
+  return static_cast<uint64_t>(unit * InversePowers()[most - Steps(idx, count)]);
 }
 
 void WorkShare::Leave(uint32_t depth, uint32_t children, bool owned) {

@@ -19,7 +19,11 @@ class WorkShare {
   void Reset(uint32_t alphabetSize, SearchControl& control);
   // Candidate idx of the `count` at `depth` is next.
   void Enter(uint32_t depth, uint32_t idx, uint32_t count) {
-    weights[depth + 1] = ChildWeight(weights[depth], idx, count);
+    Split& split = splits[depth];
+    // Siblings share their parent's split: it is worked out once for them.
+    if (split.count != count || split.parent != weights[depth])
+      split = Split::Of(weights[depth], count);
+    weights[depth + 1] = split.Weight(idx);
   }
   // The candidate entered at `depth` is done; `children` of them were walked below it.
   void Leave(uint32_t depth, uint32_t children, bool owned);
@@ -28,12 +32,25 @@ class WorkShare {
   void EndTask() { task = nullptr; }
 
   // The weight of child idx of `count` under a node of weight `parent`.
-  static uint64_t ChildWeight(uint64_t parent, uint32_t idx, uint32_t count);
+  static uint64_t ChildWeight(uint64_t parent, uint32_t idx, uint32_t count) {
+    return Split::Of(parent, count).Weight(idx);
+  }
 
  private:
+  // How a node's weight is split among its children.
+  struct Split {
+    uint64_t parent = 0;
+    uint32_t count = 0;
+    uint32_t most = 0;     // the children's steps from the last, capped
+    long double unit = 0;  // the weight of a child at the cap
+    static Split Of(uint64_t parent, uint32_t count);
+    uint64_t Weight(uint32_t idx) const;
+  };
+
   void Credit(uint64_t work);
 
   std::vector<uint64_t> weights;  // per depth, of the node on the current path
+  std::vector<Split> splits;      // per depth, of that node's weight
   SearchControl* control = nullptr;
   TaskSplitter* task = nullptr;
 };
