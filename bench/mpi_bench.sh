@@ -3,7 +3,9 @@
 # 4 ranks x 1 thread against `tiles --threads 1`, and 4 ranks x 3 threads against
 # `tiles --threads 12`. Per run the best wall time of REPEATS (whole command, mpirun's start
 # included) and the best mining time the program prints; rank 0's peak memory against one
-# process's; whether the files are the same bytes; the tile bytes rank 0 receives.
+# process's; whether the files are the same bytes; the tile bytes rank 0 receives. First the
+# job's own start and stop: tiles-mpi --version under the same mpirun, which every run pays;
+# net-x is the wall time ratio with that taken off the job's.
 # Usage: bench/mpi_bench.sh [build dir] (default build); REPEATS (default 3); ONLY=TEXT keeps
 # the cases whose name holds TEXT; MPI_OPTIONS are passed to mpirun (default: shared memory
 # and TCP without UCX, whose probe at start costs this machine 0.2 s a job).
@@ -48,17 +50,25 @@ packedBytes() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { print a - b }'; }
 
 cases=("mushroom-5000 $data/mushroom.dat 5000" "mushroom-3000 $data/mushroom.dat 3000"
-       "chess-20000 $data/chess.dat 20000" "T10I4D100K-500 $data/T10I4D100K.dat 500"
-       "retail-3000 $data/retail.dat 3000")
+       "mushroom-2000 $data/mushroom.dat 2000" "chess-20000 $data/chess.dat 20000"
+       "chess-17000 $data/chess.dat 17000" "T10I4D100K-500 $data/T10I4D100K.dat 500"
+       "T10I4D100K-250 $data/T10I4D100K.dat 250" "retail-3000 $data/retail.dat 3000")
 if [ -x "$build/bench/generate_data" ]; then
   "$build/bench/generate_data" dense 1 "$work/dense.dat" > /dev/null
-  cases+=("generated-dense-15000 $work/dense.dat 15000")
+  "$build/bench/generate_data" clickstream 1 "$work/clickstream.dat" > /dev/null
+  cases+=("generated-dense-15000 $work/dense.dat 15000"
+          "clickstream-20000 $work/clickstream.dat 20000")
 fi
+runMpi() { mpirun $mpiOptions --oversubscribe --bind-to none -n 4 "$build/tiles-mpi" "$@"; }
 
 echo "load: $(uptime)"
-printf '%-22s %-13s %9s %9s %8s %8s %9s %5s\n' case run wall-s mining-s "wall-x" "mine-x" peak-MiB same
+read -r floor _ < <(best runMpi --version)
+printf 'job start and stop, 4 ranks (tiles-mpi --version): %.2f s\n' "$floor"
+printf '%-22s %-13s %9s %9s %8s %8s %8s %9s %5s\n' case run wall-s mining-s wall-x net-x mine-x \
+  peak-MiB same
 for c in "${cases[@]}"; do
   set -- $c
   name=$1 file=$2 area=$3
@@ -68,12 +78,13 @@ for c in "${cases[@]}"; do
   for pair in "1 1" "12 3"; do
     set -- $pair
     read -r wall mining peak < <(best "$build/tiles" $options --threads $1 -o "$work/one.txt" "$file")
-    printf '%-22s %-13s %9.2f %9.2f %8s %8s %9s %5s\n' "$name" "1 x $1 threads" "$wall" "$mining" 1.00 1.00 "$peak" -
-    read -r mwall mmining mpeak < <(best mpirun $mpiOptions --oversubscribe --bind-to none -n 4 \
-      "$build/tiles-mpi" $options --threads $2 -o "$work/mpi.txt" "$file")
+    printf '%-22s %-13s %9.2f %9.2f %8s %8s %8s %9s %5s\n' "$name" "1 x $1 threads" "$wall" \
+      "$mining" 1.00 1.00 1.00 "$peak" -
+    read -r mwall mmining mpeak < <(best runMpi $options --threads $2 -o "$work/mpi.txt" "$file")
     same=$(cmp -s "$work/one.txt" "$work/mpi.txt" && echo yes || echo NO)
-    printf '%-22s %-13s %9.2f %9.2f %8s %8s %9s %5s\n' "$name" "4 x $2 ranks" "$mwall" "$mmining" \
-      "$(ratio "$wall" "$mwall")" "$(ratio "$mining" "$mmining")" "$mpeak" "$same"
+    printf '%-22s %-13s %9.2f %9.2f %8s %8s %8s %9s %5s\n' "$name" "4 x $2 ranks" "$mwall" \
+      "$mmining" "$(ratio "$wall" "$mwall")" "$(ratio "$wall" "$(minus "$mwall" "$floor")")" \
+      "$(ratio "$mining" "$mmining")" "$mpeak" "$same"
   done
   read -r bytes tiles < <(packedBytes "$work/one.txt")
   echo "$name: $tiles tiles, $(ratio "$bytes" "$tiles") bytes a tile, $(ratio "$bytes" 1048576) MiB of tiles to rank 0"
