@@ -10,9 +10,11 @@
 
 namespace {
 
-// A worker's life: claim the next task in order and run it, until none is left.
+// A worker's life: join the run when it is due, then claim the next task in order and run
+// it, until none is left.
 void Work(OrderedTileBuffer& buffer, const OrderedTaskRunner::Task& task, uint32_t worker,
-          bool wantsRows, size_t batchBytes) {
+          bool wantsRows, size_t batchBytes, std::chrono::steady_clock::time_point due) {
+  if (!buffer.Enlist(due)) return;
   uint32_t claimed = 0;
   while (buffer.ClaimTask(claimed)) {
     try {
@@ -73,8 +75,10 @@ bool OrderedTaskRunner::Run(uint32_t numTasks, const Task& task, TileSink& sink,
     // Declared first, so that the buffer halts before the crew is waited for.
     std::unique_ptr<WorkerThreads::Crew> crew;
     HaltOnExit halt(buffer);
-    crew = threads.Start(
-        numWorkers, [&](uint32_t w) { Work(buffer, task, w, wantsRows, limits.batchBytes); });
+    const auto began = std::chrono::steady_clock::now();
+    crew = threads.Start(numWorkers, [&](uint32_t w) {
+      Work(buffer, task, w, wantsRows, limits.batchBytes, began + w * workerCost);
+    });
     completed = buffer.Deliver(sink);
   }
   stats = buffer.GetStats();

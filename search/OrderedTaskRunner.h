@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,12 +42,17 @@ class OrderedTaskRunner {
   // of the ordered tiles. An exception from a task or the sink stops every worker and is
   // rethrown here.
   bool Run(uint32_t numTasks, const Task& task, TileSink& sink, SearchControl& control);
+  // What a worker costs before its first task (such as attaching to the search): worker w
+  // joins a run only once it has lasted w times this, so that a run too short to repay the
+  // cost ends on fewer workers. By default every worker joins at once.
+  void SetWorkerCost(std::chrono::nanoseconds cost) { workerCost = cost; }
   const Stats& GetStats() const { return stats; }
 
  private:
   bool RunOnCaller(uint32_t numTasks, const Task& task, TileSink& sink, SearchControl& control);
 
   Limits limits;
+  std::chrono::nanoseconds workerCost{0};
   WorkerThreads& threads;
   Stats stats;
 };

@@ -46,6 +46,18 @@ void OrderedTileBuffer::AskForSplit(bool anyTask) {
   wanted = true;
 }
 
+bool OrderedTileBuffer::Enlist(std::chrono::steady_clock::time_point when) {
+  std::unique_lock lock(mutex);
+  for (auto now = std::chrono::steady_clock::now(); now < when;
+       now = std::chrono::steady_clock::now()) {
+    if (Halted() || !WorkLeft()) return false;
+    workEnded.wait_until(lock, std::min(when, now + stopPollInterval));
+  }
+  if (Halted() || !WorkLeft()) return false;
+  ++stats.workersJoined;
+  return true;
+}
+
 bool OrderedTileBuffer::ClaimTask(uint32_t& task) {
   std::unique_lock lock(mutex);
   const auto waitingSince = std::chrono::steady_clock::now();
@@ -151,6 +163,7 @@ bool OrderedTileBuffer::Publish(uint32_t task, TileBatch&& batch, bool last) {
     // Workers that wait for tasks may now learn that none is coming, or whom to ask; tasks
     // behind this one get more room.
     roomFreed.notify_all();
+    if (!WorkLeft()) workEnded.notify_all();
   }
   return !halted;
 }
@@ -220,6 +233,7 @@ void OrderedTileBuffer::Halt(std::exception_ptr taskFailure) {
   }
   batchReady.notify_all();
   roomFreed.notify_all();
+  workEnded.notify_all();
 }
 
 void OrderedTileBuffer::RethrowFailure() const {

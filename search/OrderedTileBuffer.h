@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -39,11 +40,16 @@ class OrderedTileBuffer {
     // Set aside in the spill file.
     size_t spilledBatches = 0;
     uint64_t spilledBytes = 0;
+    // Workers that joined the run (Enlist).
+    uint32_t workersJoined = 0;
   };
 
   OrderedTileBuffer(uint32_t numTasks, uint32_t threads, size_t bufferedBytes,
                     SearchControl& control);
 
+  // Waits until `when` for the run to want another worker; false when its work ended (or it
+  // halted) before then.
+  bool Enlist(std::chrono::steady_clock::time_point when);
   // The next task to run into `task`; false when none is left (and no running task can split
   // off more) or halted.
   bool ClaimTask(uint32_t& task);
@@ -102,6 +108,8 @@ class OrderedTileBuffer {
   bool StopRequested() const { return control.stopRequested.load(); }
   template <class Ready>
   bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Ready ready);
+  // Whether a task runs or waits to be claimed.
+  bool WorkLeft() const { return running > 0 || FirstFromFront(State::Unclaimed) != kNoTask; }
   // The first task from the front on that is in `state`, or kNoTask.
   uint32_t FirstFromFront(State state) const;
   // Whether `bytes` more of `task`'s tiles may be held back in memory now.
@@ -125,6 +133,7 @@ class OrderedTileBuffer {
   std::mutex mutex;
   std::condition_variable batchReady;
   std::condition_variable roomFreed;
+  std::condition_variable workEnded;
   // By task number; a deque, so that split-off tasks are added without moving the others.
   std::deque<Slot> slots;
   std::vector<uint32_t> handedOver;

@@ -8,6 +8,7 @@ void RowListLevels::Load(SearchInput& input, Level& top, const TileRecorder& rec
   maxLength = recorder.Settings().maxLength;
   stopRequested = &recorder.Control().stopRequested;
   top = std::move(input.top);
+  alphabetSize = top.count;
   // Every row holds its own items' candidates at the top level.
   rowCounts = std::move(input.rowLengths);
   longestRow = rowCounts.empty() ? 0 : *std::max_element(rowCounts.begin(), rowCounts.end());
@@ -24,6 +25,7 @@ void RowListLevels::Attach(const RowListLevels& planner, const Level& top) {
   maxLength = planner.maxLength;
   longestRow = planner.longestRow;
   stopRequested = planner.stopRequested;
+  alphabetSize = planner.alphabetSize;
   rowCounts.assign(planner.rowCounts.size(), 0);
   closure.Share(planner.closure);
   // The planner's row index was built from this same top level: its copy shares it.
@@ -31,16 +33,16 @@ void RowListLevels::Attach(const RowListLevels& planner, const Level& top) {
 }
 
 void RowListLevels::Prepare(const Level& top, uint32_t numRows, const RowItems* built) {
-  order.Reset(top.count);
-  levelRows.assign(top.count + 1, {});
+  order.Reset(alphabetSize);
+  levelRows.assign(alphabetSize + 1, {});
   if (!skipsEmpty) return;
   if (built != nullptr)
     rowItems = *built;
   else
     rowItems.Build(top, numRows);
   nodeRows.Reset(numRows);
-  projected.Load(top.count);
-  existence.Reset(top.count);
+  projected.Load(alphabetSize);
+  existence.Reset(alphabetSize);
   allRows.resize(numRows);
   std::iota(allRows.begin(), allRows.end(), 0u);
 }

@@ -61,6 +61,9 @@ class RowListLevels {
   void Sort(Level& children);
 
   bool skipsEmpty;
+  // Items of the unpruned top level, which index the scratch: workers attach after the
+  // planner has pruned it.
+  uint32_t alphabetSize = 0;
   // Per row: the number of the current level's candidates that contain it.
   std::vector<uint32_t> rowCounts;
   // Items in the longest row: the most top-level candidates a row can count.

@@ -1,5 +1,7 @@
 #include "search/SubtreeSearch.h"
 
+#include <chrono>
+
 #include "search/OrderedTaskRunner.h"
 
 namespace {
@@ -8,27 +10,38 @@ namespace {
 // a larger budget saves only file traffic, and memory goes to the workers' own levels.
 constexpr size_t kBufferedBytesPerWorker = size_t{256} << 10;
 
+std::unique_ptr<SubtreeSearch> AttachedWorker(const SubtreeSearch& planner) {
+  std::unique_ptr<SubtreeSearch> worker = planner.NewWorker();
+  worker->Attach(planner);
+  return worker;
+}
+
 }  // namespace
 
 bool RunSubtreeTasks(SubtreeSearch& planner, const SearchSettings& settings, uint32_t numWorkers,
                      TileSink& sink, SearchControl& control) {
-  std::vector<std::unique_ptr<SubtreeSearch>> workers;
-  for (uint32_t w = 0; w < numWorkers; ++w) {
-    workers.push_back(planner.NewWorker());
-    workers.back()->Attach(planner);
-  }
   std::vector<SubtreeTask> planned = planner.PlanTasks();
   const uint32_t numPlanned = static_cast<uint32_t>(planned.size());
+  if (numPlanned == 0) return !control.stopRequested.load();
   SubtreeTaskList list(std::move(planned));
+  // Each worker attaches on its own thread when it joins; the first one's attach, timed here,
+  // is what every further worker costs, so that a search over before it repays them runs on
+  // fewer.
+  std::vector<std::unique_ptr<SubtreeSearch>> workers(numWorkers);
+  const auto began = std::chrono::steady_clock::now();
+  workers[0] = AttachedWorker(planner);
+  const auto workerCost = std::chrono::steady_clock::now() - began;
   OrderedTaskRunner::Limits limits;
   limits.threads = numWorkers;
   limits.bufferedBytes = settings.bufferedBytes != 0 ? settings.bufferedBytes
                                                      : kBufferedBytesPerWorker * numWorkers;
   if (settings.batchBytes != 0) limits.batchBytes = settings.batchBytes;
   OrderedTaskRunner runner(limits);
+  runner.SetWorkerCost(workerCost);
   return runner.Run(
       numPlanned,
       [&](uint32_t task, uint32_t worker, TileSink& out, TaskSplitter& splitter) {
+        if (!workers[worker]) workers[worker] = AttachedWorker(planner);
         workers[worker]->RunTask(list.Get(task), out, &splitter, &list);
       },
       sink, control);

@@ -10,8 +10,8 @@
 #include "search/TileSink.h"
 
 // A search cut into subtree tasks, for running them side by side. The planner loads the
-// search; workers attach to it while its top level still holds every item; PlanTasks then
-// prunes that level (read-only from there on) and lists the tasks in search order. Running
+// search; PlanTasks prunes its top level (read-only from there on) and lists the tasks in
+// search order; workers then attach to it, each when it is first needed. Running
 // every task in order gives the sequential tiles in the sequential order. Only searches
 // without top-k are cut: a top-k walk raises its thresholds as its heap fills, and a node
 // pruned at another threshold can order a tile's items otherwise.

@@ -299,6 +299,44 @@ TEST(OrderedTaskRunner, SpillFileFailuresStopTheRunWithTheReason) {
   }
 }
 
+TEST(OrderedTaskRunner, WorkersJoinOnlyOnceTheRunRepaysThem) {
+  // Workers that cost an hour each never join a short run, and the run does not wait for
+  // them; at a millisecond each they join while the first worker is held up.
+  struct Case {
+    const char* name;
+    std::chrono::nanoseconds workerCost;
+    bool othersJoin;
+  };
+  const Case cases[] = {
+      {"too costly to join", std::chrono::hours(1), false},
+      {"cheap enough to join", std::chrono::milliseconds(1), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<bool> otherWorkerRan{false};
+    auto task = [&](uint32_t t, uint32_t worker, TileSink& out, TaskSplitter&) {
+      if (worker != 0) otherWorkerRan = true;
+      if (t == 0 && c.othersJoin) AwaitTrue([&] { return otherWorkerRan.load(); });
+      const uint32_t items[2] = {t, 0};
+      FoundTile tile;
+      tile.items = items;
+      out.Take(tile);
+    };
+    OrderedTaskRunner runner({4, 1 << 16, 1 << 10});
+    runner.SetWorkerCost(c.workerCost);
+    MarkSink sink;
+    SearchControl control;
+    ASSERT_TRUE(runner.Run(20, task, sink, control));
+    EXPECT_EQ(sink.marks, UnitMarks(20, 1));
+    EXPECT_EQ(otherWorkerRan, c.othersJoin);
+    if (c.othersJoin) {
+      EXPECT_GT(runner.GetStats().workersJoined, 1u);
+    } else {
+      EXPECT_EQ(runner.GetStats().workersJoined, 1u);
+    }
+  }
+}
+
 TEST(OrderedTaskRunner, OutputStreamsBeforeTheTasksEnd) {
   // Task 0 ends only once the sink has seen its first tiles, and the last task only once the
   // sink has seen a tile: a runner that held everything back until the end would time out.
