@@ -53,10 +53,9 @@ void SpillFile::Fail(const std::string& what, int error) const {
 }
 
 int SpillFile::Descriptor() {
-  std::call_once(opened, [this] {
-    fd = OpenUnnamed(directory);
-    if (fd < 0) Fail("create a temporary file in " + directory + " for tiles set aside", errno);
-  });
+  std::lock_guard lock(opening);
+  if (fd < 0) fd = OpenUnnamed(directory);
+  if (fd < 0) Fail("create a temporary file in " + directory + " for tiles set aside", errno);
   return fd;
 }
 

@@ -36,7 +36,8 @@ class SpillFile {
   [[noreturn]] void Fail(const std::string& what, int error) const;
 
   const std::string directory;
-  std::once_flag opened;
+  // Not std::call_once: a call that throws leaves other callers hanging in some C libraries.
+  std::mutex opening;
   int fd = -1;
   std::atomic<uint64_t> end{0};
 };
