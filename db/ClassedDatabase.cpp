@@ -11,12 +11,6 @@ ClassedDatabase::ClassedDatabase(ItemSet** rows, uint32_t numRows, bool hasBinSi
                                  uint32_t numTransactions, uint64_t numItems)
     : Database(rows, numRows, hasBinSizes, numTransactions, numItems) {}
 
-ClassedDatabase::~ClassedDatabase() {
-  delete[] classLabels;
-  delete[] classSupport;
-  delete[] classNumRows;
-}
-
 void ClassedDatabase::Transpose() {
   throw std::string("ClassedDatabase::Transpose - Not implemented.");
 }
@@ -57,25 +51,22 @@ void ClassedDatabase::RemoveRows(const std::vector<bool>&) {
 }
 
 void ClassedDatabase::SetClassLabels(uint32_t* labels) {
-  if (classLabels != nullptr) {
-    delete[] labels;
+  std::unique_ptr<uint32_t[]> adopted(labels);
+  if (classLabels != nullptr)
     throw std::string("ClassedDatabase::SetClassLabels - Cannot reset class info.");
-  }
-  if (numRows == 0) {
-    delete[] labels;
+  if (numRows == 0)
     throw std::string("ClassedDatabase::SetClassLabels - Set NumRows before setting class labels.");
-  }
-  AdoptClassLabels(labels);
+  AdoptClassLabels(std::move(adopted));
 }
 
 // Without the row-count check, so that a derived database without rows still gets (empty)
 // labels and zero class counts.
-void ClassedDatabase::AdoptClassLabels(uint32_t* labels) {
-  classLabels = labels;
-  classSupport = new uint32_t[numClasses]();
-  classNumRows = new uint32_t[numClasses]();
+void ClassedDatabase::AdoptClassLabels(std::unique_ptr<uint32_t[]> labels) {
+  classLabels = std::move(labels);
+  classSupport = std::make_unique<uint32_t[]>(numClasses);
+  classNumRows = std::make_unique<uint32_t[]>(numClasses);
   for (uint32_t i = 0; i < numRows; ++i) {
-    uint32_t c = ClassIndexOf(labels[i]);
+    uint32_t c = ClassIndexOf(classLabels[i]);
     if (c == numClasses) continue;
     classSupport[c] += rows[i]->GetSupport();
     ++classNumRows[c];
@@ -92,7 +83,7 @@ uint32_t ClassedDatabase::ClassIndexOf(uint32_t label) const {
 void ClassedDatabase::RequireClassLabels(const char* method) {
   if (classLabels != nullptr) return;
   if (numRows > 0) throw std::string("ClassedDatabase::") + method + " - No class labels set.";
-  AdoptClassLabels(new uint32_t[0]);
+  AdoptClassLabels(std::make_unique<uint32_t[]>(0));
 }
 
 Database** ClassedDatabase::SplitByClassLabels() {
@@ -113,9 +104,10 @@ Database** ClassedDatabase::SplitByClassLabels() {
 
 Database** ClassedDatabase::SplitOnItemSet(const ItemSet* itemSet) {
   RequireClassLabels("SplitOnItemSet");
-  Database** plain = Database::SplitOnItemSet(itemSet);
-  uint32_t* partLabels[2] = {new uint32_t[plain[0]->GetNumRows()],
-                             new uint32_t[plain[1]->GetNumRows()]};
+  const std::unique_ptr<Database*[]> plain(Database::SplitOnItemSet(itemSet));
+  std::unique_ptr<uint32_t[]> partLabels[2] = {
+      std::make_unique_for_overwrite<uint32_t[]>(plain[0]->GetNumRows()),
+      std::make_unique_for_overwrite<uint32_t[]>(plain[1]->GetNumRows())};
   uint32_t filled[2] = {0, 0};
   for (uint32_t i = 0; i < numRows; ++i) {
     int side = rows[i]->Contains(itemSet) ? 1 : 0;
@@ -126,19 +118,18 @@ Database** ClassedDatabase::SplitOnItemSet(const ItemSet* itemSet) {
     // The rows move over from the plain part; it is then deleted without them.
     ClassedDatabase* part = new ClassedDatabase(plain[side]->GetRows(),
                                                 plain[side]->GetNumRows(), hasBinSizes, 0, 0);
-    plain[side]->SetRows(nullptr);
-    plain[side]->SetNumRows(0);
-    delete plain[side];
+    const std::unique_ptr<Database> emptied(plain[side]);
+    emptied->SetRows(nullptr);
+    emptied->SetNumRows(0);
     part->CopyAlphabet(this);
     if (itemTranslator != nullptr)
       part->SetItemTranslator(std::make_unique<ItemTranslator>(*itemTranslator));
     uint32_t* classes = new uint32_t[numClasses];
     std::copy(classDefinition, classDefinition + numClasses, classes);
     part->SetClassDefinition(numClasses, classes);
-    part->AdoptClassLabels(partLabels[side]);
+    part->AdoptClassLabels(std::move(partLabels[side]));
     parts[side] = part;
   }
-  delete[] plain;
   return parts;
 }
 

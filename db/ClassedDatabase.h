@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "db/Database.h"
@@ -13,7 +14,6 @@ class ClassedDatabase : public Database {
   ClassedDatabase(ItemSet** rows, uint32_t numRows, bool hasBinSizes, uint32_t numTransactions,
                   uint64_t numItems);
   ClassedDatabase(const ClassedDatabase&) = delete;
-  ~ClassedDatabase() override;
 
   DatabaseType GetType() const override { return Classed; }
   void Transpose() override;
@@ -44,17 +44,17 @@ class ClassedDatabase : public Database {
   // Adopts one label per row (new[]-allocated), also when it throws. The rows and the class
   // definition must be set first: the class counts are taken from them.
   void SetClassLabels(uint32_t* labels);
-  const uint32_t* GetClassLabels() const { return classLabels; }
-  const uint32_t* GetClassSupport() const { return classSupport; }
-  const uint32_t* GetClassNumRows() const { return classNumRows; }
+  const uint32_t* GetClassLabels() const { return classLabels.get(); }
+  const uint32_t* GetClassSupport() const { return classSupport.get(); }
+  const uint32_t* GetClassNumRows() const { return classNumRows.get(); }
 
  private:
-  void AdoptClassLabels(uint32_t* labels);
+  void AdoptClassLabels(std::unique_ptr<uint32_t[]> labels);
   // Position of `label` in the class definition; numClasses when it is not there.
   uint32_t ClassIndexOf(uint32_t label) const;
   void RequireClassLabels(const char* method);
 
-  uint32_t* classLabels = nullptr;
-  uint32_t* classSupport = nullptr;
-  uint32_t* classNumRows = nullptr;
+  std::unique_ptr<uint32_t[]> classLabels;
+  std::unique_ptr<uint32_t[]> classSupport;
+  std::unique_ptr<uint32_t[]> classNumRows;
 };

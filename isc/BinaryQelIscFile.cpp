@@ -61,7 +61,7 @@ void BinaryQelIscFile::ReadFileHeader() {
   if (!ReadBufferedLine("BinaryQelIscFile::ReadFileHeader"))
     throw Error("ReadFileHeader", "Unexpected end of file.");
   int major = 0, minor = 0;
-  if (sscanf(buffer, "binlomfis-%d.%d\n", &major, &minor) < 2)
+  if (sscanf(buffer.get(), "binlomfis-%d.%d\n", &major, &minor) < 2)
     throw Error("ReadFileHeader", "Can only read binlomfis files.");
   if (major != 1 || (minor != 1 && minor != 2))
     throw Error("ReadFileHeader", "Can only read binlomfis version 1.1 and 1.2 files.");
@@ -75,8 +75,8 @@ void BinaryQelIscFile::ReadFileHeader() {
   char order[10] = "", pattern[10] = "huh", name[100] = "unknown", type[10] = "";
   int found;
   // The minimum support is optional and unused; it only shifts the other fields.
-  if (strstr(buffer, " minSup=") != nullptr) {
-    found = sscanf(buffer,
+  if (strstr(buffer.get(), " minSup=") != nullptr) {
+    found = sscanf(buffer.get(),
                    "mi: numSets=%" SCNu64
                    " minSup=%u maxLen=%u abLen=%u sepRows=%d iscOrder=%9s patType=%9s "
                    "dbName=%99s dType=%9s",
@@ -84,7 +84,7 @@ void BinaryQelIscFile::ReadFileHeader() {
                    type);
     if (found >= 2) --found;
   } else {
-    found = sscanf(buffer,
+    found = sscanf(buffer.get(),
                    "mi: numSets=%" SCNu64
                    " maxLen=%u abLen=%u sepRows=%d iscOrder=%9s patType=%9s dbName=%99s "
                    "dType=%9s",
@@ -94,7 +94,7 @@ void BinaryQelIscFile::ReadFileHeader() {
   // All ones is what an out-of-range number scans as, and to a collection it means unknown.
   if (longest == ItemSetCollection::Unset)
     throw Error("ReadFileHeader", "Maximum set length out of range.");
-  if (!HeaderNumbersFit(buffer, kMetadataNumbers))
+  if (!HeaderNumbersFit(buffer.get(), kMetadataNumbers))
     throw Error("ReadFileHeader", "Header number out of range.");
   header.numSets = sets;
   header.maxLen = longest;
@@ -178,17 +178,17 @@ void BinaryQelIscFile::CheckLength(uint32_t length, const char* operation) const
 }
 
 uint32_t BinaryQelIscFile::SupportAndOccurrences(uint32_t offset, uint32_t& occurrences) const {
-  const uint32_t support = WordAt(buffer, offset);
-  occurrences = header.sepRows ? WordAt(buffer, offset + 4) : support;
+  const uint32_t support = WordAt(buffer.get(), offset);
+  occurrences = header.sepRows ? WordAt(buffer.get(), offset + 4) : support;
   return support;
 }
 
 ItemSet* BinaryQelIscFile::ReadNextBM128ItemSet() {
-  ReadBuf(buffer, recordSize);
+  ReadBuf(buffer.get(), recordSize);
   uint32_t occurrences;
   const uint32_t support = SupportAndOccurrences(16, occurrences);
   uint32_t words[4];
-  memcpy(words, buffer, sizeof(words));
+  memcpy(words, buffer.get(), sizeof(words));
   const uint32_t length = CountBits(words, 4);
   if (fileDataType != dataType) throw Error("ReadNextBM128ItemSet", "OOOWH, SHIT!");
   CheckLength(length, "ReadNextBM128ItemSet");
@@ -198,12 +198,12 @@ ItemSet* BinaryQelIscFile::ReadNextBM128ItemSet() {
 }
 
 ItemSet* BinaryQelIscFile::ReadNextBAI32ItemSet() {
-  ReadBuf(buffer, recordSize);
+  ReadBuf(buffer.get(), recordSize);
   uint32_t occurrences;
   const uint32_t support = SupportAndOccurrences(bitmapBytes, occurrences);
   std::vector<uint32_t> words(bitmapWords);
   // An empty alphabet has no words, and memcpy must not see the null data of an empty vector.
-  if (bitmapBytes > 0) memcpy(words.data(), buffer, bitmapBytes);
+  if (bitmapBytes > 0) memcpy(words.data(), buffer.get(), bitmapBytes);
   const uint32_t length = CountBits(words.data(), bitmapWords);
   if (fileDataType != dataType) throw Error("ReadNextBAI32ItemSet", "OOOWH, SHIT!");
   CheckLength(length, "ReadNextBAI32ItemSet");
@@ -216,20 +216,21 @@ ItemSet* BinaryQelIscFile::ReadNextBAI32ItemSet() {
 
 ItemSet* BinaryQelIscFile::ReadNextUint16ItemSet() {
   // The count goes to byte 2 so that the support lands on a 4-byte boundary.
-  ReadBuf(buffer + 2, recordSize);
+  ReadBuf(buffer.get() + 2, recordSize);
   uint16_t count;
-  memcpy(&count, buffer + 2, sizeof(count));
+  memcpy(&count, buffer.get() + 2, sizeof(count));
   uint32_t occurrences;
   const uint32_t support = SupportAndOccurrences(4, occurrences);
   CheckLength(count, "ReadNextUint16ItemSet");
-  ReadBuf(buffer + Uint16ItemsOffset, 2u * count);
+  ReadBuf(buffer.get() + Uint16ItemsOffset, 2u * count);
   for (uint32_t i = 0; i < count; ++i) {
     uint16_t value;
-    memcpy(&value, buffer + Uint16ItemsOffset + 2 * i, sizeof(value));
+    memcpy(&value, buffer.get() + Uint16ItemsOffset + 2 * i, sizeof(value));
     items[i] = value;
   }
   if (dataType != ItemSetTypeUint16) throw Error("ReadNextUint16ItemSet", "AAAHW, SHIT!");
-  return ItemSet::Create(ItemSetTypeUint16, items, count, 0, 0, support, occurrences, nullptr);
+  return ItemSet::Create(ItemSetTypeUint16, items.get(), count, 0, 0, support, occurrences,
+                         nullptr);
 }
 
 bool BinaryQelIscFile::WriteItemSetCollection(ItemSetCollection* collection,
@@ -343,12 +344,12 @@ void BinaryQelIscFile::WriteUint16ItemSet(const ItemSet* itemSet) {
   const uint32_t n = itemSet->GetLength();
   if (n > itemsCapacity || n > header.maxLen)
     throw Error("WriteUint16ItemSet", "Item set has more items than the maximum set length.");
-  itemSet->GetValuesIn(items);
+  itemSet->GetValuesIn(items.get());
   const uint16_t count = static_cast<uint16_t>(n);
   fwrite(&count, sizeof(count), 1, file);
   WriteCounts(itemSet);
   // An empty set has no item bytes, and fwrite must not see the null data of an empty vector.
   if (n == 0) return;
-  std::vector<uint16_t> values(items, items + n);
+  std::vector<uint16_t> values(items.get(), items.get() + n);
   fwrite(values.data(), sizeof(uint16_t), n, file);
 }

@@ -39,7 +39,7 @@ void FimiIscFile::ReadFileHeader() {
   if (!IsOpen()) throw Error("ReadFileHeader", "File not opened.");
   if (!ReadBufferedLine("FimiIscFile::ReadFileHeader"))
     throw Error("ReadFileHeader", "Could not read fimi itemset collection file.");
-  if (strcmp(buffer, "qel-pc-fis-1.1\n") == 0) {
+  if (strcmp(buffer.get(), "qel-pc-fis-1.1\n") == 0) {
     headerFormat = 2;
     char text[100] = "";
     // A header cut short leaves the remaining fields at their defaults.
@@ -48,7 +48,7 @@ void FimiIscFile::ReadFileHeader() {
         throw Error("ReadFileHeader", "Could not read fimi itemset collection file.");
     };
     nextLine();
-    if (sscanf(buffer, "dbFilename: %99s\n", text) == 1) {
+    if (sscanf(buffer.get(), "dbFilename: %99s\n", text) == 1) {
       std::string name = text;
       const size_t dot = name.rfind('.');
       if (dot != std::string::npos) name = name.substr(0, dot);
@@ -56,33 +56,33 @@ void FimiIscFile::ReadFileHeader() {
     }
     nextLine();
     char pattern[10] = "";
-    if (sscanf(buffer, "patternType: %9s\n", pattern) == 1) patternType = pattern;
+    if (sscanf(buffer.get(), "patternType: %9s\n", pattern) == 1) patternType = pattern;
     nextLine();
-    if (strncmp(buffer, "unfinished", 10) == 0)
+    if (strncmp(buffer.get(), "unfinished", 10) == 0)
       throw Error("ReadFileHeader", "Cannot read unfinished Fimi ItemSetCollection File");
     auto checkNumbers = [this]() {
-      if (!HeaderNumbersFit(buffer, kFimiHeaderNumbers))
+      if (!HeaderNumbersFit(buffer.get(), kFimiHeaderNumbers))
         throw Error("ReadFileHeader", "Header number out of range.");
     };
-    sscanf(buffer, "numFound: %" SCNu64, &numFound);
+    sscanf(buffer.get(), "numFound: %" SCNu64, &numFound);
     checkNumbers();
     nextLine();
-    sscanf(buffer, "maxSetLength: %u", &maxSetLength);
+    sscanf(buffer.get(), "maxSetLength: %u", &maxSetLength);
     checkNumbers();
     nextLine();
-    sscanf(buffer, "alphabetLength: %u", &alphabetLength);
+    sscanf(buffer.get(), "alphabetLength: %u", &alphabetLength);
     checkNumbers();
     nextLine();
     int sepRowsNumber = 0;
-    sscanf(buffer, "hasSepNumRows: %d", &sepRowsNumber);
+    sscanf(buffer.get(), "hasSepNumRows: %d", &sepRowsNumber);
     sepRows = sepRowsNumber == 1;
   } else {
-    if (strcmp(buffer, "qel-pc-fis-1.0\n") == 0) {
+    if (strcmp(buffer.get(), "qel-pc-fis-1.0\n") == 0) {
       headerFormat = 1;
       if (!ReadBufferedLine("FimiIscFile::ReadFileHeader"))
         throw Error("ReadFileHeader", "Could not read fimi itemset collection file.");
       int sepRowsNumber = 0;
-      sscanf(buffer, "%d", &sepRowsNumber);
+      sscanf(buffer.get(), "%d", &sepRowsNumber);
       sepRows = sepRowsNumber == 1;
     } else {
       headerFormat = 0;
@@ -120,17 +120,17 @@ ItemSet* FimiIscFile::ReadNextItemSet() {
     throw Error("ReadNextItemSet", "Empty line in file, that's rather odd, dude.");
 
   uint32_t n = 0;
-  const char* start = buffer;
+  const char* start = buffer.get();
   if (headerFormat != 0) {
-    LineCursor counter(buffer);
-    const char* colon = strchr(buffer, ':');
+    LineCursor counter(buffer.get());
+    const char* colon = strchr(buffer.get(), ':');
     if (!counter.ReadUint32(n) || colon == nullptr || colon[1] == '\0')
       throw Error("ReadNextItemSet", counter.Problem());
     start = colon + 2;
   } else {
-    const char* paren = strchr(buffer, '(');
+    const char* paren = strchr(buffer.get(), '(');
     if (paren == nullptr) throw Error("ReadNextItemSet", "Item set line cut short.");
-    for (const char* p = buffer; p < paren; ++p) n += *p == ' ';
+    for (const char* p = buffer.get(); p < paren; ++p) n += *p == ' ';
   }
   if (maxSetLength != Unset && n > maxSetLength)
     throw Error("ReadNextItemSet",
@@ -148,7 +148,7 @@ ItemSet* FimiIscFile::ReadNextItemSet() {
     if (complete && sepRows) complete = cursor.SkipPast(',') && cursor.ReadUint32(occurrences);
   }
   if (!complete) throw Error("ReadNextItemSet", cursor.Problem());
-  return ItemSet::Create(dataType, items, n, DatabaseAlphabetSize(), 0, support, occurrences,
+  return ItemSet::Create(dataType, items.get(), n, DatabaseAlphabetSize(), 0, support, occurrences,
                          nullptr);
 }
 

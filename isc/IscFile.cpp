@@ -9,12 +9,9 @@
 #include "isc/QelIscFile.h"
 #include "itemstructs/ItemSet.h"
 
-IscFile::IscFile() : buffer(new char[BufferSize]) {}
+IscFile::IscFile() : buffer(std::make_unique_for_overwrite<char[]>(BufferSize)) {}
 
-IscFile::~IscFile() {
-  delete[] buffer;
-  delete[] items;
-}
+IscFile::~IscFile() = default;
 
 Pattern* IscFile::ReadPattern(uint64_t) {
   throw std::string("IscFile::ReadPattern - Not implemented.");
@@ -88,7 +85,7 @@ bool IscFile::ReadBufferedLine(const char* where) {
   if (file == nullptr) throw std::string(where) + " - File not opened.";
   uint32_t length;
   try {
-    length = FileUtils::ReadLine(file, buffer, BufferSize);
+    length = FileUtils::ReadLine(file, buffer.get(), BufferSize);
   } catch (const std::string&) {
     if (feof(file)) return false;
     throw;
@@ -141,10 +138,9 @@ uint32_t IscFile::LineItemCapacity(uint32_t maxLength) {
 }
 
 void IscFile::AllocateItems(uint32_t capacity) {
-  delete[] items;
-  items = nullptr;
+  items.reset();
   itemsCapacity = capacity;
-  items = new uint32_t[capacity > 0 ? capacity : 1];
+  items = std::make_unique_for_overwrite<uint32_t[]>(capacity > 0 ? capacity : 1);
 }
 
 std::unique_ptr<IscFile> IscFile::Create(IscFileType type) {

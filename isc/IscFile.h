@@ -88,8 +88,8 @@ class IscFile : public PatternCollectionFile {
   // Replaces the item buffer with room for `capacity` items; never null, even for none.
   void AllocateItems(uint32_t capacity);
 
-  char* buffer = nullptr;
-  uint32_t* items = nullptr;
+  std::unique_ptr<char[]> buffer;
+  std::unique_ptr<uint32_t[]> items;
   uint32_t itemsCapacity = 0;
   ItemSetType dataType = ItemSetTypeUnknown;
   Database* database = nullptr;

@@ -1,5 +1,6 @@
 #include "isc/ItemSetCollection.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -42,14 +43,10 @@ std::string ItemSetCollection::GetTag() const {
 
 void ItemSetCollection::SetLoadedItemSets(ItemSet** itemSets, uint32_t count) {
   // The window holds Pattern pointers; the item sets move over and the caller's array goes.
-  Pattern** patterns = new Pattern*[count];
-  for (uint32_t i = 0; i < count; ++i) patterns[i] = itemSets[i];
-  try {
-    SetLoadedPatterns(patterns, count, count, 0);
-  } catch (...) {
-    delete[] patterns;
-    throw;
-  }
+  auto patterns = std::make_unique_for_overwrite<Pattern*[]>(count);
+  std::copy_n(itemSets, count, patterns.get());
+  SetLoadedPatterns(patterns.get(), count, count, 0);
+  patterns.release();  // the collection holds it now
   delete[] itemSets;
 }
 

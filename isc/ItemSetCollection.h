@@ -30,7 +30,7 @@ class ItemSetCollection : public PatternCollection {
   virtual void SetAlphabetLength(uint32_t value) { alphabetLength = value; }
   // Adopts `itemSets` (new[]-allocated) and every item set in it.
   virtual void SetLoadedItemSets(ItemSet** itemSets, uint32_t count);
-  virtual Pattern** GetLoadedItemSets() const { return loadedPatterns; }
+  virtual Pattern** GetLoadedItemSets() const { return loadedPatterns.get(); }
 
   // The item set in a slot of the loaded window, still the collection's.
   ItemSet* GetLoadedItemSetAt(uint32_t slot) const;

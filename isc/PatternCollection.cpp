@@ -33,11 +33,7 @@ PatternCollection::PatternCollection(const PatternCollection& other)
   }
 }
 
-PatternCollection::~PatternCollection() {
-  DeleteOwnedPatterns();
-  delete[] loadedPatterns;
-  delete[] ownedFlags;
-}
+PatternCollection::~PatternCollection() { DeleteOwnedPatterns(); }
 
 PatternCollection* PatternCollection::Clone() const { return new PatternCollection(*this); }
 
@@ -111,30 +107,27 @@ void PatternCollection::LoadPatterns(uint64_t from, uint64_t to) {
     loadCapacity = numLoaded;
   }
   windowStart = from;
-  patternFile->ReadPatterns(loadedPatterns, loadCapacity, from, to);
-  memset(ownedFlags, 1, numLoaded);
+  patternFile->ReadPatterns(loadedPatterns.get(), loadCapacity, from, to);
+  memset(ownedFlags.get(), 1, numLoaded);
 }
 
 void PatternCollection::SetLoadedPatterns(Pattern** patterns, uint32_t count, uint32_t capacity,
                                           uint64_t first) {
   if (loadedPatterns != nullptr || ownedFlags != nullptr)
     throw Error("SetLoadedPatterns", "Eerst je zooi opruimen, gozert.");
-  ownedFlags = new uint8_t[capacity];
-  memset(ownedFlags, 0, capacity);
-  memset(ownedFlags, 1, count);
+  ownedFlags = std::make_unique<uint8_t[]>(capacity);
+  memset(ownedFlags.get(), 1, count);
   numLoaded = count;
   windowStart = first;
   loadCapacity = capacity;
   windowSlots = capacity;
-  loadedPatterns = patterns;
+  loadedPatterns.reset(patterns);
 }
 
 void PatternCollection::ClearLoadedPatterns(bool deleteOwned) {
   if (deleteOwned) DeleteOwnedPatterns();
-  delete[] loadedPatterns;
-  delete[] ownedFlags;
-  loadedPatterns = nullptr;
-  ownedFlags = nullptr;
+  loadedPatterns.reset();
+  ownedFlags.reset();
   numLoaded = 0;
   loadCapacity = 0;
   windowSlots = 0;
@@ -152,9 +145,9 @@ void PatternCollection::DeleteOwnedPatterns() {
 }
 
 void PatternCollection::AllocateWindow(uint32_t slots) {
-  delete[] loadedPatterns;
-  delete[] ownedFlags;
-  loadedPatterns = new Pattern*[slots]();
-  ownedFlags = new uint8_t[slots]();
+  loadedPatterns.reset();
+  ownedFlags.reset();
+  loadedPatterns = std::make_unique<Pattern*[]>(slots);
+  ownedFlags = std::make_unique<uint8_t[]>(slots);
   windowSlots = slots;
 }

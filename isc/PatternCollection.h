@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Pattern;
@@ -36,7 +37,7 @@ class PatternCollection {
   virtual Pattern* GetLoadedPattern(uint64_t index);
   // Takes the pattern in that slot back into the collection's care.
   virtual void ReturnLoadedPattern(uint64_t index);
-  virtual Pattern** GetLoadedPatterns() const { return loadedPatterns; }
+  virtual Pattern** GetLoadedPatterns() const { return loadedPatterns.get(); }
   // Adopts `patterns` (new[]-allocated, `capacity` slots) and owns its first `count` patterns.
   virtual void SetLoadedPatterns(Pattern** patterns, uint32_t count, uint32_t capacity,
                                  uint64_t first);
@@ -61,8 +62,8 @@ class PatternCollection {
   std::string tagPart4 = "?";
   uint64_t numPatterns = 0;
   uint32_t numLoaded = 0;
-  Pattern** loadedPatterns = nullptr;
-  uint8_t* ownedFlags = nullptr;
+  std::unique_ptr<Pattern*[]> loadedPatterns;
+  std::unique_ptr<uint8_t[]> ownedFlags;
   uint64_t windowStart = 0;
   uint32_t loadCapacity = 0;
   PatternCollectionFile* patternFile = nullptr;

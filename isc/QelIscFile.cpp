@@ -39,7 +39,7 @@ void QelIscFile::ReadFileHeader() {
   if (!ReadBufferedLine("QelIscFile::ReadFileHeader"))
     throw Error("ReadFileHeader", "Unexpected end of file.");
   int major = 0, minor = 0;
-  if (sscanf(buffer, "qel-pc-fis-%d.%d\n", &major, &minor) < 2)
+  if (sscanf(buffer.get(), "qel-pc-fis-%d.%d\n", &major, &minor) < 2)
     throw Error("ReadFileHeader", "Can only read lomfis files.");
   if (major != 1 || minor != 3)
     throw Error("ReadFileHeader", "Can only read lomfis version 1.2 and 1.3 files.");
@@ -50,7 +50,7 @@ void QelIscFile::ReadFileHeader() {
   uint32_t longest = 0, alphabet = 0;
   int sepRowsNumber = 0;
   char order[10] = "", pattern[10] = "huh", name[100] = "unknown";
-  const int found = sscanf(buffer,
+  const int found = sscanf(buffer.get(),
                            "mi: numSets=%" SCNu64
                            " maxLen=%u abLen=%u sepRows=%d iscOrder=%9s patType=%9s "
                            "dbName=%99s\n",
@@ -59,7 +59,7 @@ void QelIscFile::ReadFileHeader() {
   // All ones is what an out-of-range number scans as, and to a collection it means unknown.
   if (longest == ItemSetCollection::Unset)
     throw Error("ReadFileHeader", "Maximum set length out of range.");
-  if (!HeaderNumbersFit(buffer, kMetadataNumbers))
+  if (!HeaderNumbersFit(buffer.get(), kMetadataNumbers))
     throw Error("ReadFileHeader", "Header number out of range.");
   header.numSets = sets;
   header.maxLen = longest;
@@ -104,7 +104,7 @@ ItemSet* QelIscFile::ReadNextItemSet() {
 
   uint32_t n = 0, support = 0, occurrences = 0;
   if (itemFormat == 1 || itemFormat == 2) {
-    LineCursor cursor(buffer);
+    LineCursor cursor(buffer.get());
     if (!cursor.ReadUint32(n)) throw Error("ReadNextItemSet", cursor.Problem());
     if (n > header.maxLen)
       throw Error("ReadNextItemSet",
@@ -119,7 +119,7 @@ ItemSet* QelIscFile::ReadNextItemSet() {
       if (!complete) throw Error("ReadNextItemSet", cursor.Problem());
     }
   }
-  return ItemSet::Create(dataType, items, n, header.abLen, 0, support, occurrences, nullptr);
+  return ItemSet::Create(dataType, items.get(), n, header.abLen, 0, support, occurrences, nullptr);
 }
 
 void QelIscFile::WriteHeader(ItemSetCollection* collection, uint64_t sets) {
@@ -149,7 +149,7 @@ void QelIscFile::WriteItemSet(const ItemSet* itemSet) {
   // The reader sizes its item array by the header's maximum length: a longer set is unreadable.
   if (n > itemsCapacity || n > header.maxLen)
     throw Error("WriteItemSet", "Item set has more items than the maximum set length.");
-  itemSet->GetValuesIn(items);
+  itemSet->GetValuesIn(items.get());
   std::string line;
   line.reserve(16 + 12 * static_cast<size_t>(n));
   AppendNumber(line, n, ": ");

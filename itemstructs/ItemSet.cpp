@@ -13,15 +13,14 @@ ItemSet::ItemSet(const ItemSet& other)
     : Pattern(other),
       support(other.support),
       numOccurrences(other.numOccurrences),
-      occurrences(nullptr),
       weight(other.weight) {
   if (other.occurrences != nullptr) {
-    occurrences = new uint32_t[numOccurrences];
-    std::copy_n(other.occurrences, numOccurrences, occurrences);
+    occurrences = std::make_unique_for_overwrite<uint32_t[]>(numOccurrences);
+    std::copy_n(other.occurrences.get(), numOccurrences, occurrences.get());
   }
 }
 
-ItemSet::~ItemSet() { delete[] occurrences; }
+ItemSet::~ItemSet() = default;
 
 void ItemSet::InitCounters(uint32_t usageCount, uint32_t support, uint32_t numOccurrences,
                            uint32_t* occurrences) {
@@ -29,7 +28,7 @@ void ItemSet::InitCounters(uint32_t usageCount, uint32_t support, uint32_t numOc
   prevUsageCount = usageCount;
   this->support = support;
   this->numOccurrences = numOccurrences;
-  this->occurrences = occurrences;
+  this->occurrences.reset(occurrences);
 }
 
 void ItemSet::SetWeight(double value) { weight = value; }

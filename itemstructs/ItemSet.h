@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "itemstructs/ItemSetIterator.h"
@@ -76,7 +77,7 @@ class ItemSet : public Pattern {
   uint32_t GetPrevUsageCount() const { return prevUsageCount; }
   uint32_t GetNumOccurrences() const { return numOccurrences; }
   void SetNumOccurrences(uint32_t value) { numOccurrences = value; }
-  const uint32_t* GetOccurrences() const { return occurrences; }
+  const uint32_t* GetOccurrences() const { return occurrences.get(); }
   double GetWeight() const { return weight; }
 
  protected:
@@ -91,7 +92,7 @@ class ItemSet : public Pattern {
 
   uint32_t support = 0;
   uint32_t numOccurrences = 0;
-  uint32_t* occurrences = nullptr;
+  std::unique_ptr<uint32_t[]> occurrences;
   double weight = 0.0;
 };
 

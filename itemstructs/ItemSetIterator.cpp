@@ -1,5 +1,7 @@
 #include "itemstructs/ItemSetIterator.h"
 
+#include <algorithm>
+
 is_iterator& is_iterator::operator++() {
   direction = Forward;
   if (position != end) ++position;
@@ -21,12 +23,10 @@ array_iterator::array_iterator(const ItemSet* owner, uint32_t position, uint32_t
                                uint32_t* values)
     : is_iterator(owner, position, end), values(values) {}
 
-array_iterator::~array_iterator() { delete[] values; }
-
 array_iterator* array_iterator::Clone() const {
-  uint32_t* copy = new uint32_t[end];
-  for (uint32_t i = 0; i < end; ++i) copy[i] = values[i];
-  array_iterator* clone = new array_iterator(owner, position, end, copy);
+  auto copy = std::make_unique_for_overwrite<uint32_t[]>(end);
+  std::copy_n(values.get(), end, copy.get());
+  array_iterator* clone = new array_iterator(owner, position, end, copy.release());
   clone->direction = direction;
   return clone;
 }

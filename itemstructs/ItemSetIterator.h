@@ -47,10 +47,9 @@ class array_iterator : public is_iterator {
  public:
   // Takes ownership of `values` (length `end`).
   array_iterator(const ItemSet* owner, uint32_t position, uint32_t end, uint32_t* values);
-  ~array_iterator() override;
   array_iterator* Clone() const override;
   uint32_t operator*() const override;
 
  private:
-  uint32_t* values;
+  std::unique_ptr<uint32_t[]> values;
 };
