@@ -166,16 +166,13 @@ class BlockSource {
 };
 
 // Reads the items of a line of plain numbers of up to seven digits, with blanks between them,
-// ending in a line feed (after a carriage return or not); `p` moves past the line. False,
-// with `p` anywhere in the line, for any other line: the line parser reads it then. Eight
-// bytes from every number on must be readable.
-bool ScanPlainLine(const char*& p, std::vector<uint32_t>& items) {
+// ending in a line feed (after a carriage return or not), to `out`; `p` moves past the line.
+// False, with `p` and `out` anywhere in the line, for any other line: the line parser reads it
+// then. Eight bytes from every number on must be readable.
+bool ScanPlainLine(const char*& p, uint32_t*& out) {
   for (;;) {
+    while (IsBlank(*p)) ++p;
     const char c = *p;
-    if (IsBlank(c)) {
-      ++p;
-      continue;
-    }
     if (c == '\n' || (c == '\r' && p[1] == '\n')) {
       p += c == '\n' ? 1 : 2;
       return true;
@@ -186,7 +183,7 @@ bool ScanPlainLine(const char*& p, std::vector<uint32_t>& items) {
     if (digits == 0 || digits == 8) return false;
     const char after = p[digits];
     if (!IsBlank(after) && after != '\n' && after != '\r') return false;
-    items.push_back(static_cast<uint32_t>(number_scan::ValueOfDigits(chunk, digits)));
+    *out++ = static_cast<uint32_t>(number_scan::ValueOfDigits(chunk, digits));
     p += digits;
   }
 }
@@ -202,27 +199,41 @@ class RowCollector {
         emptyRow(emptyRow) {}
 
   void Take(const TextRun& run) {
-    if (run.unterminated) {
+    if (run.unterminated)
       TakeLine(std::string_view(run.begin, static_cast<size_t>(run.end - run.begin)));
-      return;
-    }
-    for (const char* p = run.begin; p < run.end;) {
-      const size_t rowBegin = rows.items.size();
-      const char* next = p;
-      if (scansPlainLines && ScanPlainLine(next, rows.items)) {
-        ++lineNumber;
-        EndRow(1, rowBegin);
-      } else {
-        rows.items.resize(rowBegin);
-        next = TakeLineAt(p, run.end);
-      }
-      p = next;
-    }
+    else if (scansPlainLines)
+      ScanLines(run);
+    else
+      for (const char* p = run.begin; p < run.end;) p = TakeLineAt(p, run.end);
   }
 
   uint64_t BinSizeSum() const { return binSizeSum; }
 
  private:
+  // Plain lines are scanned into `scanned`, whose items join the rows a run at a time; a line
+  // the scan does not take goes to the line parser.
+  void ScanLines(const TextRun& run) {
+    // Every item takes two bytes at least: a digit and a blank or line feed.
+    const size_t most = static_cast<size_t>(run.end - run.begin) / 2 + 1;
+    if (scanned.size() < most) scanned.resize(most);
+    uint32_t* const first = scanned.data();
+    uint32_t* out = first;
+    for (const char* p = run.begin; p < run.end;) {
+      uint32_t* const rowFirst = out;
+      const char* next = p;
+      if (ScanPlainLine(next, out)) {
+        ++lineNumber;
+        EndRow(1, out == rowFirst, rows.items.size() + static_cast<size_t>(out - first));
+      } else {
+        rows.items.insert(rows.items.end(), first, rowFirst);
+        out = first;
+        next = TakeLineAt(p, run.end);
+      }
+      p = next;
+    }
+    rows.items.insert(rows.items.end(), first, out);
+  }
+
   // Takes the line at `p`, which ends at a line feed before `end`; returns the next line's start.
   const char* TakeLineAt(const char* p, const char* end) {
     const char* feed = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
@@ -235,16 +246,17 @@ class RowCollector {
   void TakeLine(std::string_view line) {
     const size_t rowBegin = rows.items.size();
     const uint32_t binSize = ParseLine(line, ++lineNumber, layout, rows.items);
-    EndRow(binSize, rowBegin);
+    EndRow(binSize, rows.items.size() == rowBegin, rows.items.size());
   }
 
-  void EndRow(uint32_t binSize, size_t rowBegin) {
-    emptyRow = emptyRow || rows.items.size() == rowBegin;
+  // Ends the row of the current line, the items before `itemEnd` read.
+  void EndRow(uint32_t binSize, bool empty, size_t itemEnd) {
+    emptyRow = emptyRow || empty;
     // The transaction count and the supports are 32-bit sums of the bin sizes.
     binSizeSum += binSize;
     if (binSizeSum > UINT32_MAX) throw LineError("Bin sizes add up beyond 32 bits", lineNumber);
     if (layout.binSizes) rows.binSizes.push_back(binSize);
-    rows.rowStart.push_back(rows.items.size());
+    rows.rowStart.push_back(itemEnd);
     if (memory.Exceeded(rows, lineNumber)) throw LineError(memory.Reason(rows), lineNumber);
   }
 
@@ -252,6 +264,7 @@ class RowCollector {
   const bool scansPlainLines;
   TransactionRows& rows;
   bool& emptyRow;
+  std::vector<uint32_t> scanned;
   uint64_t lineNumber = 0;
   uint64_t binSizeSum = 0;
   const RowMemoryGuard memory;
