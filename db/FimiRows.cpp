@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/TextWindow.h"
 #include "support/Memory.h"
 #include "support/NumberParse.h"
 #include "support/PrintableText.h"
@@ -102,8 +103,9 @@ uint32_t ParseLine(std::string_view line, uint64_t lineNumber, const Layout& lay
   return 1;
 }
 
-// Bytes readable past the text held, so that eight bytes can be loaded at any of its bytes.
-constexpr size_t kPadding = 8;
+// Bytes readable past the text held, so that a window of 64 bytes can be loaded at any of its
+// bytes.
+constexpr size_t kPadding = 64;
 
 // A run of text from the file: whole lines, each ending in a line feed, or the file's last
 // line when nothing follows it.
@@ -165,27 +167,42 @@ class BlockSource {
   bool atEof = false;
 };
 
-// Reads the items of a line of plain numbers of up to seven digits, with blanks between them,
-// ending in a line feed (after a carriage return or not), to `out`; `p` moves past the line.
-// False, with `p` and `out` anywhere in the line, for any other line: the line parser reads it
-// then. Eight bytes from every number on must be readable.
-bool ScanPlainLine(const char*& p, uint32_t*& out) {
-  for (;;) {
-    while (IsBlank(*p)) ++p;
-    const char c = *p;
-    if (c == '\n' || (c == '\r' && p[1] == '\n')) {
-      p += c == '\n' ? 1 : 2;
-      return true;
+// Reads the number of digits only at `p`, which is longer than seven digits, to `value`;
+// false when it is not a 32-bit value.
+bool ReadLongItem(const char* p, const char* end, uint32_t& value) {
+  uint64_t wide;
+  if (ScanNumber(p, end, number_rules::kDigits32, wide) != NumberFault::kNone) return false;
+  value = static_cast<uint32_t>(wide);
+  return true;
+}
+
+// Reads the numbers that start at the bits of `starts` in the window at `w`, whose digits are
+// the bits of `digits`, to `next` on. Eight bytes from
+// every number on must be readable. Returns the end of the numbers read, null at one that is
+// not a 32-bit value.
+uint32_t* ReadItems(const char* w, uint64_t starts, uint64_t digits, const char* end,
+                    uint32_t* next) {
+  for (; starts != 0; starts &= starts - 1) {
+    const int i = std::countr_zero(starts);
+    const char* p = w + i;
+    // Most numbers are short and end in the window: its bits tell their length.
+    const int length = std::countr_one(digits >> i);
+    if (length <= 4 && i + length < 64) [[likely]] {
+      uint32_t bytes;
+      std::memcpy(&bytes, p, sizeof bytes);
+      *next++ = number_scan::ValueOfShortDigits(bytes, static_cast<uint32_t>(length));
+      continue;
     }
     uint64_t chunk;
     std::memcpy(&chunk, p, sizeof chunk);
-    const uint32_t digits = number_scan::LeadingDigits(chunk);
-    if (digits == 0 || digits == 8) return false;
-    const char after = p[digits];
-    if (!IsBlank(after) && after != '\n' && after != '\r') return false;
-    *out++ = static_cast<uint32_t>(number_scan::ValueOfDigits(chunk, digits));
-    p += digits;
+    const uint32_t leading = number_scan::LeadingDigits(chunk);
+    if (leading < 8)
+      *next = static_cast<uint32_t>(number_scan::ValueOfDigits(chunk, leading));
+    else if (!ReadLongItem(p, end, *next))
+      return nullptr;
+    ++next;
   }
+  return next;
 }
 
 // The rows of the lines taken, with their line numbers for errors.
@@ -210,28 +227,77 @@ class RowCollector {
   uint64_t BinSizeSum() const { return binSizeSum; }
 
  private:
-  // Plain lines are scanned into `scanned`, whose items join the rows a run at a time; a line
-  // the scan does not take goes to the line parser.
+  // Plain lines are scanned into `scanned`, whose items join the rows a run at a time. Windows
+  // holding any other byte, or a number the scan does not take, go to the line parser from
+  // the start of the line they cut.
   void ScanLines(const TextRun& run) {
     // Every item takes two bytes at least: a digit and a blank or line feed.
     const size_t most = static_cast<size_t>(run.end - run.begin) / 2 + 1;
     if (scanned.size() < most) scanned.resize(most);
-    uint32_t* const first = scanned.data();
-    uint32_t* out = first;
+    uint32_t* out = scanned.data();
     for (const char* p = run.begin; p < run.end;) {
-      uint32_t* const rowFirst = out;
-      const char* next = p;
-      if (ScanPlainLine(next, out)) {
-        ++lineNumber;
-        EndRow(1, out == rowFirst, rows.items.size() + static_cast<size_t>(out - first));
-      } else {
-        rows.items.insert(rows.items.end(), first, rowFirst);
-        out = first;
-        next = TakeLineAt(p, run.end);
-      }
-      p = next;
+      const char* parsedUpTo = nullptr;
+      p = ScanWindows(p, run.end, out, parsedUpTo);
+      if (parsedUpTo == nullptr) break;
+      FlushScanned(out);
+      while (p < parsedUpTo) p = TakeLineAt(p, run.end);
     }
-    rows.items.insert(rows.items.end(), first, out);
+    FlushScanned(out);
+  }
+
+  // Scans the lines from `lineStart` on, 64 bytes at a time, while the bytes are digits,
+  // blanks and line ends and the numbers fit; returns the start of the line it stops in. That
+  // line's items are taken back, and `parsedUpTo` is the end of the window it could not take
+  // (null when the scan reached `end`).
+  const char* ScanWindows(const char* lineStart, const char* end, uint32_t*& out,
+                          const char*& parsedUpTo) {
+    // Kept in registers: the loop below runs once per number.
+    uint32_t* const first = scanned.data();
+    uint32_t* next = out;
+    uint32_t* rowFirst = next;
+    uint64_t digitBefore = 0;  // whether the byte before the window is a digit
+    for (const char* w = lineStart; w < end; w += 64) {
+      const size_t left = static_cast<size_t>(end - w);
+      const uint64_t valid = left >= 64 ? ~uint64_t{0} : (uint64_t{1} << left) - 1;
+      const TextWindow window = ClassifyWindow(w);
+      const uint64_t digits = window.digits & valid;
+      const uint64_t feeds = window.feeds & valid;
+      const uint64_t returns = window.returns & valid;
+      // A carriage return stands only before a line feed in this window.
+      const bool clean = (valid & ~(digits | window.blanks | feeds | returns)) == 0 &&
+                         ((returns << 1) & ~feeds) == 0 && (returns >> 63) == 0;
+      uint64_t starts = digits & ~((digits << 1) | digitBefore);
+      bool fits = clean;
+      // The numbers before each line feed end its row.
+      for (uint64_t rest = feeds; fits && rest != 0; rest &= rest - 1) {
+        const int i = std::countr_zero(rest);
+        const uint64_t before = starts & ((uint64_t{1} << i) - 1);
+        starts ^= before;
+        uint32_t* const read = ReadItems(w, before, digits, end, next);
+        fits = read != nullptr;
+        if (!fits) break;
+        next = read;
+        ++lineNumber;
+        EndRow(1, next == rowFirst, rows.items.size() + static_cast<size_t>(next - first));
+        lineStart = w + i + 1;
+        rowFirst = next;
+      }
+      uint32_t* const read = fits ? ReadItems(w, starts, digits, end, next) : nullptr;
+      if (read == nullptr) {
+        out = rowFirst;
+        parsedUpTo = w + std::min<size_t>(left, 64);
+        return lineStart;
+      }
+      next = read;
+      digitBefore = digits >> 63;
+    }
+    out = next;
+    return end;
+  }
+
+  void FlushScanned(uint32_t*& out) {
+    rows.items.insert(rows.items.end(), scanned.data(), out);
+    out = scanned.data();
   }
 
   // Takes the line at `p`, which ends at a line feed before `end`; returns the next line's start.

@@ -18,94 +18,124 @@ namespace {
 
 constexpr uint32_t kNone = 0xFFFFFFFF;
 
-// Item values to their positions among the distinct values, ascending.
-class ValuePositions {
+// Item values as ids that index tables directly: the values themselves when the largest is
+// small next to the number of items, else their ranks among the distinct values, written over
+// the items.
+class ItemIds {
  public:
-  explicit ValuePositions(const std::vector<uint32_t>& items) {
+  explicit ItemIds(std::vector<uint32_t>& items) {
     if (items.empty()) return;
     const uint32_t maxValue = *std::max_element(items.begin(), items.end());
-    // A direct table when it is not much larger than the items themselves.
-    if (maxValue < std::max<uint64_t>(uint64_t{1} << 20, 2 * items.size())) {
-      positionOf.assign(static_cast<size_t>(maxValue) + 1, kNone);
-      for (uint32_t value : items) positionOf[value] = 0;
-      for (uint32_t value = 0; value <= maxValue; ++value) {
-        if (positionOf[value] == kNone) continue;
-        positionOf[value] = static_cast<uint32_t>(distinct.size());
-        distinct.push_back(value);
-      }
-    } else {
-      distinct = items;
-      std::sort(distinct.begin(), distinct.end());
-      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    if (maxValue < std::max<uint64_t>(uint64_t{1} << 20, items.size() / 2)) {
+      count = size_t{maxValue} + 1;
+      return;
     }
+    ranked = items;
+    std::sort(ranked.begin(), ranked.end());
+    ranked.erase(std::unique(ranked.begin(), ranked.end()), ranked.end());
+    for (uint32_t& item : items)
+      item = static_cast<uint32_t>(std::lower_bound(ranked.begin(), ranked.end(), item) -
+                                   ranked.begin());
+    count = ranked.size();
   }
 
-  uint32_t Of(uint32_t value) const {
-    if (!positionOf.empty()) return positionOf[value];
-    return static_cast<uint32_t>(std::lower_bound(distinct.begin(), distinct.end(), value) -
-                                 distinct.begin());
-  }
-  // The distinct values, ascending.
-  const std::vector<uint32_t>& Values() const { return distinct; }
+  // Ids are below Count().
+  size_t Count() const { return count; }
+  uint32_t ValueOf(uint32_t id) const { return ranked.empty() ? id : ranked[id]; }
 
  private:
-  std::vector<uint32_t> positionOf;
-  std::vector<uint32_t> distinct;
+  size_t count = 0;
+  std::vector<uint32_t> ranked;
 };
 
-// Per item position: the rows holding it and its support (the sum of their bin sizes).
-struct ItemCounts {
-  std::vector<uint32_t> rowCounts;
+// Per id, the rows holding it and its support (the sum of their bin sizes), an id listed twice
+// in a row counted once; `repeated` tells whether any was.
+struct IdCounts {
+  std::vector<uint32_t> rows;
   std::vector<uint32_t> supports;
+  bool repeated = false;
 };
 
-// One pass over the items: each value becomes its position, and a row becomes a set (an item
-// listed twice is kept once) whose items are counted. `repeated` tells whether any was.
-ItemCounts ToPositionSets(TransactionRows& raw, const ValuePositions& positions, bool& repeated) {
-  const uint32_t alphabetSize = static_cast<uint32_t>(positions.Values().size());
-  ItemCounts counts{std::vector<uint32_t>(alphabetSize, 0), std::vector<uint32_t>(alphabetSize, 0)};
-  std::vector<uint32_t> lastRow(alphabetSize, kNone);
-  repeated = false;
-  size_t kept = 0;
-  for (size_t r = 0; r + 1 < raw.rowStart.size(); ++r) {
-    const size_t begin = raw.rowStart[r];
-    const size_t end = raw.rowStart[r + 1];
-    const uint32_t binSize = raw.binSizes.empty() ? 1 : raw.binSizes[r];
-    raw.rowStart[r] = kept;
-    for (size_t i = begin; i < end; ++i) {
-      const uint32_t position = positions.Of(raw.items[i]);
-      if (lastRow[position] == r) {
-        repeated = true;
+IdCounts CountIds(const TransactionRows& raw, size_t idCount) {
+  IdCounts counts{std::vector<uint32_t>(idCount, 0), {}, false};
+  const bool binned = !raw.binSizes.empty();
+  if (binned) counts.supports.assign(idCount, 0);
+  std::vector<uint32_t> lastRow(idCount, kNone);
+  for (uint32_t r = 0; r < raw.NumRows(); ++r) {
+    const uint32_t binSize = binned ? raw.binSizes[r] : 1;
+    for (size_t i = raw.rowStart[r]; i < raw.rowStart[r + 1]; ++i) {
+      const uint32_t id = raw.items[i];
+      if (lastRow[id] == r) {
+        counts.repeated = true;
         continue;
       }
-      lastRow[position] = static_cast<uint32_t>(r);
-      ++counts.rowCounts[position];
-      counts.supports[position] += binSize;
-      raw.items[kept++] = position;
+      lastRow[id] = r;
+      ++counts.rows[id];
+      if (binned) counts.supports[id] += binSize;
+    }
+  }
+  if (!binned) counts.supports = counts.rows;
+  return counts;
+}
+
+// Keeps the first of the ids a row lists twice.
+void DropRepeats(TransactionRows& raw, size_t idCount) {
+  std::vector<uint32_t> lastRow(idCount, kNone);
+  size_t kept = 0;
+  for (uint32_t r = 0; r < raw.NumRows(); ++r) {
+    const size_t begin = raw.rowStart[r];
+    const size_t end = raw.rowStart[r + 1];
+    raw.rowStart[r] = kept;
+    for (size_t i = begin; i < end; ++i) {
+      const uint32_t id = raw.items[i];
+      if (lastRow[id] == r) continue;
+      lastRow[id] = r;
+      raw.items[kept++] = id;
     }
   }
   raw.rowStart.back() = kept;
   raw.items.resize(kept);
-  return counts;
 }
 
-// Per column, the positions found in it; empty when a position occurs in two columns.
+// The ids that occur, in ascending order: position p is the p-th of them.
+struct Alphabet {
+  std::vector<uint32_t> values;        // per position, the item value
+  std::vector<uint32_t> positionOfId;  // kNone for ids that do not occur
+  // Per position: the rows holding it and its support.
+  std::vector<uint32_t> rowCounts;
+  std::vector<uint32_t> supports;
+};
+
+Alphabet AlphabetOf(const ItemIds& ids, const IdCounts& counts) {
+  Alphabet alphabet;
+  alphabet.positionOfId.assign(ids.Count(), kNone);
+  for (size_t id = 0; id < ids.Count(); ++id) {
+    if (counts.rows[id] == 0) continue;
+    alphabet.positionOfId[id] = static_cast<uint32_t>(alphabet.values.size());
+    alphabet.values.push_back(ids.ValueOf(static_cast<uint32_t>(id)));
+    alphabet.rowCounts.push_back(counts.rows[id]);
+    alphabet.supports.push_back(counts.supports[id]);
+  }
+  return alphabet;
+}
+
+// Per column, the ids found in it, ascending; empty when an id occurs in two columns.
 std::vector<std::vector<uint32_t>> FindColumns(const TransactionRows& raw, uint32_t numColumns,
-                                               uint32_t alphabetSize) {
-  std::vector<uint32_t> columnOf(alphabetSize, kNone);
+                                               size_t idCount) {
+  std::vector<uint32_t> columnOf(idCount, kNone);
   for (size_t r = 0; r + 1 < raw.rowStart.size(); ++r) {
     if (raw.rowStart[r + 1] - raw.rowStart[r] != numColumns) return {};
     for (uint32_t column = 0; column < numColumns; ++column) {
-      uint32_t position = raw.items[raw.rowStart[r] + column];
-      if (columnOf[position] == kNone)
-        columnOf[position] = column;
-      else if (columnOf[position] != column)
+      uint32_t id = raw.items[raw.rowStart[r] + column];
+      if (columnOf[id] == kNone)
+        columnOf[id] = column;
+      else if (columnOf[id] != column)
         return {};
     }
   }
   std::vector<std::vector<uint32_t>> columns(numColumns);
-  for (uint32_t position = 0; position < alphabetSize; ++position)
-    if (columnOf[position] != kNone) columns[columnOf[position]].push_back(position);
+  for (size_t id = 0; id < idCount; ++id)
+    if (columnOf[id] != kNone) columns[columnOf[id]].push_back(static_cast<uint32_t>(id));
   return columns;
 }
 
@@ -144,21 +174,21 @@ void PrintStats(const TransactionRows& rows, const RowShape& shape, uint32_t alp
 
 // Gives position p the code itemOf[p] by descending support and reorders the counts to match;
 // returns the translator from the codes to the values.
-std::unique_ptr<ItemTranslator> RenumberBySupport(const std::vector<uint32_t>& values,
-                                                  ItemCounts& counts,
+std::unique_ptr<ItemTranslator> RenumberBySupport(Alphabet& alphabet,
                                                   std::vector<uint32_t>& itemOf) {
+  const std::vector<uint32_t>& values = alphabet.values;
   const uint32_t alphabetSize = static_cast<uint32_t>(values.size());
   std::vector<uint32_t> order(alphabetSize);
   for (uint32_t k = 0; k < alphabetSize; ++k) order[k] = k;
-  ArrayUtils::MSortDesc(counts.supports.data(), alphabetSize, order.data());
+  ArrayUtils::MSortDesc(alphabet.supports.data(), alphabetSize, order.data());
   std::vector<uint32_t> sortedRowCounts(alphabetSize);
   std::vector<uint32_t> valuesA(alphabetSize);
   for (uint32_t k = 0; k < alphabetSize; ++k) {
-    sortedRowCounts[k] = counts.rowCounts[order[k]];
+    sortedRowCounts[k] = alphabet.rowCounts[order[k]];
     valuesA[k] = values[order[k]];
     itemOf[order[k]] = k;
   }
-  counts.rowCounts.swap(sortedRowCounts);
+  alphabet.rowCounts.swap(sortedRowCounts);
   std::vector<uint32_t> codes(alphabetSize);
   for (uint32_t k = 0; k < alphabetSize; ++k) codes[k] = k;
   return std::make_unique<ItemTranslator>(valuesA.data(), codes.data(), alphabetSize);
@@ -179,14 +209,14 @@ bool IsValueArray(ItemSetType type) {
   return type == ItemSetTypeUint8 || type == ItemSetTypeUint16 || type == ItemSetTypeUint32;
 }
 
-// Rows of one length whose columns hold distinct items: `columnSets` gets each column's items.
+// Rows of one length whose columns hold distinct items: `columnSets` gets each column's items,
+// `itemOfId` giving the item of each id.
 void CollectColumns(const TransactionRows& rows, const RowShape& shape,
-                    const std::vector<uint32_t>& itemOf, ItemSetType type,
-                    RowBuffer& columnSets) {
+                    const std::vector<uint32_t>& itemOfId, uint32_t alphabetSize,
+                    ItemSetType type, RowBuffer& columnSets) {
   if (!shape.sameLength || shape.rowLength == 0) return;
-  const uint32_t alphabetSize = static_cast<uint32_t>(itemOf.size());
-  for (std::vector<uint32_t>& column : FindColumns(rows, shape.rowLength, alphabetSize)) {
-    for (uint32_t& position : column) position = itemOf[position];
+  for (std::vector<uint32_t>& column : FindColumns(rows, shape.rowLength, itemOfId.size())) {
+    for (uint32_t& id : column) id = itemOfId[id];
     columnSets.Add(ItemSet::Create(type, column.data(), static_cast<uint32_t>(column.size()),
                                    alphabetSize, 1, 1));
   }
@@ -201,9 +231,8 @@ uint64_t BytesOf(const TransactionRows& rows) {
 
 RowMemoryGuard::RowMemoryGuard() : available(GetAvailablePhysicalMemory()) {}
 
-bool RowMemoryGuard::Exceeded(const TransactionRows& rows, uint64_t lineNumber) const {
-  if (rows.rowStart.size() > UINT32_MAX - 1) return true;
-  return (lineNumber & 0xFFFF) == 0 && available != 0 && BytesOf(rows) > available;
+bool RowMemoryGuard::MemoryExceeded(const TransactionRows& rows) const {
+  return available != 0 && BytesOf(rows) > available;
 }
 
 const char* RowMemoryGuard::Reason(const TransactionRows& rows) const {
@@ -212,27 +241,35 @@ const char* RowMemoryGuard::Reason(const TransactionRows& rows) const {
 }
 
 Database* MakeFimiDatabase(TransactionRows& rows, bool translate, ItemSetType itemSetType) {
-  const ValuePositions positions(rows.items);
-  const std::vector<uint32_t>& values = positions.Values();
-  const uint32_t alphabetSize = static_cast<uint32_t>(values.size());
-  bool repeated = false;
-  ItemCounts counts = ToPositionSets(rows, positions, repeated);
-  if (repeated && verbosity >= 1)
-    ConsolePrintf(" ! Repeated items within rows found in input file, each is kept once.\n");
+  const ItemIds ids(rows.items);
+  Alphabet alphabet;
+  {
+    const IdCounts counts = CountIds(rows, ids.Count());
+    if (counts.repeated) {
+      if (verbosity >= 1)
+        ConsolePrintf(" ! Repeated items within rows found in input file, each is kept once.\n");
+      DropRepeats(rows, ids.Count());
+    }
+    alphabet = AlphabetOf(ids, counts);
+  }
+  const uint32_t alphabetSize = static_cast<uint32_t>(alphabet.values.size());
   const RowShape shape = ShapeOf(rows);
   if (verbosity >= 2) PrintStats(rows, shape, alphabetSize);
 
   // Final item per position: its code by descending support, or the value read.
-  std::vector<uint32_t> itemOf = values;
+  std::vector<uint32_t> itemOf = alphabet.values;
   std::unique_ptr<ItemTranslator> translator;
-  if (translate) translator = RenumberBySupport(values, counts, itemOf);
-  const ItemSetType type = RowType(itemSetType, values, translate);
+  if (translate) translator = RenumberBySupport(alphabet, itemOf);
+  std::vector<uint32_t>& itemOfId = alphabet.positionOfId;
+  for (uint32_t& item : itemOfId)
+    if (item != kNone) item = itemOf[item];
+  const ItemSetType type = RowType(itemSetType, alphabet.values, translate);
   RowBuffer columns;
 
-  CollectColumns(rows, shape, itemOf, type, columns);
-  for (uint32_t& item : rows.items) item = itemOf[item];
+  CollectColumns(rows, shape, itemOfId, alphabetSize, type, columns);
+  for (uint32_t& item : rows.items) item = itemOfId[item];
   auto database = std::make_unique<Database>(std::move(rows), type);
-  database->SetAlphabet(alphabetSize, counts.rowCounts.data(), counts.supports.data());
+  database->SetAlphabet(alphabetSize, alphabet.rowCounts.data(), alphabet.supports.data());
   if (translator) database->SetItemTranslator(std::move(translator));
   if (columns.Count() > 0) database->SetColumnDefinition(columns.Release(), shape.rowLength);
   // A bitmap refuses a value beyond its width; that is a reading error, so it is made now.

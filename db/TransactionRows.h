@@ -25,12 +25,18 @@ struct TransactionRows {
 class RowMemoryGuard {
  public:
   RowMemoryGuard();
-  // Whether the rows read up to line `lineNumber` are too many; cheap enough for every line.
-  bool Exceeded(const TransactionRows& rows, uint64_t lineNumber) const;
+  // Whether the rows read up to line `lineNumber` are too many; cheap enough for every line:
+  // the memory is looked at every 65,536 lines.
+  bool Exceeded(const TransactionRows& rows, uint64_t lineNumber) const {
+    if (rows.rowStart.size() > UINT32_MAX - 1) return true;
+    return (lineNumber & 0xFFFF) == 0 && MemoryExceeded(rows);
+  }
   // Why, for the error line.
   const char* Reason(const TransactionRows& rows) const;
 
  private:
+  bool MemoryExceeded(const TransactionRows& rows) const;
+
   uint64_t available;
 };
 

@@ -50,6 +50,13 @@ inline uint64_t ValueOfDigits(uint64_t chunk, uint32_t digits) {
   v = ((v * 6553601) >> 16) & 0x0000FFFF0000FFFFull;
   return (v * 42949672960001ull) >> 32;
 }
+// The value of the first `digits` (1 to 4) bytes of `bytes`, read as little-endian, all digits:
+// as above, in half the word.
+inline uint32_t ValueOfShortDigits(uint32_t bytes, uint32_t digits) {
+  const uint32_t v = (bytes & 0x0F0F0F0Fu) << (8 * (4 - digits));
+  const uint64_t pairs = ((uint64_t{v} * 2561) >> 8) & 0x00FF00FFu;
+  return static_cast<uint32_t>(((pairs * 6553601) >> 16) & 0xFFFFu);
+}
 }  // namespace number_scan
 
 // Reads the number that starts exactly at `p`: [sign] digits, stopping at the first other
