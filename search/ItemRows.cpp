@@ -27,7 +27,12 @@ class PositionTable {
       else if (table[alphabet[p]] == kAbsent)
         table[alphabet[p]] = p;
     }
+    identity = true;
+    for (uint32_t p = 0; identity && p < alphabetSize; ++p) identity = alphabet[p] == p;
   }
+
+  // Whether every item is its own position: codes 0..n-1 in order, as a read file has them.
+  bool Identity() const { return identity; }
 
   uint32_t Of(uint32_t item, uint32_t row) const {
     uint32_t position = kAbsent;
@@ -45,7 +50,60 @@ class PositionTable {
 
  private:
   std::vector<uint32_t> table;
+  bool identity = false;
   std::unordered_map<uint32_t, uint32_t> sparse;
+};
+
+// Fills every candidate's row list in place, sized first by the rows the database counts for
+// its item; a list that outgrows its count grows, and each is cut to the rows it got.
+class RowListWriter {
+ public:
+  RowListWriter(TileCandidates& top, const uint32_t* expectedRows)
+      : top(top), next(top.count), limit(top.count) {
+    for (uint32_t p = 0; p < top.count; ++p) {
+      top.rowLists[p].resize(expectedRows != nullptr ? expectedRows[p] : 0);
+      Point(p, 0);
+    }
+  }
+
+  // Adds `row` to the lists of `positions`.
+  void AddRow(uint32_t row, std::span<const uint32_t> positions) {
+    // Held in registers: a store to a list could otherwise be taken to move them.
+    uint32_t** const nextOf = next.data();
+    uint32_t* const* const limitOf = limit.data();
+    for (uint32_t p : positions) {
+      if (nextOf[p] == limitOf[p]) [[unlikely]]
+        Grow(p);
+      *nextOf[p]++ = row;
+    }
+  }
+
+  // Cuts the lists to their rows and sets the supports.
+  void Finish() {
+    for (uint32_t p = 0; p < top.count; ++p) {
+      const size_t got = static_cast<size_t>(next[p] - top.rowLists[p].data());
+      top.rowLists[p].resize(got);
+      top.supports[p] = static_cast<uint32_t>(got);
+    }
+  }
+
+ private:
+  void Point(uint32_t p, size_t filled) {
+    std::vector<uint32_t>& rows = top.rowLists[p];
+    next[p] = rows.data() + filled;
+    limit[p] = rows.data() + rows.size();
+  }
+
+  void Grow(uint32_t p) {
+    std::vector<uint32_t>& rows = top.rowLists[p];
+    const size_t filled = rows.size();
+    rows.resize(std::max<size_t>(16, 2 * filled));
+    Point(p, filled);
+  }
+
+  TileCandidates& top;
+  std::vector<uint32_t*> next;
+  std::vector<uint32_t*> limit;
 };
 
 }  // namespace
@@ -61,20 +119,21 @@ SearchInput LoadSearchInput(const Database& database) {
   top.Clear();
   top.Reserve(alphabetSize);
   top.count = alphabetSize;
-  const uint32_t* numRowsPerItem = database.GetAlphabetNumRows();
   PositionTable positionOf(alphabet, alphabetSize);
-  for (uint32_t p = 0; p < alphabetSize; ++p) {
-    top.items[p] = p;
-    top.rowLists[p].clear();
-    if (numRowsPerItem != nullptr) top.rowLists[p].reserve(numRowsPerItem[p]);
-  }
+  for (uint32_t p = 0; p < alphabetSize; ++p) top.items[p] = p;
 
   rowLengths.assign(numRows, 0);
+  RowListWriter lists(top, database.GetAlphabetNumRows());
+  std::vector<uint32_t> positions;
   VisitRowCodes(database, [&](uint32_t r, std::span<const uint32_t> items) {
     rowLengths[r] = static_cast<uint32_t>(items.size());
-    for (uint32_t item : items) top.rowLists[positionOf.Of(item, r)].push_back(r);
+    positions.clear();
+    for (uint32_t item : items) {
+      // Of() refuses an item beyond the alphabet.
+      if (!positionOf.Identity() || item >= alphabetSize) positions.push_back(positionOf.Of(item, r));
+    }
+    lists.AddRow(r, positionOf.Identity() ? items : std::span<const uint32_t>(positions));
   });
-  for (uint32_t p = 0; p < alphabetSize; ++p)
-    top.supports[p] = static_cast<uint32_t>(top.rowLists[p].size());
+  lists.Finish();
   return input;
 }

@@ -13,6 +13,9 @@ class RowItems {
  public:
   // `top` is the top level with every item's rows, position p at index p.
   void Build(const TileCandidates& top, uint32_t numRows);
+  // The same when the number of items in every row is known: `rowLengths` must be what the
+  // row lists add up to.
+  void Build(const TileCandidates& top, std::span<const uint32_t> rowLengths);
   std::span<const uint32_t> Row(uint32_t r) const {
     return {positions + starts[r], starts[r + 1] - starts[r]};
   }

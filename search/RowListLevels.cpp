@@ -39,7 +39,7 @@ void RowListLevels::Prepare(const Level& top, uint32_t numRows, const RowItems* 
   if (built != nullptr)
     rowItems = *built;
   else
-    rowItems.Build(top, numRows);
+    rowItems.Build(top, rowCounts);  // still every row's length: nothing is pruned yet
   nodeRows.Reset(numRows);
   projected.Load(alphabetSize);
   existence.Reset(alphabetSize);
@@ -67,6 +67,8 @@ void RowListLevels::Prune(Level& candidates, uint64_t threshold, uint32_t depth)
     candidates.Clear();
     return;
   }
+  // At the top level a candidate that fails even with the longest row goes without a look at
+  // its rows' counts: the one it would take fails as well.
   bool removedAny = true;
   while (removedAny) {
     removedAny = false;
@@ -74,7 +76,8 @@ void RowListLevels::Prune(Level& candidates, uint64_t threshold, uint32_t depth)
     while (i < candidates.count) {
       const std::span<const uint32_t> candidateRows = candidates.Rows(i);
       uint32_t largestCount = 0;
-      for (uint32_t r : candidateRows) largestCount = std::max(largestCount, rowCounts[r]);
+      if (depth > 0 || static_cast<uint64_t>(longestRow) * candidates.supports[i] >= threshold)
+        for (uint32_t r : candidateRows) largestCount = std::max(largestCount, rowCounts[r]);
       // No extension by this candidate is longer than depth + largestCount.
       const uint64_t bound = static_cast<uint64_t>(depth + largestCount) * candidates.supports[i];
       if (bound >= threshold) {
