@@ -13,9 +13,11 @@ namespace {
 
 // Sorts short runs that are nearly in order already, as a level's supports are, by
 // insertion, which then costs about one comparison a value; long ones by std::sort.
+constexpr ptrdiff_t kInsertionSortMost = 64;
+
 template <typename It, typename Less>
 void SortNearlySorted(It first, It last, Less less) {
-  if (last - first > 64) return std::sort(first, last, less);
+  if (last - first > kInsertionSortMost) return std::sort(first, last, less);
   for (It i = first; i != last; ++i)
     for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
 }
@@ -137,9 +139,18 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   rowMode = rowCost <= following * bitrows::WordsFor(levelRows.size());
   root.support = static_cast<uint32_t>(rows.size());
   if (rowMode) {
-    // Most roots are answered by their counts alone; their runs are made only to go below.
+    // Where most roots nearby were answered by their counts alone, runs are made only to go
+    // below; elsewhere the rows are read once, into runs.
     rootRows = rows;
-    CountRootRows(root);
+    rootLength = query.length;
+    rootRunsBuilt = LikelyDescends(query.length);
+    if (rootRunsBuilt) {
+      BuildRootRuns(rows);
+      root.runs = rootRuns;
+      CountRuns(root);
+    } else {
+      CountRootRows(root);
+    }
     return true;
   }
   rootItems.clear();
@@ -224,6 +235,33 @@ void ExistenceSearch::SortRanks(std::vector<uint32_t>& ranks) {
   }
 }
 
+bool ExistenceSearch::LikelyDescends(uint32_t length) const {
+  return length < descentShares.size() && descentShares[length] > kShareOne / 3;
+}
+
+void ExistenceSearch::NoteRoot(bool descends) {
+  if (descentShares.size() <= rootLength) descentShares.resize(rootLength + 1, 0);
+  // A moving share over the last roots or so of this length.
+  uint32_t& share = descentShares[rootLength];
+  share = share - share / 8 + (descends ? kShareOne / 8 : 0);
+}
+
+bool ExistenceSearch::RunsMayReach(const Node& node, uint32_t length) {
+  // A set of k more items lies in rows whose runs hold k items or more.
+  uint32_t longestRun = 0;
+  for (const Run& run : node.runs) longestRun = std::max(longestRun, run.length);
+  const uint32_t most = std::min<uint64_t>(longestRun, uint64_t{maxLength} - std::min(maxLength, length));
+  runsOfLength.assign(most + 1, 0);
+  for (const Run& run : node.runs) ++runsOfLength[std::min(run.length, most)];
+  uint64_t rows = 0;
+  for (uint32_t k = most; k > 0; --k) {
+    rows += runsOfLength[k];
+    const uint64_t extended = uint64_t{length} + k;
+    if (extended >= minLength && rows * extended >= threshold) return true;
+  }
+  return false;
+}
+
 bool ExistenceSearch::SearchRuns(uint32_t depth, uint32_t length) {
   if (stopRequested->load(std::memory_order_relaxed)) return true;
   CountRuns(nodes[depth]);
@@ -239,10 +277,11 @@ bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, ui
 bool ExistenceSearch::Explore(uint32_t depth, uint32_t length) {
   Node& node = nodes[depth];
   const Bound bound = CountsReach(node, length);
+  if (rowMode && depth == 0) NoteRoot(bound.reach == Reach::Maybe);
   if (bound.reach != Reach::Maybe) return bound.reach == Reach::Tile;
   DropTooRare(node, bound.longest);
   const uint32_t n = static_cast<uint32_t>(node.items.size());
-  if (rowMode && depth == 0) {
+  if (rowMode && depth == 0 && !rootRunsBuilt) {
     BuildRootRuns(rootRows);
     node.runs = rootRuns;
   }
@@ -251,6 +290,7 @@ bool ExistenceSearch::Explore(uint32_t depth, uint32_t length) {
   for (uint32_t i = 0; i + 1 < n; ++i) {
     if (!Promising(node, i, length)) continue;
     MakeChild(node, i, next);
+    if (rowMode && !RunsMayReach(next, length + 1)) continue;
     const bool found =
         rowMode ? SearchRuns(depth + 1, length + 1)
                 : Search(depth + 1, {node.items.data() + i + 1, n - i - 1}, length + 1);
@@ -375,7 +415,10 @@ ExistenceSearch::Bound ExistenceSearch::BoundReaches(std::vector<uint32_t>& supp
   const uint64_t longest = std::min<uint64_t>(maxLength, uint64_t{length} + supports.size());
   if (longest < minLength) return {Reach::None};
   // Nearly sorted already, as callers hand them; sorting costs about what finding the
-  // largest would.
+  // largest would, but for the long ones, which it sorts in full.
+  if (supports.size() > kInsertionSortMost &&
+      *std::max_element(supports.begin(), supports.end()) * longest < threshold)
+    return {Reach::None};
   SortNearlySorted(supports.begin(), supports.end(), std::greater<>());
   if (supports[0] * longest < threshold) return {Reach::None};
   // The longest reaching set first: no set below it is longer.

@@ -100,7 +100,13 @@ class ExistenceSearch {
   // Counts the candidates after the query's own in the root's rows.
   void CountRootRows(Node& root);
   void CountRuns(Node& node);
+  // Whether a row-list root of this length is likely to need its runs, by the roots before.
+  bool LikelyDescends(uint32_t length) const;
+  void NoteRoot(bool descends);
   void SortRanks(std::vector<uint32_t>& ranks);
+  // Whether the node's runs leave rows enough for a recorded set below it, by their lengths
+  // alone.
+  bool RunsMayReach(const Node& node, uint32_t length);
   bool SearchRuns(uint32_t depth, uint32_t length);
   bool Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length);
   // Search's work once the node's items are counted.
@@ -150,7 +156,12 @@ class ExistenceSearch {
   std::vector<uint32_t> touched;
   std::vector<uint32_t> runRanks;  // every run of the current row-list query
   std::vector<Run> rootRuns;
+  std::vector<uint32_t> runsOfLength;
   std::span<const uint32_t> rootRows;
+  uint32_t rootLength = 0;
+  bool rootRunsBuilt = false;
+  static constexpr uint32_t kShareOne = 1 << 16;
+  std::vector<uint32_t> descentShares;  // per root length, of kShareOne
   std::vector<uint32_t> touchStamps;
   std::vector<uint64_t> rankMarks;  // per rank of the level, zero between uses
   uint32_t touchStamp = 0;
