@@ -1,19 +1,27 @@
 #include "search/ChildOrder.h"
 
-#include <algorithm>
-#include <numeric>
+#include <functional>
+
+#include "support/ArrayUtils.h"
 
 void ChildOrder::Reset(uint32_t most) {
-  identity.resize(most);
-  std::iota(identity.begin(), identity.end(), 0u);
+  keys.resize(most);
   order.resize(most);
-  sorter = ArrayUtils::MergeSorter(most);
 }
 
-void ChildOrder::Release() { sorter = ArrayUtils::MergeSorter(); }
+void ChildOrder::Release() {
+  keys = {};
+  order = {};
+}
 
 const uint32_t* ChildOrder::Sort(uint32_t* supports, uint32_t n) {
-  std::copy_n(identity.begin(), n, order.begin());
-  sorter.SortDesc(supports, n, order.data());
+  // Children come about in their parent's order, by falling support, so they are nearly
+  // sorted already; the keys are distinct, so any sort gives this one order.
+  for (uint32_t k = 0; k < n; ++k) keys[k] = uint64_t{supports[k]} << 32 | k;
+  ArrayUtils::SortNearlySorted(keys.begin(), keys.begin() + n, std::greater<>());
+  for (uint32_t k = 0; k < n; ++k) {
+    supports[k] = static_cast<uint32_t>(keys[k] >> 32);
+    order[k] = static_cast<uint32_t>(keys[k]);
+  }
   return order.data();
 }

@@ -2,10 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/ArrayUtils.h"
-
 // The order a node's children are walked in: by descending support, equal supports the later
-// child first, as the merge sort leaves them.
+// child first.
 class ChildOrder {
  public:
   // Room for up to `most` children.
@@ -15,7 +13,6 @@ class ChildOrder {
   const uint32_t* Sort(uint32_t* supports, uint32_t n);
 
  private:
-  std::vector<uint32_t> identity;
+  std::vector<uint64_t> keys;  // support, then position: one key orders both
   std::vector<uint32_t> order;
-  ArrayUtils::MergeSorter sorter;
 };

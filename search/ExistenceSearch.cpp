@@ -8,21 +8,7 @@
 #include "search/BitRows.h"
 #include "search/NodeRowItems.h"
 #include "search/TileCandidates.h"
-
-namespace {
-
-// Sorts short runs that are nearly in order already, as a level's supports are, by
-// insertion, which then costs about one comparison a value; long ones by std::sort.
-constexpr ptrdiff_t kInsertionSortMost = 64;
-
-template <typename It, typename Less>
-void SortNearlySorted(It first, It last, Less less) {
-  if (last - first > kInsertionSortMost) return std::sort(first, last, less);
-  for (It i = first; i != last; ++i)
-    for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
-}
-
-}  // namespace
+#include "support/ArrayUtils.h"
 
 void ExistenceSearch::Reset(uint32_t alphabetSize) {
   slots.Reset(alphabetSize);
@@ -59,7 +45,7 @@ bool ExistenceSearch::Exists(const BitQuery& query) {
   if (nodes.size() < following + 1) nodes.resize(following + 1);
   Node& root = nodes[0];
   root.support = query.supports[query.idx];
-  root.bits.assign(ItemBits(query.idx), ItemBits(query.idx) + words);
+  root.rowBits = ItemBits(query.idx);
   return Search(0, rootItems, query.length);
 }
 
@@ -81,7 +67,7 @@ void ExistenceSearch::RankFollowing(std::span<const uint32_t> supports, uint32_t
   rootItems.clear();
   for (uint32_t j = static_cast<uint32_t>(supports.size()); j-- > idx + 1;)
     if (static_cast<uint64_t>(supports[j]) * longest >= threshold) rootItems.push_back(j);
-  SortNearlySorted(rootItems.begin(), rootItems.end(),
+  ArrayUtils::SortNearlySorted(rootItems.begin(), rootItems.end(),
                    [&](uint32_t a, uint32_t b) { return supports[a] < supports[b]; });
 }
 
@@ -159,7 +145,7 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   if (!bitsBuilt) BuildBits();
   bitsBase = itemBits.data();
   words = levelWords;
-  root.bits.assign(ItemBits(query.idx), ItemBits(query.idx) + words);
+  root.rowBits = ItemBits(query.idx);
   return false;
 }
 
@@ -177,7 +163,7 @@ void ExistenceSearch::BuildRootRuns(std::span<const uint32_t> rows) {
     // Positions ascend with falling support and ranks with rising support: reversed, a row
     // is nearly in rank order.
     std::reverse(runRanks.begin() + start, runRanks.end());
-    SortNearlySorted(runRanks.begin() + start, runRanks.end(), std::less<>());
+    ArrayUtils::SortNearlySorted(runRanks.begin() + start, runRanks.end(), std::less<>());
     rootRuns.push_back({start, length});
   }
 }
@@ -321,7 +307,7 @@ bool ExistenceSearch::CountByBits(Node& node, std::span<const uint32_t> items,
   // them rarest first.
   const uint32_t n = static_cast<uint32_t>(items.size());
   if (itemCounts.size() < n) itemCounts.resize(n);
-  if (bitrows::CountAndEach(node.bits.data(), bitsBase, words, items.data(), n, enough,
+  if (bitrows::CountAndEach(node.rowBits, bitsBase, words, items.data(), n, enough,
                             itemCounts.data()) != n)
     return true;
   for (uint32_t k = 0; k < n; ++k) {
@@ -350,7 +336,7 @@ void ExistenceSearch::KeepCounted(Node& node, std::span<const uint32_t> items) {
 void ExistenceSearch::CountBitRows(Node& node, std::span<const uint32_t> items) {
   for (uint32_t item : items) tallies[item] = 0;
   for (uint32_t w = 0; w < words; ++w)
-    for (uint64_t word = node.bits[w]; word != 0; word &= word - 1)
+    for (uint64_t word = node.rowBits[w]; word != 0; word &= word - 1)
       TallyRow(levelRows[w * 64 + static_cast<uint32_t>(std::countr_zero(word))]);
   KeepCounted(node, items);
 }
@@ -392,8 +378,9 @@ void ExistenceSearch::SplitRuns(Node& node, uint32_t length) {
 void ExistenceSearch::MakeChild(const Node& node, uint32_t i, Node& child) const {
   if (!rowMode) {
     child.bits.resize(words);
-    child.support = bitrows::AndCount(node.bits.data(), ItemBits(node.items[i]),
+    child.support = bitrows::AndCount(node.rowBits, ItemBits(node.items[i]),
                                       child.bits.data(), words);
+    child.rowBits = child.bits.data();
     return;
   }
   const uint32_t start = node.itemStarts[i];
@@ -416,10 +403,10 @@ ExistenceSearch::Bound ExistenceSearch::BoundReaches(std::vector<uint32_t>& supp
   if (longest < minLength) return {Reach::None};
   // Nearly sorted already, as callers hand them; sorting costs about what finding the
   // largest would, but for the long ones, which it sorts in full.
-  if (supports.size() > kInsertionSortMost &&
+  if (supports.size() > ArrayUtils::kInsertionSortMost &&
       *std::max_element(supports.begin(), supports.end()) * longest < threshold)
     return {Reach::None};
-  SortNearlySorted(supports.begin(), supports.end(), std::greater<>());
+  ArrayUtils::SortNearlySorted(supports.begin(), supports.end(), std::greater<>());
   if (supports[0] * longest < threshold) return {Reach::None};
   // The longest reaching set first: no set below it is longer.
   for (uint64_t k = longest - length; k > 0; --k) {

@@ -64,7 +64,10 @@ class ExistenceSearch {
     std::vector<uint32_t> items;
     std::vector<uint32_t> counts;  // their supports within the node's rows
     std::vector<uint32_t> sorted;  // the counts, descending
-    std::vector<uint64_t> bits;    // the node's rows, where the query works on bit sets
+    // Where the query works on bit sets: the node's rows, the level's own for the root and
+    // `bits` below it.
+    const uint64_t* rowBits = nullptr;
+    std::vector<uint64_t> bits;
     // Where it works on row lists: the node's rows that go on after its set, and those of
     // each item extending it, itemRuns[itemStarts[i], itemEnds[i]).
     std::span<const Run> runs;
