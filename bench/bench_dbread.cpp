@@ -2,12 +2,16 @@
 // reader on the same data written as a native file. Then a large file (T10I4D100K written
 // --copies times over, 40 by default, 0 skips it), plain and gzip-compressed, read the way the
 // program reads a dataset and then searched at an area nothing reaches, each run in a child
-// process of its own so that its peak resident memory is its own:
+// process of its own so that its peak resident memory is its own. The area nothing reaches is
+// tried twice: far above every bound, where the top level empties at once, and at the longest
+// row times the largest support, the least area that does not, where the search sets up its
+// row index and prunes for real:
 //
 //   bench_dbread [--copies N] [google benchmark flags]
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -110,16 +114,29 @@ ChildResult PlainReadChild(const std::string& path) {
   return result;
 }
 
-// Reads `path` as the program reads a dataset and, with `search`, runs a one-thread search
-// at an area no tile reaches: what remains is the search's setup.
-ChildResult ReadChild(const std::string& path, bool search) {
+// Which search follows the read.
+enum class Search { kNone, kFarAboveTheBound, kAtTheBound };
+
+// The least area at which the top level is searched: no tile is longer than the longest row
+// nor has more support than the most frequent item.
+uint64_t AreaBound(const Database& db) {
+  const uint32_t* supports = db.GetAlphabetSupport();
+  const uint32_t largest =
+      db.GetAlphabetSize() == 0 ? 0 : *std::max_element(supports, supports + db.GetAlphabetSize());
+  return uint64_t{largest} * db.GetMaxSetLength();
+}
+
+// Reads `path` as the program reads a dataset and then runs the one-thread `search` at an area
+// no tile reaches: what remains is the search's setup.
+ChildResult ReadChild(const std::string& path, Search search) {
   ChildResult result;
   const double start = WallClockSeconds();
   std::unique_ptr<Database> db(Database::ReadDatabaseFile(path, ItemSetTypeUint));
   result.readSeconds = WallClockSeconds() - start;
-  if (search) {
+  if (search != Search::kNone) {
     Config config;
-    config.Set("minarea", "4294967295");
+    config.Set("minarea", search == Search::kAtTheBound ? std::to_string(AreaBound(*db))
+                                                         : std::string("4294967295"));
     config.Set("threads", "1");
     TileMiner miner(&config);
     CountingSink sink;
@@ -181,10 +198,14 @@ void LargeFile(const ScratchDir& scratch, uint32_t copies) {
   printf("\nT10I4D100K %u times over: %.1f MB (%.1f MB compressed)\n", copies, fileMB,
          std::filesystem::file_size(gzipPath) / 1e6);
   const Measured plain = RunInChild<ChildResult>([&] { return PlainReadChild(path); });
-  const Measured read = RunInChild<ChildResult>([&] { return ReadChild(path, false); });
-  const Measured gzip = RunInChild<ChildResult>([&] { return ReadChild(gzipPath, false); });
-  const Measured searched = RunInChild<ChildResult>([&] { return ReadChild(path, true); });
-  if (!plain.result.ok || !read.result.ok || !gzip.result.ok || !searched.result.ok) {
+  const Measured read = RunInChild<ChildResult>([&] { return ReadChild(path, Search::kNone); });
+  const Measured gzip = RunInChild<ChildResult>([&] { return ReadChild(gzipPath, Search::kNone); });
+  const Measured searched =
+      RunInChild<ChildResult>([&] { return ReadChild(path, Search::kFarAboveTheBound); });
+  const Measured atBound =
+      RunInChild<ChildResult>([&] { return ReadChild(path, Search::kAtTheBound); });
+  if (!plain.result.ok || !read.result.ok || !gzip.result.ok || !searched.result.ok ||
+      !atBound.result.ok) {
     printf("a run failed\n");
     return;
   }
@@ -198,13 +219,19 @@ void LargeFile(const ScratchDir& scratch, uint32_t copies) {
   row("read .gz", gzip.result.readSeconds, gzip);
   row("read, then empty search", searched.result.readSeconds + searched.result.searchSeconds,
       searched);
+  row("read, then search at bound", atBound.result.readSeconds + atBound.result.searchSeconds,
+      atBound);
   printf("read: %.1f MB/s (target 500), %.2fx the plain read's time; peak %.2fx the file "
          "(target at most 2)\n",
          MBps(bytes, read.result.readSeconds), read.result.readSeconds / plain.result.readSeconds,
          PeakMB(read) / fileMB);
-  printf("empty search (%llu tiles): %.3f s, %.2fx the read in the same child (target below 1)\n",
-         static_cast<unsigned long long>(searched.result.tiles), searched.result.searchSeconds,
-         searched.result.searchSeconds / searched.result.readSeconds);
+  auto searchLine = [](const char* name, const ChildResult& r) {
+    printf("%s (%llu tiles): %.3f s, %.2fx the read in the same child (target below 1)\n", name,
+           static_cast<unsigned long long>(r.tiles), r.searchSeconds,
+           r.searchSeconds / r.readSeconds);
+  };
+  searchLine("empty search", searched.result);
+  searchLine("search at the bound", atBound.result);
 }
 
 }  // namespace

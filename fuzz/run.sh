@@ -3,13 +3,13 @@
 # (default 60) from a scratch copy of its committed seed corpus (fuzz/corpus/<harness>).
 # Fails on any finding; the input that found it is left in build-fuzz/findings/.
 #
-#   fuzz/run.sh [SECONDS] [HARNESS...]    harnesses: config database collections options mining
+#   fuzz/run.sh [SECONDS] [HARNESS...]    harnesses: config database fimi collections options mining
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(config database collections options mining)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(config database fimi collections options mining)
 build=${FUZZ_BUILD:-build-fuzz}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 

@@ -53,6 +53,29 @@ void RowListLevels::Release() {
   nodeRows.Reset(0);
 }
 
+void RowListLevels::UnsettledRows::Add(std::span<const uint32_t> rows) {
+  lists.push_back(rows);
+  entries += rows.size();
+}
+
+void RowListLevels::UnsettledRows::Settle(const Level& top, std::vector<uint32_t>& rowCounts) {
+  if (lists.empty()) return;
+  uint64_t entriesLeft = 0;
+  for (uint32_t j = 0; j < top.count; ++j) entriesLeft += top.supports[j];
+  // A top-level row's count is the number of lists left that hold it: counting those afresh
+  // gives what taking the removed ones off gives, and is cheaper when few are left.
+  if (entries > rowCounts.size() + entriesLeft) {
+    std::fill(rowCounts.begin(), rowCounts.end(), 0u);
+    for (uint32_t j = 0; j < top.count; ++j)
+      for (uint32_t r : top.Rows(j)) ++rowCounts[r];
+  } else {
+    for (std::span<const uint32_t> rows : lists)
+      for (uint32_t r : rows) --rowCounts[r];
+  }
+  lists.clear();
+  entries = 0;
+}
+
 bool RowListLevels::TopLevelFails(const Level& top, uint64_t threshold) const {
   uint32_t largestSupport = 0;
   for (uint32_t i = 0; i < top.count; ++i) largestSupport = std::max(largestSupport, top.supports[i]);
@@ -68,27 +91,36 @@ void RowListLevels::Prune(Level& candidates, uint64_t threshold, uint32_t depth)
     return;
   }
   // At the top level a candidate that fails even with the longest row goes without a look at
-  // its rows' counts: the one it would take fails as well.
+  // its rows' counts, and the counts it leaves are settled only before a bound reads them.
+  UnsettledRows unsettled;
   bool removedAny = true;
   while (removedAny) {
     removedAny = false;
     uint32_t i = 0;
     while (i < candidates.count) {
       const std::span<const uint32_t> candidateRows = candidates.Rows(i);
+      const bool countsMatter =
+          depth > 0 || static_cast<uint64_t>(longestRow) * candidates.supports[i] >= threshold;
       uint32_t largestCount = 0;
-      if (depth > 0 || static_cast<uint64_t>(longestRow) * candidates.supports[i] >= threshold)
+      if (countsMatter) {
+        unsettled.Settle(candidates, rowCounts);
         for (uint32_t r : candidateRows) largestCount = std::max(largestCount, rowCounts[r]);
+      }
       // No extension by this candidate is longer than depth + largestCount.
       const uint64_t bound = static_cast<uint64_t>(depth + largestCount) * candidates.supports[i];
       if (bound >= threshold) {
         ++i;
         continue;
       }
-      for (uint32_t r : candidateRows) --rowCounts[r];
+      if (countsMatter)
+        for (uint32_t r : candidateRows) --rowCounts[r];
+      else
+        unsettled.Add(candidateRows);
       candidates.RemoveByLast(i);
       removedAny = true;
     }
   }
+  unsettled.Settle(candidates, rowCounts);
   if (skipsEmpty && candidates.count > 0)
     nodeRows.Narrow(depth, candidates, depth == 0 ? allRows : levelRows[depth], rowCounts);
   // This level's counts are used up; the rows are cleared for the children to count in.

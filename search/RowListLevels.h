@@ -53,6 +53,19 @@ class RowListLevels {
   ClosureCheck::Verdict Closure(const Level& level, uint32_t idx, std::span<const uint32_t> items);
 
  private:
+  // Row lists of top-level candidates removed whose rows still count them. The removed lists
+  // stay where removal put them, behind the level's last candidate, until the pruning ends.
+  class UnsettledRows {
+   public:
+    void Add(std::span<const uint32_t> rows);
+    // Brings `rowCounts` to the candidates left in `top`.
+    void Settle(const Level& top, std::vector<uint32_t>& rowCounts);
+
+   private:
+    std::vector<std::span<const uint32_t>> lists;
+    uint64_t entries = 0;
+  };
+
   // Whether no top-level candidate reaches `threshold` even in the longest row.
   bool TopLevelFails(const Level& top, uint64_t threshold) const;
   // Builds the row index, or shares `built` (the planner's, from the same top level).

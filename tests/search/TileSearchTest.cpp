@@ -59,6 +59,11 @@ const SearchCase kSearchCases[] = {
     {"SecondPruningPassReorders", {{0, 1}, {0, 1}, {0}, {2, 3}, {2, 3}, {2, 3}}, 4,
      {{"minarea", "5"}}, {"2: 2 3 (6)"}},
     {"NothingReachesTheArea", {{0, 1}, {1}}, 2, {{"minarea", "5"}}, {}},
+    // Items of one row each cannot reach 8 even in a row of six: their removal leaves more
+    // row counts to take off than there are counts to make afresh for a and b.
+    {"TopLevelCountsMadeAfresh",
+     {{0, 1, 2, 3, 4, 5}, {0, 1, 6, 7, 8, 9}, {0, 1, 10, 11, 12, 13}, {0, 1, 14, 15, 16, 17}},
+     18, {{"minarea", "8"}}, {"2: 0 1 (8)"}},
     // The longest row times the largest support is the most any tile can reach: at exactly
     // that area the top level is still searched.
     {"AreaOfTheLongestRowAtTheLargestSupport", {{0, 1}, {0, 1}}, 2, {{"minarea", "4"}},
