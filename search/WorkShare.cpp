@@ -12,7 +12,7 @@ namespace {
 // and mushroom, where 2 and 4 fit best, the progress grows about evenly. Capped so that the
 // weights stay finite on alphabets of many thousand items, whose first siblings then weigh
 // the same.
-constexpr long double kRatio = 3.0L;
+constexpr double kRatio = 3.0;
 constexpr uint32_t kMostSteps = 1000;
 
 uint32_t Steps(uint32_t idx, uint32_t count) {
@@ -20,16 +20,24 @@ uint32_t Steps(uint32_t idx, uint32_t count) {
 }
 
 // kRatio^-d for every gap d up to the cap: every node asks for its children's weights, so
-// they are looked up, not raised to a power each time.
-const std::array<long double, kMostSteps + 1>& InversePowers() {
-  static const std::array<long double, kMostSteps + 1> powers = [] {
-    std::array<long double, kMostSteps + 1> table{};
-    table[0] = 1.0L;
-    for (uint32_t d = 1; d <= kMostSteps; ++d) table[d] = table[d - 1] / kRatio;
+// they are looked up, not raised to a power each time. Powers too small to give any weight
+// one unit are 0, so that no slow tiny doubles reach the arithmetic.
+const std::array<double, kMostSteps + 1>& InversePowers() {
+  static const std::array<double, kMostSteps + 1> powers = [] {
+    std::array<double, kMostSteps + 1> table{};
+    table[0] = 1.0;
+    for (uint32_t d = 1; d <= kMostSteps; ++d) {
+      table[d] = table[d - 1] / kRatio;
+      if (table[d] * static_cast<double>(WorkShare::kWhole) < 1e-3) table[d] = 0;
+    }
     return table;
   }();
   return powers;
 }
+
+// Doubles round either way; taking this much less keeps the children's weights within
+// their parent's.
+constexpr double kRoundingMargin = 1.0 - 1.0 / (uint64_t{1} << 30);
 
 }  // namespace
 
@@ -45,13 +53,14 @@ WorkShare::Split WorkShare::Split::Of(uint64_t parent, uint32_t count) {
   // Weights relative to the heaviest child's, kRatio^(steps - most): the children at the cap
   // weigh 1 each, those below it a geometric series.
   const uint32_t most = std::min(count - 1, kMostSteps);
-  const long double total =
-      (count - most) + (1.0L - InversePowers()[most]) / (kRatio - 1.0L);
-  return {parent, count, most, static_cast<long double>(parent) / total};
+  const double total = (count - most) + (1.0 - InversePowers()[most]) / (kRatio - 1.0);
+  return {parent, count, most, static_cast<double>(parent) / total * kRoundingMargin};
 }
 
 uint64_t WorkShare::Split::Weight(uint32_t idx) const {
-  return static_cast<uint64_t>(unit * InversePowers()[most - Steps(idx, count)]);
+  // Weights stay below 2^63: the signed conversion is one instruction.
+  return static_cast<uint64_t>(
+      static_cast<int64_t>(unit * InversePowers()[most - Steps(idx, count)]));
 }
 
 void WorkShare::Leave(uint32_t depth, uint32_t children, bool owned) {

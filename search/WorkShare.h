@@ -42,7 +42,7 @@ class WorkShare {
     uint64_t parent = 0;
     uint32_t count = 0;
     uint32_t most = 0;     // the children's steps from the last, capped
-    long double unit = 0;  // the weight of a child at the cap
+    double unit = 0;  // the weight of a child at the cap
     static Split Of(uint64_t parent, uint32_t count);
     uint64_t Weight(uint32_t idx) const;
   };
