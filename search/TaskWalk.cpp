@@ -6,9 +6,9 @@ void TaskWalk::Reset(uint32_t maxDepth) {
   walkedIdx.assign(maxDepth + 1, 0);
   walkEnd.assign(maxDepth + 1, 0);
   walkFirst.assign(maxDepth + 1, 0);
-  levelBegan.assign(maxDepth + 1, {});
-  candidateBegan.assign(maxDepth + 1, {});
-  buildTime.assign(maxDepth + 1, {});
+  levelBegan.assign(maxDepth + 1, 0);
+  candidateBegan.assign(maxDepth + 1, 0);
+  buildTime.assign(maxDepth + 1, 0);
   taskRoute.clear();
   splitter = nullptr;
   list = nullptr;
@@ -25,7 +25,7 @@ void TaskWalk::StartTask(const SubtreeTask& task, TaskSplitter* taskSplitter,
   walkFirst[0] = task.route[0];
   walkEnd[0] = task.route.size() == 1 ? task.end : task.route[0] + 1;
   // The search visits the top-level candidate itself; the shared top level costs nothing.
-  if (splitter != nullptr) levelBegan[0] = candidateBegan[0] = Clock::now();
+  if (splitter != nullptr) levelBegan[0] = candidateBegan[0] = Now();
 }
 
 uint32_t TaskWalk::Begin(uint32_t depth, std::span<const uint32_t> route, uint32_t count) {
@@ -37,7 +37,7 @@ uint32_t TaskWalk::Begin(uint32_t depth, std::span<const uint32_t> route, uint32
   walkEnd[depth] = std::min(end, count);
   walkFirst[depth] = first;
   if (splitter != nullptr && depth > 0) {
-    levelBegan[depth] = Clock::now();
+    levelBegan[depth] = Now();
     buildTime[depth] = levelBegan[depth] - candidateBegan[depth - 1];
   }
   return first;
@@ -46,7 +46,7 @@ uint32_t TaskWalk::Begin(uint32_t depth, std::span<const uint32_t> route, uint32
 bool TaskWalk::Visit(uint32_t depth, uint32_t idx, std::span<const uint32_t> route) {
   walkedIdx[depth] = idx;
   if (splitter == nullptr) return true;
-  candidateBegan[depth] = Clock::now();
+  candidateBegan[depth] = Now();
   switch (splitter->Requested()) {
     case TaskSplitter::Request::kNone:
       return true;
@@ -65,8 +65,8 @@ bool TaskWalk::Visit(uint32_t depth, uint32_t idx, std::span<const uint32_t> rou
 }
 
 bool TaskWalk::ChooseSplit(uint32_t depth, uint32_t& level, uint32_t& from) const {
-  const Clock::time_point now = Clock::now();
-  Clock::duration rebuild{};
+  const Ticks now = Now();
+  Ticks rebuild = 0;
   for (uint32_t d = 1; d <= WalkLevel(); ++d) rebuild += buildTime[d];
   // The shallowest levels hold the largest subtrees and need the least rebuilding.
   for (uint32_t d = WalkLevel(); d <= depth; ++d) {
@@ -77,7 +77,7 @@ bool TaskWalk::ChooseSplit(uint32_t depth, uint32_t& level, uint32_t& from) cons
     // halves can split again, so that waiting workers get work in a few steps, not one by one.
     const uint32_t cut = first + (walkEnd[d] - first) / 2;
     const uint32_t started = walkedIdx[d] - walkFirst[d] + 1;
-    const Clock::duration perCandidate = (now - levelBegan[d]) / started;
+    const Ticks perCandidate = (now - levelBegan[d]) / started;
     if (perCandidate * (walkEnd[d] - cut) < rebuild) continue;
     level = d;
     from = cut;

@@ -4,6 +4,10 @@
 #include <span>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
+
 #include "search/SubtreeTask.h"
 #include "search/TaskSplitter.h"
 
@@ -43,7 +47,16 @@ class TaskWalk {
   }
 
  private:
-  using Clock = std::chrono::steady_clock;
+  // Times are only compared with one another, so the processor's time-stamp counter serves
+  // where there is one: read at every node, it costs less than half a clock read.
+  using Ticks = int64_t;
+  static Ticks Now() {
+#if defined(__x86_64__)
+    return static_cast<Ticks>(__rdtsc());
+#else
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+#endif
+  }
 
   // The shallowest level at or below `depth` from which handing on a part pays, with where
   // that part starts; false when none does.
@@ -63,7 +76,7 @@ class TaskWalk {
   // Timed only while a task may split: per depth, the first candidate the level walks, when
   // its walk began, when its current candidate began, and the time building it took.
   std::vector<uint32_t> walkFirst;
-  std::vector<Clock::time_point> levelBegan;
-  std::vector<Clock::time_point> candidateBegan;
-  std::vector<Clock::duration> buildTime;
+  std::vector<Ticks> levelBegan;
+  std::vector<Ticks> candidateBegan;
+  std::vector<Ticks> buildTime;
 };
