@@ -86,8 +86,9 @@ void ExistenceSearch::PrepareLevel(const Query& query) {
   const TileCandidates& candidates = *query.level;
   level = &candidates;
   levelRows = query.levelRows;
+  // The level's rows are narrowed to its candidates' items: reading them costs the supports.
   levelItems = 0;
-  for (uint32_t r : levelRows) levelItems += rowItems.Length(r);
+  for (uint32_t j = 0; j < candidates.count; ++j) levelItems += candidates.supports[j];
   ranked.resize(candidates.count);
   std::iota(ranked.begin(), ranked.end(), 0u);
   std::stable_sort(ranked.begin(), ranked.end(), [&](uint32_t a, uint32_t b) {

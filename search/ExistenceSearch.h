@@ -142,7 +142,7 @@ class ExistenceSearch {
   LevelSlots slots;
   const TileCandidates* level = nullptr;
   std::span<const uint32_t> levelRows;
-  uint64_t levelItems = 0;        // the level rows' lengths summed
+  uint64_t levelItems = 0;        // the items the level rows hold for its candidates
   std::vector<uint32_t> ranked;   // the level's candidates by ascending support
   std::vector<uint32_t> rankOf;   // per candidate its place in `ranked`
   std::vector<uint32_t> noRows;
