@@ -33,27 +33,28 @@ const UintItemSet<T>& Same(const ItemSet* other) {
 template <typename T>
 UintItemSet<T>::UintItemSet(const uint32_t* values, uint32_t numValues, uint32_t usageCount,
                             uint32_t support, uint32_t numOccurrences, uint32_t* occurrences)
-    : values(new T[numValues]), length(numValues) {
+    : values(std::make_unique_for_overwrite<T[]>(numValues)), length(numValues) {
   InitCounters(usageCount, support, numOccurrences, occurrences);
   for (uint32_t i = 0; i < numValues; ++i) this->values[i] = static_cast<T>(values[i]);
   Sort();
 }
 
 template <typename T>
-UintItemSet<T>::UintItemSet(T* values, uint32_t length) : values(values), length(length) {
+UintItemSet<T>::UintItemSet(std::unique_ptr<T[]> values, uint32_t length)
+    : values(std::move(values)), length(length) {
   InitCounters(1, 1, 0, nullptr);
 }
 
 template <typename T>
 UintItemSet<T>::UintItemSet(const UintItemSet& other)
-    : ItemSet(other), values(new T[other.length]), length(other.length) {
-  std::copy_n(other.values, length, values);
+    : ItemSet(other),
+      values(std::make_unique_for_overwrite<T[]>(other.length)),
+      length(other.length) {
+  std::copy_n(other.values.get(), length, values.get());
 }
 
 template <typename T>
-UintItemSet<T>::~UintItemSet() {
-  delete[] values;
-}
+UintItemSet<T>::~UintItemSet() = default;
 
 template <typename T>
 UintItemSet<T>* UintItemSet<T>::Clone() const {
@@ -83,9 +84,8 @@ uint32_t UintItemSet<T>::MemUsage() const {
 }
 
 template <typename T>
-void UintItemSet<T>::Replace(T* newValues, uint32_t newLength) {
-  delete[] values;
-  values = newValues;
+void UintItemSet<T>::Replace(std::unique_ptr<T[]> newValues, uint32_t newLength) {
+  values = std::move(newValues);
   length = newLength;
 }
 
@@ -127,19 +127,19 @@ uint32_t UintItemSet<T>::FindInsertPosition(T x) const {
 template <typename T>
 void UintItemSet<T>::InsertAt(T x, uint32_t p) {
   if (p > length) throw "insertion position is higher than number of possible insertion positions.";
-  T* grown = new T[length + 1];
-  std::copy_n(values, p, grown);
+  auto grown = std::make_unique_for_overwrite<T[]>(length + 1);
+  std::copy_n(values.get(), p, grown.get());
   grown[p] = x;
-  std::copy(values + p, values + length, grown + p + 1);
-  Replace(grown, length + 1);
+  std::copy(values.get() + p, values.get() + length, grown.get() + p + 1);
+  Replace(std::move(grown), length + 1);
 }
 
 template <typename T>
 void UintItemSet<T>::RemoveAt(uint32_t p) {
-  T* shrunk = new T[length - 1];
-  std::copy_n(values, p, shrunk);
-  std::copy(values + p + 1, values + length, shrunk + p);
-  Replace(shrunk, length - 1);
+  auto shrunk = std::make_unique_for_overwrite<T[]>(length - 1);
+  std::copy_n(values.get(), p, shrunk.get());
+  std::copy(values.get() + p + 1, values.get() + length, shrunk.get() + p);
+  Replace(std::move(shrunk), length - 1);
 }
 
 template <typename T>
@@ -167,7 +167,7 @@ void UintItemSet<T>::FillHerUp(uint32_t n) {
     throw std::string(UintName<T>::name) +
         "::FillHerUp - Enough is Enough - trying to add more items to this ItemSet than possible.";
   }
-  if (length != n) Replace(new T[n], n);
+  if (length != n) Replace(std::make_unique_for_overwrite<T[]>(n), n);
   for (uint32_t i = 0; i < n; ++i) values[i] = static_cast<T>(i);
 }
 
@@ -180,7 +180,7 @@ void UintItemSet<T>::Clear() {
 template <typename T>
 bool UintItemSet<T>::Equals(const ItemSet* other) const {
   const UintItemSet& o = Same<T>(other);
-  return length == o.length && std::equal(values, values + length, o.values);
+  return length == o.length && std::equal(values.get(), values.get() + length, o.values.get());
 }
 
 template <typename T>
@@ -212,9 +212,10 @@ template <typename T>
 ItemSet* UintItemSet<T>::Intersection(const ItemSet* other) const {
   const UintItemSet& o = Same<T>(other);
   const uint32_t common = CountCommon(o);
-  T* result = new T[common];
-  std::set_intersection(values, values + length, o.values, o.values + o.length, result);
-  return new UintItemSet(result, common);
+  auto result = std::make_unique_for_overwrite<T[]>(common);
+  std::set_intersection(values.get(), values.get() + length, o.values.get(),
+                        o.values.get() + o.length, result.get());
+  return new UintItemSet(std::move(result), common);
 }
 
 template <typename T>
@@ -228,31 +229,33 @@ void UintItemSet<T>::Remove(const ItemSet* other) {
   const UintItemSet& o = Same<T>(other);
   const uint32_t common = CountCommon(o);
   if (common == 0) return;
-  T* rest = new T[length - common];
-  std::set_difference(values, values + length, o.values, o.values + o.length, rest);
-  Replace(rest, length - common);
+  auto rest = std::make_unique_for_overwrite<T[]>(length - common);
+  std::set_difference(values.get(), values.get() + length, o.values.get(),
+                      o.values.get() + o.length, rest.get());
+  Replace(std::move(rest), length - common);
 }
 
 template <typename T>
-T* UintItemSet<T>::Merge(const UintItemSet& o, uint32_t& count) const {
+std::unique_ptr<T[]> UintItemSet<T>::Merge(const UintItemSet& o, uint32_t& count) const {
   count = length + o.length - CountCommon(o);
-  T* merged = new T[count];
-  std::set_union(values, values + length, o.values, o.values + o.length, merged);
+  auto merged = std::make_unique_for_overwrite<T[]>(count);
+  std::set_union(values.get(), values.get() + length, o.values.get(), o.values.get() + o.length,
+                 merged.get());
   return merged;
 }
 
 template <typename T>
 ItemSet* UintItemSet<T>::Union(const ItemSet* other) const {
   uint32_t count = 0;
-  T* merged = Merge(Same<T>(other), count);
-  return new UintItemSet(merged, count);
+  std::unique_ptr<T[]> merged = Merge(Same<T>(other), count);
+  return new UintItemSet(std::move(merged), count);
 }
 
 template <typename T>
 void UintItemSet<T>::Unite(const ItemSet* other) {
   uint32_t count = 0;
-  T* merged = Merge(Same<T>(other), count);
-  Replace(merged, count);
+  std::unique_ptr<T[]> merged = Merge(Same<T>(other), count);
+  Replace(std::move(merged), count);
 }
 
 template <typename T>
@@ -264,7 +267,7 @@ uint32_t* UintItemSet<T>::GetValues() const {
 
 template <typename T>
 void UintItemSet<T>::GetValuesIn(uint32_t* dest) const {
-  std::copy_n(values, length, dest);
+  std::copy_n(values.get(), length, dest);
 }
 
 template <typename T>
@@ -282,16 +285,9 @@ double UintItemSet<T>::CalcWeight(const double* itemWeights) const {
 template <typename T>
 std::string UintItemSet<T>::ToString(uint32_t flags, const ItemCodeTranslator* translator) const {
   // Translations need the full 32-bit width, whatever T is.
-  uint32_t* items = GetValues();
-  try {
-    TranslateItems(items, length, flags, translator);
-  } catch (...) {
-    delete[] items;
-    throw;
-  }
-  std::string text = FormatItems(items, length, flags);
-  delete[] items;
-  return text;
+  const std::unique_ptr<uint32_t[]> items(GetValues());
+  TranslateItems(items.get(), length, flags, translator);
+  return FormatItems(items.get(), length, flags);
 }
 
 template <typename T>
@@ -317,7 +313,7 @@ iterator_handle UintItemSet<T>::End() const {
 
 template <typename T>
 void UintItemSet<T>::Sort() {
-  if (length > 1) std::sort(values, values + length);
+  if (length > 1) std::sort(values.get(), values.get() + length);
 }
 
 template <typename T>

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "itemstructs/ItemSet.h"
 
@@ -65,14 +66,14 @@ class UintItemSet : public ItemSet {
   // Index of x when present (found), else where x belongs.
   uint32_t Search(T x, bool& found) const;
   // Adopts `values` (length `length`); the counters of Intersection and Union results.
-  UintItemSet(T* values, uint32_t length);
+  UintItemSet(std::unique_ptr<T[]> values, uint32_t length);
   // Number of values the two arrays share; with `firstOnly` the walk stops at the first one.
   uint32_t CountCommon(const UintItemSet& other, bool firstOnly = false) const;
   // Ascending union of both arrays in a new array; `count` receives its length.
-  T* Merge(const UintItemSet& other, uint32_t& count) const;
-  void Replace(T* newValues, uint32_t newLength);
+  std::unique_ptr<T[]> Merge(const UintItemSet& other, uint32_t& count) const;
+  void Replace(std::unique_ptr<T[]> newValues, uint32_t newLength);
 
-  T* values;
+  std::unique_ptr<T[]> values;
   uint32_t length;
 };
 
