@@ -9,6 +9,9 @@
 
 namespace {
 
+// A file system block, or a multiple of one.
+constexpr size_t kBlock = 4096;
+
 std::string TemporaryDirectory() {
   const char* temporary = std::getenv("TMPDIR");
   return temporary != nullptr && *temporary != '\0' ? temporary : "/tmp";
@@ -61,7 +64,9 @@ int SpillFile::Descriptor() {
 
 SpillFile::Extent SpillFile::Write(std::span<const uint8_t> bytes) {
   const int file = Descriptor();
-  const Extent extent{end.fetch_add(bytes.size()), bytes.size()};
+  // Extents start on block boundaries, so that freeing one frees all its blocks; the gaps
+  // between them are holes, which take no disk space.
+  const Extent extent{end.fetch_add((bytes.size() + kBlock - 1) / kBlock * kBlock), bytes.size()};
   const int error = MoveAll(bytes.size(), ENOSPC, [&](size_t done) {
     return pwrite(file, bytes.data() + done, bytes.size() - done,
                   static_cast<off_t>(extent.offset + done));
