@@ -34,14 +34,14 @@ bool ExistenceSearch::Hopeless(const AnyQuery& query, uint32_t support, uint32_t
 
 bool ExistenceSearch::Exists(const BitQuery& query) {
   const uint32_t following = static_cast<uint32_t>(query.supports.size()) - query.idx - 1;
+  // No bound over the supports first: measured, it answered before counting in under 4%
+  // of the questions and cost more than the counts it saved.
   if (Hopeless(query, query.supports[query.idx], following)) return false;
-  const Bound bound = SupportsReach(query.supports, query.idx, query.length);
-  if (bound.reach == Reach::None) return false;
   rowMode = false;
   levelRows = noRows;
   bitsBase = query.bits;
   words = query.words;
-  RankFollowing(query.supports, query.idx, bound.longest);
+  RankFollowing(query.supports, query.idx);
   if (nodes.size() < following + 1) nodes.resize(following + 1);
   Node& root = nodes[0];
   root.support = query.supports[query.idx];
@@ -49,26 +49,13 @@ bool ExistenceSearch::Exists(const BitQuery& query) {
   return Search(0, rootItems, query.length);
 }
 
-ExistenceSearch::Bound ExistenceSearch::SupportsReach(std::span<const uint32_t> supports,
-                                                     uint32_t idx, uint32_t length) {
-  // Each extension by a later candidate j has at most min(support idx, support j) rows.
-  Node& root = nodes.empty() ? nodes.emplace_back() : nodes[0];
-  root.sorted.assign(supports.begin() + idx + 1, supports.end());
-  for (uint32_t& s : root.sorted) s = std::min(s, supports[idx]);
-  const Bound bound = BoundReaches(root.sorted, length);
-  // Bounds are not counts: one reaching alone is not yet a tile.
-  return bound.reach == Reach::Tile ? Bound{Reach::Maybe, bound.longest} : bound;
-}
-
-void ExistenceSearch::RankFollowing(std::span<const uint32_t> supports, uint32_t idx,
-                                    uint32_t longest) {
+void ExistenceSearch::RankFollowing(std::span<const uint32_t> supports, uint32_t idx) {
   // Any order of equal supports answers alike. A level's supports mostly fall, so the
   // candidates from the last back are nearly in order already.
   rootItems.clear();
-  for (uint32_t j = static_cast<uint32_t>(supports.size()); j-- > idx + 1;)
-    if (static_cast<uint64_t>(supports[j]) * longest >= threshold) rootItems.push_back(j);
+  for (uint32_t j = static_cast<uint32_t>(supports.size()); j-- > idx + 1;) rootItems.push_back(j);
   ArrayUtils::SortNearlySorted(rootItems.begin(), rootItems.end(),
-                   [&](uint32_t a, uint32_t b) { return supports[a] < supports[b]; });
+                               [&](uint32_t a, uint32_t b) { return supports[a] < supports[b]; });
 }
 
 bool ExistenceSearch::Exists(const Query& query) {

@@ -86,10 +86,8 @@ class ExistenceSearch {
   // Takes the query's limits; true when the bounds leave nothing to search for.
   template <typename AnyQuery>
   bool Hopeless(const AnyQuery& query, uint32_t support, uint32_t following);
-  // What the supports alone allow a set of candidate idx and later ones.
-  Bound SupportsReach(std::span<const uint32_t> supports, uint32_t idx, uint32_t length);
-  // The candidates after idx rarest first, but for those too rare for a set `longest` long.
-  void RankFollowing(std::span<const uint32_t> supports, uint32_t idx, uint32_t longest);
+  // The candidates after idx, rarest first.
+  void RankFollowing(std::span<const uint32_t> supports, uint32_t idx);
   void PrepareLevel(const Query& query);
   void BuildBits();
   // Sets the root of a row-list query up counted, or of a bit-set one ready to count; true
