@@ -351,6 +351,17 @@ void ReserveItems(uint64_t expectedBytes, TransactionRows& rows) {
       std::min<uint64_t>(items, GetAvailablePhysicalMemory() / 2 / sizeof(uint32_t))));
 }
 
+// Room for the row starts of the whole text, told from the rows of its first `bytesRead`
+// bytes, so that the row starts are not copied at every doubling: a first touch of memory is
+// much of the read's cost. A later part of longer rows leaves reserved room untouched.
+void ReserveRowStarts(uint64_t expectedBytes, uint64_t bytesRead, TransactionRows& rows) {
+  if (expectedBytes <= bytesRead || bytesRead == 0) return;
+  const double rowsPerByte = static_cast<double>(rows.NumRows()) / static_cast<double>(bytesRead);
+  const uint64_t more = static_cast<uint64_t>(rowsPerByte * 1.05 * (expectedBytes - bytesRead)) + 16;
+  rows.rowStart.reserve(rows.rowStart.size() + static_cast<size_t>(std::min<uint64_t>(
+      more, GetAvailablePhysicalMemory() / 4 / sizeof(size_t))));
+}
+
 }  // namespace
 
 TransactionRows ReadFimiRows(FILE* file, const FimiRowsOptions& options, bool& emptyRow) {
@@ -363,9 +374,9 @@ TransactionRows ReadFimiRows(FILE* file, const FimiRowsOptions& options, bool& e
     throw ReadError("Error while scanning DB (at first line).");
   }
   RowCollector collector(LayoutOf(FirstLine(run)), options.lineByLine, rows, emptyRow);
-  do {
-    collector.Take(run);
-  } while (source.Next(run));
+  collector.Take(run);
+  ReserveRowStarts(options.expectedBytes, static_cast<uint64_t>(run.end - run.begin), rows);
+  while (source.Next(run)) collector.Take(run);
   if (std::ferror(file) != 0) throw ReadError("Error while reading DB.");
   rows.numTransactions = static_cast<uint32_t>(collector.BinSizeSum());
   return rows;
