@@ -270,13 +270,17 @@ class Coordinator {
       if (task.splitAsked) continue;
       if (task.state == Task::State::kQueued && askBack > 0) {
         --askBack;
-      } else if (task.state != Task::State::kRunning) {
-        continue;
+        AskTask(task, Ask::kGiveBack);
+      } else if (task.state == Task::State::kRunning) {
+        AskTask(task, Ask::kSplit);
       }
-      MPI_Send(&task.id, 1, MPI_UINT64_T, task.owner.rank, kSplitTag + task.owner.slot,
-               dealing);
-      task.splitAsked = true;
     }
+  }
+
+  void AskTask(Task& task, Ask what) {
+    const uint64_t ask[2] = {task.id, static_cast<uint64_t>(what)};
+    MPI_Send(ask, 2, MPI_UINT64_T, task.owner.rank, kSplitTag + task.owner.slot, dealing);
+    task.splitAsked = true;
   }
 
 

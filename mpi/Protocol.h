@@ -11,8 +11,8 @@
 // runs and the next, so that no reply is awaited between tasks. It sends chunks on the
 // slot's chunk tag: the task's tiles, the last chunk marked (which frees the task's place),
 // and the parts of the task it split off when rank 0 asked on the slot's split tag because
-// slots wanted tasks. Asked so for the task it holds next, it gives that task back whole,
-// so that an idle slot can take it. Separate tags per
+// slots wanted tasks. Asked to, it gives back whole the task it holds next, not begun, so
+// that an idle slot can take it. Separate tags per
 // slot let rank 0 take the chunks of the task it writes next while leaving the others
 // waiting.
 namespace mpiprotocol {
@@ -27,6 +27,9 @@ constexpr int kAssignTag = 1000;
 constexpr int kSplitTag = kAssignTag + static_cast<int>(kMaxSlots);
 constexpr int kChunkTag = kSplitTag + static_cast<int>(kMaxSlots);
 constexpr int64_t kNoTask = -1;
+
+// What rank 0 asks of a task on a slot's split tag, after the task's number.
+enum class Ask : uint64_t { kSplit = 0, kGiveBack = 1 };
 
 enum class ChunkKind : uint32_t { kTiles = 0, kLastTiles = 1, kParts = 2, kReturned = 3 };
 

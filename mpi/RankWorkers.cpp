@@ -169,14 +169,18 @@ bool RankWorkers::TakeSplitRequest(uint32_t slot) {
   int flag = 0;
   MPI_Iprobe(0, kSplitTag + static_cast<int>(slot), dealing, &flag, MPI_STATUS_IGNORE);
   if (!flag) return false;
-  uint64_t task = 0;
-  MPI_Recv(&task, 1, MPI_UINT64_T, 0, kSplitTag + static_cast<int>(slot), dealing,
+  uint64_t ask[2] = {0, 0};  // task, Ask
+  MPI_Recv(ask, 2, MPI_UINT64_T, 0, kSplitTag + static_cast<int>(slot), dealing,
            MPI_STATUS_IGNORE);
-  if (slots.AskSplit(slot, task)) GiveBack(slot, task);
+  if (static_cast<Ask>(ask[1]) == Ask::kSplit) {
+    slots.AskSplit(slot, ask[0]);
+  } else if (slots.GiveBack(slot, ask[0])) {
+    SendBack(slot, ask[0]);
+  }
   return true;
 }
 
-void RankWorkers::GiveBack(uint32_t slot, uint64_t task) {
+void RankWorkers::SendBack(uint32_t slot, uint64_t task) {
   Traffic& t = traffic[slot];
   // A slot holds one task it has not begun, so one given back is on its way at a time.
   if (t.returnSend != MPI_REQUEST_NULL) MPI_Wait(&t.returnSend, MPI_STATUS_IGNORE);

@@ -59,7 +59,7 @@ class RankWorkers {
   void AwaitAssignment(uint32_t slot);
   bool TakeAssignment(uint32_t slot);
   bool TakeSplitRequest(uint32_t slot);
-  void GiveBack(uint32_t slot, uint64_t task);
+  void SendBack(uint32_t slot, uint64_t task);
   bool SendChunk(uint32_t slot);
 
   const uint32_t count;

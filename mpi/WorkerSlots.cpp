@@ -11,10 +11,14 @@ std::optional<Assignment> WorkerSlots::AwaitTask(uint32_t slot) {
   s.running = false;
   changed.wait(lock, [&] { return !s.assigned.empty() || halted; });
   if (halted) return std::nullopt;
-  // A request to split the task before is void now.
+  // A request to split the task before is void now; one for this task, made before it began,
+  // holds.
   SplitDone(slot);
   s.running = s.assigned.front().has_value();
   if (s.running) s.task = s.assigned.front()->id;
+  if (s.running && s.splitOnStart == s.task)
+    splitWanted[slot].store(true, std::memory_order_relaxed);
+  s.splitOnStart.reset();
   std::optional<Assignment> next;
   next.swap(s.assigned.front());
   s.assigned.pop_front();
@@ -47,15 +51,32 @@ void WorkerSlots::Assign(uint32_t slot, std::optional<Assignment> assignment) {
   changed.notify_all();
 }
 
-bool WorkerSlots::AskSplit(uint32_t slot, uint64_t task) {
+void WorkerSlots::AskSplit(uint32_t slot, uint64_t task) {
   std::lock_guard lock(mutex);
   Slot& s = slots[slot];
+  if (s.running && s.task == task) {
+    splitWanted[slot].store(true, std::memory_order_relaxed);
+  } else if (Queued(s, task) != s.assigned.end()) {
+    s.splitOnStart = task;
+  }
+}
+
+bool WorkerSlots::GiveBack(uint32_t slot, uint64_t task) {
+  std::lock_guard lock(mutex);
+  Slot& s = slots[slot];
+  const auto queued = Queued(s, task);
+  if (queued != s.assigned.end()) {
+    s.assigned.erase(queued);
+    return true;
+  }
+  // Begun meanwhile: it splits instead.
   if (s.running && s.task == task) splitWanted[slot].store(true, std::memory_order_relaxed);
-  const auto queued = std::find_if(s.assigned.begin(), s.assigned.end(),
-                                   [&](const auto& a) { return a && a->id == task; });
-  if (queued == s.assigned.end()) return false;
-  s.assigned.erase(queued);
-  return true;
+  return false;
+}
+
+std::deque<std::optional<Assignment>>::iterator WorkerSlots::Queued(Slot& s, uint64_t task) {
+  return std::find_if(s.assigned.begin(), s.assigned.end(),
+                      [&](const auto& a) { return a && a->id == task; });
 }
 
 bool WorkerSlots::TakeChunk(uint32_t slot, std::vector<uint8_t>& bytes) {

@@ -37,9 +37,11 @@ class WorkerSlots {
   void WaitForChunk(std::chrono::microseconds timeout);
   // Queues a task for `slot` after those it holds.
   void Assign(uint32_t slot, std::optional<Assignment> assignment);
-  // Asks the slot to split `task` if it runs it; takes it back if it is queued, not begun,
-  // and then returns true.
-  bool AskSplit(uint32_t slot, uint64_t task);
+  // Asks the slot to split `task`, now if it runs it, else once it begins it.
+  void AskSplit(uint32_t slot, uint64_t task);
+  // Takes `task` back if the slot has not begun it, and then returns true; begun, it is
+  // asked to split.
+  bool GiveBack(uint32_t slot, uint64_t task);
   // Moves the slot's offered chunk into `bytes`; false when there is none.
   bool TakeChunk(uint32_t slot, std::vector<uint8_t>& bytes);
   void Halt();
@@ -47,11 +49,14 @@ class WorkerSlots {
  private:
   struct Slot {
     std::deque<std::optional<Assignment>> assigned;
+    std::optional<uint64_t> splitOnStart;  // a queued task asked to split
     bool running = false;
     uint64_t task = 0;  // the one running
     bool hasChunk = false;
     std::vector<uint8_t> chunk;
   };
+  static std::deque<std::optional<Assignment>>::iterator Queued(Slot& s, uint64_t task);
+
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<Slot> slots;

@@ -30,19 +30,23 @@ TEST(WorkerSlots, SplitRequestsReachOnlyTheTaskAsked) {
 }
 
 // Rank 0 sends a slot its next task while the slot runs one: the next waits its turn. Asked
-// to split before it begins, it comes back whole, once, and the running task goes on whole.
+// back before it begins, it comes back whole, once; begun, it splits instead. Asked to split
+// before it begins, it splits once it begins, and the task before it does not.
 TEST(WorkerSlots, TasksSentAheadRunInTurnOrComeBack) {
   WorkerSlots slots(1);
-  slots.Assign(0, TaskNumbered(7));
-  slots.Assign(0, TaskNumbered(8));
-  slots.Assign(0, TaskNumbered(9));
+  for (uint64_t id : {7, 8, 9, 10}) slots.Assign(0, TaskNumbered(id));
   slots.Assign(0, std::nullopt);
   ASSERT_EQ(slots.AwaitTask(0)->id, 7u);
-  EXPECT_TRUE(slots.AskSplit(0, 8));
+  EXPECT_TRUE(slots.GiveBack(0, 8));
   EXPECT_FALSE(slots.SplitWanted(0));
-  EXPECT_FALSE(slots.AskSplit(0, 8));
+  EXPECT_FALSE(slots.GiveBack(0, 8));
+  slots.AskSplit(0, 9);
+  EXPECT_FALSE(slots.SplitWanted(0));
   ASSERT_EQ(slots.AwaitTask(0)->id, 9u);
-  EXPECT_FALSE(slots.AskSplit(0, 9));
+  EXPECT_TRUE(slots.SplitWanted(0));
+  ASSERT_EQ(slots.AwaitTask(0)->id, 10u);
+  EXPECT_FALSE(slots.SplitWanted(0));
+  EXPECT_FALSE(slots.GiveBack(0, 10));
   EXPECT_TRUE(slots.SplitWanted(0));
   EXPECT_FALSE(slots.AwaitTask(0).has_value());
 }
