@@ -64,6 +64,8 @@ bool ExistenceSearch::Exists(const Query& query) {
   if (Hopeless(query, candidates.supports[query.idx], following)) return false;
   if (slots.Map(candidates)) PrepareLevel(query);
   levelRows = query.levelRows;
+  // The level's depth: its prefix is one item shorter.
+  narrowedHere = rowItems.NarrowedAt(query.length - 1);
   if (nodes.size() < following + 1) nodes.resize(following + 1);
   if (StartRoot(query, nodes[0])) return Explore(0, query.length);
   return Search(0, rootItems, query.length);
@@ -141,16 +143,14 @@ void ExistenceSearch::BuildRootRuns(std::span<const uint32_t> rows) {
   // The rows are read once; every node below reads only what is left of them.
   runRanks.clear();
   rootRuns.clear();
-  uint32_t slot = 0;
   for (uint32_t r : rows) {
     const uint32_t start = static_cast<uint32_t>(runRanks.size());
-    for (uint32_t p : rowItems.Row(r))
-      if (slots.SlotOf(p, slot) && slot > queryIdx) runRanks.push_back(rankOf[slot]);
+    rowItems.VisitFrom(r, queryIdx + 1, narrowedHere, slots,
+                       [&](uint32_t j) { runRanks.push_back(rankOf[j]); });
     const uint32_t length = static_cast<uint32_t>(runRanks.size()) - start;
     if (length == 0) continue;
-    // Positions ascend with falling support and ranks with rising support: reversed, a row
-    // is nearly in rank order.
-    std::reverse(runRanks.begin() + start, runRanks.end());
+    // A row lists candidates (or positions) ascending, thus with falling support, and ranks
+    // rise with support: visited last first, a row is nearly in rank order.
     ArrayUtils::SortNearlySorted(runRanks.begin() + start, runRanks.end(), std::less<>());
     rootRuns.push_back({start, length});
   }
@@ -176,10 +176,9 @@ void ExistenceSearch::CountRanks(Node& node, VisitRanks&& visitRanks) {
 
 void ExistenceSearch::CountRootRows(Node& root) {
   CountRanks(root, [&](auto&& count) {
-    uint32_t slot = 0;
     for (uint32_t r : rootRows)
-      for (uint32_t p : rowItems.Row(r))
-        if (slots.SlotOf(p, slot) && slot > queryIdx) count(rankOf[slot]);
+      rowItems.VisitFrom(r, queryIdx + 1, narrowedHere, slots,
+                         [&](uint32_t j) { count(rankOf[j]); });
   });
 }
 
@@ -308,9 +307,7 @@ bool ExistenceSearch::CountByBits(Node& node, std::span<const uint32_t> items,
 
 void ExistenceSearch::TallyRow(uint32_t r) {
   // Candidates outside the node's items collect counts too; each is reset before it is read.
-  uint32_t slot = 0;
-  for (uint32_t p : rowItems.Row(r))
-    if (slots.SlotOf(p, slot)) ++tallies[slot];
+  rowItems.VisitFrom(r, 0, narrowedHere, slots, [&](uint32_t j) { ++tallies[j]; });
 }
 
 void ExistenceSearch::KeepCounted(Node& node, std::span<const uint32_t> items) {

@@ -146,6 +146,7 @@ class ExistenceSearch {
   std::vector<uint32_t> noRows;
   bool bitsBuilt = false;
   bool rowMode = false;           // the current query works on row lists
+  bool narrowedHere = false;      // its level's rows list its candidates (NodeRowItems)
   uint32_t words = 0;
   uint32_t levelWords = 0;         // of the bit sets built for a level of row lists
   const uint64_t* bitsBase = nullptr;

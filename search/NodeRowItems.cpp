@@ -33,10 +33,10 @@ void NodeRowItems::Narrow(uint32_t depth, const TileCandidates& level,
     end += rowCounts[r];
   }
   narrowed.resize(end);
-  // Candidate after candidate, so that a row lists its items in the level's order.
+  // Candidate after candidate, so that each row lists them ascending.
   for (uint32_t j = 0; j < level.count; ++j)
     for (uint32_t r : level.Rows(j)) {
       Entry& entry = entries[r];
-      narrowed[entry.start + entry.length++] = level.items[j];
+      narrowed[entry.start + entry.length++] = j;
     }
 }

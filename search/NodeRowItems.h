@@ -3,13 +3,15 @@
 #include <span>
 #include <vector>
 
+#include "search/LevelSlots.h"
 #include "search/RowItems.h"
 
 struct TileCandidates;
 
 // Every row's items as the search at one depth needs them: once a level is pruned, each of its
-// rows holds only the items of the candidates left, so that the searches below read short
-// rows instead of whole ones. Depths stack: going back to a depth restores its rows.
+// rows holds only the indexes of the candidates left, ascending, so that the searches at that
+// depth read short rows and need no look-up per item. Depths stack: going back to a depth
+// restores its rows.
 class NodeRowItems {
  public:
   explicit NodeRowItems(const RowItems& all) : all(all) {}
@@ -22,10 +24,27 @@ class NodeRowItems {
     if (entries.empty() || entries[r].length == kWhole) return all.Length(r);
     return entries[r].length;
   }
+  // Whether the rows of the level at `depth` are narrowed for it (else they are whole rows of
+  // alphabet positions), once deeper ones are dropped.
+  bool NarrowedAt(uint32_t depth) const { return !frames.empty() && frames.back().depth == depth; }
+  // Calls visit(j) for each candidate j >= first of a level that row r holds, the last first;
+  // `slots` maps the level, for rows not narrowed at its depth.
+  template <typename Visit>
+  void VisitFrom(uint32_t r, uint32_t first, bool narrowedHere, const LevelSlots& slots,
+                 Visit&& visit) const {
+    const std::span<const uint32_t> row = Row(r);
+    if (narrowedHere) {
+      for (size_t i = row.size(); i-- > 0 && row[i] >= first;) visit(row[i]);
+      return;
+    }
+    uint32_t slot = 0;
+    for (size_t i = row.size(); i-- > 0;)
+      if (slots.SlotOf(row[i], slot) && slot >= first) visit(slot);
+  }
   // Drops what was narrowed for levels deeper than `depth`.
   void Return(uint32_t depth) { DropFrom(depth + 1); }
-  // Narrows `rows`, those of the level at `depth`, to the level's items; rowCounts holds, per
-  // row, how many of its candidates contain it.
+  // Narrows `rows`, those of the level at `depth`, to the level's candidates; rowCounts holds,
+  // per row, how many of them contain it.
   void Narrow(uint32_t depth, const TileCandidates& level, std::span<const uint32_t> rows,
               const std::vector<uint32_t>& rowCounts);
 

@@ -18,15 +18,14 @@ bool ProjectedChildren::Cheaper(const TileCandidates& candidates, uint32_t idx) 
   return 3 * projecting < merging;
 }
 
-void ProjectedChildren::Build(const TileCandidates& candidates, uint32_t idx,
+void ProjectedChildren::Build(const TileCandidates& candidates, uint32_t idx, uint32_t depth,
                               TileCandidates& children, std::vector<uint32_t>& rowCounts) {
+  const bool narrowedHere = rows.NarrowedAt(depth);
   slots.Map(candidates);
   const std::span<const uint32_t> base = candidates.Rows(idx);
   std::fill(tally.begin() + idx + 1, tally.begin() + candidates.count, 0);
-  uint32_t slot = 0;
   for (uint32_t r : base)
-    for (uint32_t p : rows.Row(r))
-      if (slots.SlotOf(p, slot) && slot > idx) ++tally[slot];
+    rows.VisitFrom(r, idx + 1, narrowedHere, slots, [&](uint32_t j) { ++tally[j]; });
 
   children.Clear();
   children.Reserve(candidates.count - idx - 1);
@@ -39,10 +38,9 @@ void ProjectedChildren::Build(const TileCandidates& candidates, uint32_t idx,
     if (children.rowLists[c].size() < tally[j]) children.rowLists[c].resize(tally[j]);
   }
   for (uint32_t r : base)
-    for (uint32_t p : rows.Row(r)) {
-      if (!slots.SlotOf(p, slot) || slot <= idx) continue;
-      const uint32_t c = childOf[slot];
+    rows.VisitFrom(r, idx + 1, narrowedHere, slots, [&](uint32_t j) {
+      const uint32_t c = childOf[j];
       children.rowLists[c][children.supports[c]++] = r;
       ++rowCounts[r];
-    }
+    });
 }

@@ -17,9 +17,10 @@ class ProjectedChildren {
   // Whether projecting candidate idx's rows costs less than merging it with each later one.
   bool Cheaper(const TileCandidates& candidates, uint32_t idx) const;
   // The same children, in the same order, as merging: candidate j > idx with the rows it
-  // shares with idx, non-empty ones only; adds each child row to rowCounts.
-  void Build(const TileCandidates& candidates, uint32_t idx, TileCandidates& children,
-             std::vector<uint32_t>& rowCounts);
+  // shares with idx, non-empty ones only; adds each child row to rowCounts. `depth` is the
+  // candidates' own.
+  void Build(const TileCandidates& candidates, uint32_t idx, uint32_t depth,
+             TileCandidates& children, std::vector<uint32_t>& rowCounts);
   // To be called whenever `level`'s candidates are about to change, however they are built.
   void Changing(const TileCandidates& level) { slots.Changing(level); }
 

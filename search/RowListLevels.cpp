@@ -145,7 +145,7 @@ void RowListLevels::BuildChildren(const Level& level, uint32_t idx, uint32_t dep
     existence.Changing(children);
   }
   if (skipsEmpty && projected.Cheaper(level, idx))
-    projected.Build(level, idx, children, rowCounts);
+    projected.Build(level, idx, depth, children, rowCounts);
   else
     Merge(level, idx, children);
   Sort(children);

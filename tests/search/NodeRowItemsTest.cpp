@@ -44,22 +44,21 @@ struct Step {
   uint32_t depth;
   std::vector<uint32_t> items;  // the level's candidates, in its order
   std::vector<uint32_t> rows;   // the level's rows
-  RowsOfItems expected;         // every row as read after the step
+  // Every row as read after the step: a level's candidate indexes where it narrowed the row.
+  RowsOfItems expected;
 };
 
 const std::vector<uint32_t> kAllRows = {0, 1, 2, 3, 4, 5};
 
 const Step kWalk[] = {
-    {"top level", true, 0, {4, 1, 3}, kAllRows,
-     {{4, 1, 3}, {4, 1}, {3}, {4, 1, 3}, {}, {4, 1}}},
-    {"below item 4", true, 1, {1, 3}, {0, 1, 3, 5}, {{1, 3}, {1}, {3}, {1, 3}, {}, {1}}},
-    {"below 4 and 1", true, 2, {3}, {0, 3}, {{3}, {1}, {3}, {3}, {}, {1}}},
-    {"back at the top", false, 0, {}, {}, {{4, 1, 3}, {4, 1}, {3}, {4, 1, 3}, {}, {4, 1}}},
-    {"below item 3", true, 1, {4}, {0, 2, 3}, {{4}, {4, 1}, {}, {4}, {}, {4, 1}}},
-    {"a sibling replaces it", true, 1, {1}, {1, 5},
-     {{4, 1, 3}, {1}, {3}, {4, 1, 3}, {}, {1}}},
-    {"below the sibling", true, 2, {4}, {1, 5}, {{4, 1, 3}, {4}, {3}, {4, 1, 3}, {}, {4}}},
-    {"back at the top again", false, 0, {}, {}, {{4, 1, 3}, {4, 1}, {3}, {4, 1, 3}, {}, {4, 1}}},
+    {"top level", true, 0, {4, 1, 3}, kAllRows, {{0, 1, 2}, {0, 1}, {2}, {0, 1, 2}, {}, {0, 1}}},
+    {"below item 4", true, 1, {1, 3}, {0, 1, 3, 5}, {{0, 1}, {0}, {2}, {0, 1}, {}, {0}}},
+    {"below 4 and 1", true, 2, {3}, {0, 3}, {{0}, {0}, {2}, {0}, {}, {0}}},
+    {"back at the top", false, 0, {}, {}, {{0, 1, 2}, {0, 1}, {2}, {0, 1, 2}, {}, {0, 1}}},
+    {"below item 3", true, 1, {4}, {0, 2, 3}, {{0}, {0, 1}, {}, {0}, {}, {0, 1}}},
+    {"a sibling replaces it", true, 1, {1}, {1, 5}, {{0, 1, 2}, {0}, {2}, {0, 1, 2}, {}, {0}}},
+    {"below the sibling", true, 2, {2, 4}, {1, 5}, {{0, 1, 2}, {0, 1}, {2}, {0, 1, 2}, {}, {1}}},
+    {"back at the top again", false, 0, {}, {}, {{0, 1, 2}, {0, 1}, {2}, {0, 1, 2}, {}, {0, 1}}},
 };
 
 TEST(NodeRowItems, ReadsEachRowAsTheDeepestNarrowedLevelLeftIt) {
@@ -70,6 +69,7 @@ TEST(NodeRowItems, ReadsEachRowAsTheDeepestNarrowedLevelLeftIt) {
   rows.Reset(static_cast<uint32_t>(kRows.size()));
   for (uint32_t r = 0; r < kRows.size(); ++r)
     EXPECT_EQ(std::vector<uint32_t>(rows.Row(r).begin(), rows.Row(r).end()), kRows[r]);
+  EXPECT_FALSE(rows.NarrowedAt(0));
   for (const Step& step : kWalk) {
     SCOPED_TRACE(step.name);
     if (step.narrows) {
@@ -78,6 +78,7 @@ TEST(NodeRowItems, ReadsEachRowAsTheDeepestNarrowedLevelLeftIt) {
     } else {
       rows.Return(step.depth);
     }
+    EXPECT_TRUE(rows.NarrowedAt(step.depth));
     for (uint32_t r = 0; r < kRows.size(); ++r) {
       EXPECT_EQ(std::vector<uint32_t>(rows.Row(r).begin(), rows.Row(r).end()), step.expected[r])
           << "row " << r;
@@ -85,6 +86,7 @@ TEST(NodeRowItems, ReadsEachRowAsTheDeepestNarrowedLevelLeftIt) {
     }
   }
   rows.Reset(static_cast<uint32_t>(kRows.size()));
+  EXPECT_FALSE(rows.NarrowedAt(0));
   for (uint32_t r = 0; r < kRows.size(); ++r) EXPECT_EQ(rows.Length(r), kRows[r].size());
 }
 
