@@ -22,16 +22,15 @@ Database* FimiDbFile::Read(const std::string& path) {
   if (!file) throw std::string("FimiDbFile::Read - Could not read file.");
 
   if (verbosity >= 2) ConsolePrintf(" * Status:\t\tScanning file, in progress...\r");
-  bool emptyRow = false;
   FimiRowsOptions options;
   options.expectedBytes = ExpectedTextSize(path);
-  TransactionRows raw = ReadFimiRows(file.get(), options, emptyRow);
+  FimiRead read = ReadFimiRows(file.get(), options);
   file.reset();
-  if (emptyRow && verbosity >= 1)
+  if (read.emptyRow && verbosity >= 1)
     ConsolePrintf(" ! Empty rows found in input file, please make sure this is correct.");
   if (verbosity >= 2) ConsolePrintf(" * Status:\t\tReading database, in progress...\r");
   std::unique_ptr<Database> database(
-      MakeFimiDatabase(raw, translation == DbTranslate, itemSetType));
+      MakeFimiDatabase(read.rows, read.values, translation == DbTranslate, itemSetType));
   itemSetType = database->GetItemSetType();
   database->SetFilePath(path);
 

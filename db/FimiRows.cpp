@@ -208,12 +208,13 @@ uint32_t* ReadItems(const char* w, uint64_t starts, uint64_t digits, const char*
 // The rows of the lines taken, with their line numbers for errors.
 class RowCollector {
  public:
-  RowCollector(const Layout& layout, bool lineByLine, TransactionRows& rows, bool& emptyRow)
+  RowCollector(const Layout& layout, bool lineByLine, FimiRead& read)
       : layout(layout),
         scansPlainLines(std::endian::native == std::endian::little && !lineByLine &&
                         !layout.binSizes && !layout.transactionIds),
-        rows(rows),
-        emptyRow(emptyRow) {}
+        rows(read.rows),
+        values(read.values),
+        emptyRow(read.emptyRow) {}
 
   void Take(const TextRun& run) {
     if (run.unterminated)
@@ -278,7 +279,7 @@ class RowCollector {
         if (!fits) break;
         next = read;
         ++lineNumber;
-        EndRow(1, next == rowFirst, rows.items.size() + static_cast<size_t>(next - first));
+        EndRow(1, rowFirst, next, rows.items.size() + static_cast<size_t>(next - first));
         lineStart = w + i + 1;
         rowFirst = next;
       }
@@ -312,12 +313,16 @@ class RowCollector {
   void TakeLine(std::string_view line) {
     const size_t rowBegin = rows.items.size();
     const uint32_t binSize = ParseLine(line, ++lineNumber, layout, rows.items);
-    EndRow(binSize, rows.items.size() == rowBegin, rows.items.size());
+    EndRow(binSize, rows.items.data() + rowBegin, rows.items.data() + rows.items.size(),
+           rows.items.size());
   }
 
   // Ends the row of the current line, the items before `itemEnd` read.
-  void EndRow(uint32_t binSize, bool empty, size_t itemEnd) {
-    emptyRow = emptyRow || empty;
+  // Ends the row of the current line, whose items are [first, last), the rows' items before
+  // `itemEnd` read; the items are counted while at hand.
+  void EndRow(uint32_t binSize, const uint32_t* first, const uint32_t* last, size_t itemEnd) {
+    emptyRow = emptyRow || first == last;
+    values.AddRow(first, last, rows.NumRows(), binSize);
     // The transaction count and the supports are 32-bit sums of the bin sizes.
     binSizeSum += binSize;
     if (binSizeSum > UINT32_MAX) throw LineError("Bin sizes add up beyond 32 bits", lineNumber);
@@ -329,6 +334,7 @@ class RowCollector {
   const Layout layout;
   const bool scansPlainLines;
   TransactionRows& rows;
+  ValueTally& values;
   bool& emptyRow;
   std::vector<uint32_t> scanned;
   uint64_t lineNumber = 0;
@@ -364,8 +370,9 @@ void ReserveRowStarts(uint64_t expectedBytes, uint64_t bytesRead, TransactionRow
 
 }  // namespace
 
-TransactionRows ReadFimiRows(FILE* file, const FimiRowsOptions& options, bool& emptyRow) {
-  TransactionRows rows;
+FimiRead ReadFimiRows(FILE* file, const FimiRowsOptions& options) {
+  FimiRead read;
+  TransactionRows& rows = read.rows;
   ReserveItems(options.expectedBytes, rows);
   BlockSource source(file, options.blockBytes);
   TextRun run;
@@ -373,11 +380,16 @@ TransactionRows ReadFimiRows(FILE* file, const FimiRowsOptions& options, bool& e
     if (std::ferror(file) != 0) throw ReadError("Error while reading DB.");
     throw ReadError("Error while scanning DB (at first line).");
   }
-  RowCollector collector(LayoutOf(FirstLine(run)), options.lineByLine, rows, emptyRow);
+  const Layout layout = LayoutOf(FirstLine(run));
+  // A table of values as large as a sixteenth of the text at most: larger values are counted
+  // when the database is made.
+  read.values = ValueTally(0, std::max<uint64_t>(uint64_t{1} << 20, options.expectedBytes / 16),
+                           layout.binSizes);
+  RowCollector collector(layout, options.lineByLine, read);
   collector.Take(run);
   ReserveRowStarts(options.expectedBytes, static_cast<uint64_t>(run.end - run.begin), rows);
   while (source.Next(run)) collector.Take(run);
   if (std::ferror(file) != 0) throw ReadError("Error while reading DB.");
   rows.numTransactions = static_cast<uint32_t>(collector.BinSizeSum());
-  return rows;
+  return read;
 }

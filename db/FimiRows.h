@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "db/TransactionRows.h"
+#include "db/ValueTally.h"
 
 // How a FIMI text is read. The defaults are the reader's; tests shrink the blocks, so that
 // lines and numbers fall across block edges, and read line by line, so that the block scan
@@ -14,7 +15,15 @@ struct FimiRowsOptions {
   bool lineByLine = false;
 };
 
-// Reads the FIMI text of `file` in blocks, each line one row: item values in file order, bin
-// sizes where the first line has one. Throws the reader's error text, with the line number
-// for a faulty line. `emptyRow` is set when a row has no item.
-TransactionRows ReadFimiRows(FILE* file, const FimiRowsOptions& options, bool& emptyRow);
+// What reading a FIMI text gives: each line one row, item values in file order, bin sizes
+// where the first line has one; the values counted as they were read; whether a row has no
+// item.
+struct FimiRead {
+  TransactionRows rows;
+  ValueTally values;
+  bool emptyRow = false;
+};
+
+// Reads the FIMI text of `file` in blocks. Throws the reader's error text, with the line
+// number for a faulty line.
+FimiRead ReadFimiRows(FILE* file, const FimiRowsOptions& options);

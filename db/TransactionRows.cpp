@@ -9,6 +9,7 @@
 #include "db/Database.h"
 #include "db/DbFile.h"
 #include "db/ItemTranslator.h"
+#include "db/ValueTally.h"
 #include "support/ArrayUtils.h"
 #include "support/ConsoleReporter.h"
 #include "support/Memory.h"
@@ -23,6 +24,8 @@ constexpr uint32_t kNone = 0xFFFFFFFF;
 // the items.
 class ItemIds {
  public:
+  // Values below `count` as their own ids.
+  explicit ItemIds(size_t count) : count(count) {}
   explicit ItemIds(std::vector<uint32_t>& items) {
     if (items.empty()) return;
     const uint32_t maxValue = *std::max_element(items.begin(), items.end());
@@ -48,34 +51,12 @@ class ItemIds {
   std::vector<uint32_t> ranked;
 };
 
-// Per id, the rows holding it and its support (the sum of their bin sizes), an id listed twice
-// in a row counted once; `repeated` tells whether any was.
-struct IdCounts {
-  std::vector<uint32_t> rows;
-  std::vector<uint32_t> supports;
-  bool repeated = false;
-};
-
-IdCounts CountIds(const TransactionRows& raw, size_t idCount) {
-  IdCounts counts{std::vector<uint32_t>(idCount, 0), {}, false};
-  const bool binned = !raw.binSizes.empty();
-  if (binned) counts.supports.assign(idCount, 0);
-  std::vector<uint32_t> lastRow(idCount, kNone);
-  for (uint32_t r = 0; r < raw.NumRows(); ++r) {
-    const uint32_t binSize = binned ? raw.binSizes[r] : 1;
-    for (size_t i = raw.rowStart[r]; i < raw.rowStart[r + 1]; ++i) {
-      const uint32_t id = raw.items[i];
-      if (lastRow[id] == r) {
-        counts.repeated = true;
-        continue;
-      }
-      lastRow[id] = r;
-      ++counts.rows[id];
-      if (binned) counts.supports[id] += binSize;
-    }
-  }
-  if (!binned) counts.supports = counts.rows;
-  return counts;
+ValueTally CountIds(const TransactionRows& raw, size_t idCount) {
+  ValueTally tally(idCount, idCount, !raw.binSizes.empty());
+  for (uint32_t r = 0; r < raw.NumRows(); ++r)
+    tally.AddRow(raw.items.data() + raw.rowStart[r], raw.items.data() + raw.rowStart[r + 1], r,
+                 raw.binSizes.empty() ? 1 : raw.binSizes[r]);
+  return tally;
 }
 
 // Keeps the first of the ids a row lists twice.
@@ -106,15 +87,15 @@ struct Alphabet {
   std::vector<uint32_t> supports;
 };
 
-Alphabet AlphabetOf(const ItemIds& ids, const IdCounts& counts) {
+Alphabet AlphabetOf(const ItemIds& ids, const ValueTally& counts) {
   Alphabet alphabet;
   alphabet.positionOfId.assign(ids.Count(), kNone);
   for (size_t id = 0; id < ids.Count(); ++id) {
-    if (counts.rows[id] == 0) continue;
+    if (counts.RowsOf(id) == 0) continue;
     alphabet.positionOfId[id] = static_cast<uint32_t>(alphabet.values.size());
     alphabet.values.push_back(ids.ValueOf(static_cast<uint32_t>(id)));
-    alphabet.rowCounts.push_back(counts.rows[id]);
-    alphabet.supports.push_back(counts.supports[id]);
+    alphabet.rowCounts.push_back(counts.RowsOf(id));
+    alphabet.supports.push_back(counts.SupportOf(id));
   }
   return alphabet;
 }
@@ -227,31 +208,15 @@ uint64_t BytesOf(const TransactionRows& rows) {
          rows.binSizes.size() * sizeof(uint32_t);
 }
 
-}  // namespace
-
-RowMemoryGuard::RowMemoryGuard() : available(GetAvailablePhysicalMemory()) {}
-
-bool RowMemoryGuard::MemoryExceeded(const TransactionRows& rows) const {
-  return available != 0 && BytesOf(rows) > available;
-}
-
-const char* RowMemoryGuard::Reason(const TransactionRows& rows) const {
-  return rows.rowStart.size() > UINT32_MAX - 1 ? "More rows than a database holds"
-                                               : "Rows need more memory than is available";
-}
-
-Database* MakeFimiDatabase(TransactionRows& rows, bool translate, ItemSetType itemSetType) {
-  const ItemIds ids(rows.items);
-  Alphabet alphabet;
-  {
-    const IdCounts counts = CountIds(rows, ids.Count());
-    if (counts.repeated) {
-      if (verbosity >= 1)
-        ConsolePrintf(" ! Repeated items within rows found in input file, each is kept once.\n");
-      DropRepeats(rows, ids.Count());
-    }
-    alphabet = AlphabetOf(ids, counts);
+// The database of `rows` whose items are ids of `ids`, counted in `counts`.
+Database* MakeFromIds(TransactionRows& rows, const ValueTally& counts, const ItemIds& ids,
+                      bool translate, ItemSetType itemSetType) {
+  if (counts.Repeated()) {
+    if (verbosity >= 1)
+      ConsolePrintf(" ! Repeated items within rows found in input file, each is kept once.\n");
+    DropRepeats(rows, ids.Count());
   }
+  Alphabet alphabet = AlphabetOf(ids, counts);
   const uint32_t alphabetSize = static_cast<uint32_t>(alphabet.values.size());
   const RowShape shape = ShapeOf(rows);
   if (verbosity >= 2) PrintStats(rows, shape, alphabetSize);
@@ -275,4 +240,28 @@ Database* MakeFimiDatabase(TransactionRows& rows, bool translate, ItemSetType it
   // A bitmap refuses a value beyond its width; that is a reading error, so it is made now.
   if (!IsValueArray(type)) database->GetRows();
   return database.release();
+}
+
+}  // namespace
+
+RowMemoryGuard::RowMemoryGuard() : available(GetAvailablePhysicalMemory()) {}
+
+bool RowMemoryGuard::MemoryExceeded(const TransactionRows& rows) const {
+  return available != 0 && BytesOf(rows) > available;
+}
+
+const char* RowMemoryGuard::Reason(const TransactionRows& rows) const {
+  return rows.rowStart.size() > UINT32_MAX - 1 ? "More rows than a database holds"
+                                               : "Rows need more memory than is available";
+}
+
+Database* MakeFimiDatabase(TransactionRows& rows, bool translate, ItemSetType itemSetType) {
+  const ItemIds ids(rows.items);
+  return MakeFromIds(rows, CountIds(rows, ids.Count()), ids, translate, itemSetType);
+}
+
+Database* MakeFimiDatabase(TransactionRows& rows, const ValueTally& values, bool translate,
+                           ItemSetType itemSetType) {
+  if (!values.Kept()) return MakeFimiDatabase(rows, translate, itemSetType);
+  return MakeFromIds(rows, values, ItemIds(values.Size()), translate, itemSetType);
 }

@@ -6,6 +6,7 @@
 #include "itemstructs/ItemSetType.h"
 
 class Database;
+class ValueTally;
 
 // Transactions as item values, the way a FIMI file lists them: all values in one array, row r
 // holding items[rowStart[r] .. rowStart[r + 1]), and per row its bin size when they have one.
@@ -45,3 +46,7 @@ class RowMemoryGuard {
 // ItemTranslator to their values. Consumes `rows`, which the result keeps as item codes; the
 // caller owns the result.
 Database* MakeFimiDatabase(TransactionRows& rows, bool translate, ItemSetType itemSetType);
+// The same with the items' counts kept while reading; without them (values.Kept() false) the
+// rows are counted here.
+Database* MakeFimiDatabase(TransactionRows& rows, const ValueTally& values, bool translate,
+                           ItemSetType itemSetType);

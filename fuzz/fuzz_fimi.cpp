@@ -19,13 +19,13 @@ std::string Outcome(const std::string& path, size_t blockBytes, bool lineByLine)
   options.blockBytes = blockBytes;
   options.lineByLine = lineByLine;
   try {
-    bool emptyRow = false;
-    const TransactionRows rows = ReadFimiRows(file.get(), options, emptyRow);
+    const FimiRead read = ReadFimiRows(file.get(), options);
+    const TransactionRows& rows = read.rows;
     std::string outcome(reinterpret_cast<const char*>(rows.items.data()),
                         rows.items.size() * sizeof(uint32_t));
     for (size_t start : rows.rowStart) outcome += "|" + std::to_string(start);
     for (uint32_t binSize : rows.binSizes) outcome += "(" + std::to_string(binSize);
-    return outcome + (emptyRow ? " empty" : "") + std::to_string(rows.numTransactions);
+    return outcome + (read.emptyRow ? " empty" : "") + std::to_string(rows.numTransactions);
   } catch (const std::string& error) {
     return error;
   }

@@ -25,8 +25,8 @@ std::string Outcome(const std::string& text, size_t blockBytes, bool lineByLine)
   options.lineByLine = lineByLine;
   std::string outcome;
   const std::string thrown = testcommon::ThrownText([&] {
-    bool emptyRow = false;
-    const TransactionRows rows = ReadFimiRows(file.get(), options, emptyRow);
+    const FimiRead read = ReadFimiRows(file.get(), options);
+    const TransactionRows& rows = read.rows;
     for (uint32_t r = 0; r < rows.NumRows(); ++r) {
       for (size_t i = rows.rowStart[r]; i < rows.rowStart[r + 1]; ++i)
         outcome.append(std::to_string(rows.items[i])) += ' ';
@@ -34,7 +34,7 @@ std::string Outcome(const std::string& text, size_t blockBytes, bool lineByLine)
       outcome += '|';
     }
     outcome += " transactions " + std::to_string(rows.numTransactions);
-    if (emptyRow) outcome += ", an empty row";
+    if (read.emptyRow) outcome += ", an empty row";
   });
   return thrown == "(nothing thrown)" ? outcome : thrown;
 }
