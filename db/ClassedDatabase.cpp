@@ -125,7 +125,7 @@ Database** ClassedDatabase::SplitOnItemSet(const ItemSet* itemSet) {
     if (itemTranslator != nullptr)
       part->SetItemTranslator(std::make_unique<ItemTranslator>(*itemTranslator));
     uint32_t* classes = new uint32_t[numClasses];
-    std::copy(classDefinition, classDefinition + numClasses, classes);
+    std::copy_n(classDefinition.get(), numClasses, classes);
     part->SetClassDefinition(numClasses, classes);
     part->AdoptClassLabels(std::move(partLabels[side]));
     parts[side] = part;

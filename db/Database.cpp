@@ -9,23 +9,21 @@
 
 namespace {
 
-uint32_t* CopyArray(const uint32_t* source, uint32_t count) {
+using Array = std::unique_ptr<uint32_t[]>;
+
+Array CopyArray(const uint32_t* source, uint32_t count) {
   if (source == nullptr) return nullptr;
-  uint32_t* result = new uint32_t[count];
-  std::copy(source, source + count, result);
+  auto result = std::make_unique_for_overwrite<uint32_t[]>(count);
+  std::copy(source, source + count, result.get());
   return result;
 }
 
 // Copies `count` values into `target`, allocating it when absent.
-void StoreArray(uint32_t*& target, const uint32_t* values, uint32_t count) {
-  if (target == nullptr) target = new uint32_t[count];
-  std::copy(values, values + count, target);
+void StoreArray(Array& target, const uint32_t* values, uint32_t count) {
+  if (target == nullptr) target = std::make_unique_for_overwrite<uint32_t[]>(count);
+  std::copy(values, values + count, target.get());
 }
 
-void ReplaceArray(uint32_t*& target, const uint32_t* values, uint32_t count) {
-  delete[] target;
-  target = CopyArray(values, count);
-}
 
 }  // namespace
 
@@ -85,22 +83,23 @@ Database::Database(const Database& other)
     rows = new ItemSet*[numRows]();
     for (uint32_t r = 0; r < numRows; ++r) rows[r] = other.rows[r]->Clone();
   }
-  alphabet = CopyArray(other.alphabet, alphabetSize);
-  alphabetSupport = CopyArray(other.alphabetSupport, alphabetSize);
-  alphabetNumRows = CopyArray(other.alphabetNumRows, alphabetSize);
+  alphabet = CopyArray(other.alphabet.get(), alphabetSize);
+  alphabetSupport = CopyArray(other.alphabetSupport.get(), alphabetSize);
+  alphabetNumRows = CopyArray(other.alphabetNumRows.get(), alphabetSize);
   if (other.alphabetOccurences != nullptr) {
     alphabetOccurences = new uint32_t*[alphabetSize]();
     for (uint32_t i = 0; i < alphabetSize; ++i)
-      alphabetOccurences[i] = CopyArray(other.alphabetOccurences[i], alphabetNumRows[i]);
+      alphabetOccurences[i] = CopyArray(other.alphabetOccurences[i], alphabetNumRows[i]).release();
   }
-  if (other.itemTranslator != nullptr) itemTranslator = new ItemTranslator(*other.itemTranslator);
+  if (other.itemTranslator != nullptr)
+    itemTranslator = std::make_unique<ItemTranslator>(*other.itemTranslator);
   if (hasColumnDefinition) {
     numColumns = other.numColumns;
     columnDefinition = new ItemSet*[numColumns]();
     for (uint32_t j = 0; j < numColumns; ++j)
       columnDefinition[j] = other.columnDefinition[j]->Clone();
   }
-  classDefinition = CopyArray(other.classDefinition, numClasses);
+  classDefinition = CopyArray(other.classDefinition.get(), numClasses);
 }
 
 Database::~Database() {
@@ -110,11 +109,6 @@ Database::~Database() {
   }
   SetColumnDefinition(nullptr, 0);
   DeleteAlphabetOccurences();
-  delete itemTranslator;
-  delete[] alphabet;
-  delete[] alphabetSupport;
-  delete[] alphabetNumRows;
-  delete[] classDefinition;
 }
 
 void Database::BuildRows() const {
@@ -143,10 +137,12 @@ void Database::WriteToFile(const std::string& filename, const std::string& direc
 void Database::ComputeEssentials() {
   BuildRows();
   maxSetLength = 0;
-  if (alphabetSupport == nullptr) alphabetSupport = new uint32_t[alphabetSize];
-  if (alphabetNumRows == nullptr) alphabetNumRows = new uint32_t[alphabetSize];
-  std::fill(alphabetSupport, alphabetSupport + alphabetSize, 0);
-  std::fill(alphabetNumRows, alphabetNumRows + alphabetSize, 0);
+  if (alphabetSupport == nullptr)
+    alphabetSupport = std::make_unique_for_overwrite<uint32_t[]>(alphabetSize);
+  if (alphabetNumRows == nullptr)
+    alphabetNumRows = std::make_unique_for_overwrite<uint32_t[]>(alphabetSize);
+  std::fill_n(alphabetSupport.get(), alphabetSize, 0);
+  std::fill_n(alphabetNumRows.get(), alphabetSize, 0);
   std::vector<uint32_t> items;
   for (uint32_t r = 0; r < numRows; ++r) {
     const uint32_t length = rows[r]->GetLength();
@@ -197,8 +193,7 @@ void Database::DeleteAlphabetOccurences() {
 }
 
 void Database::SetItemTranslator(std::unique_ptr<ItemTranslator> value) {
-  delete itemTranslator;
-  itemTranslator = value.release();
+  itemTranslator = std::move(value);
 }
 
 void Database::SetAlphabet(uint32_t size, const uint32_t* numRowsPerItem,
@@ -206,11 +201,10 @@ void Database::SetAlphabet(uint32_t size, const uint32_t* numRowsPerItem,
   const bool hadOccurences = alphabetOccurences != nullptr;
   DeleteAlphabetOccurences();
   alphabetSize = size;
-  delete[] alphabet;
-  alphabet = new uint32_t[size];
+  alphabet = std::make_unique_for_overwrite<uint32_t[]>(size);
   for (uint32_t i = 0; i < size; ++i) alphabet[i] = i;
-  ReplaceArray(alphabetNumRows, numRowsPerItem, size);
-  ReplaceArray(alphabetSupport, supports, size);
+  alphabetNumRows = CopyArray(numRowsPerItem, size);
+  alphabetSupport = CopyArray(supports, size);
   if (hadOccurences) CalcAlphabetOccurences();
 }
 
@@ -227,7 +221,7 @@ void Database::SetAlphabetNumRows(const uint32_t* values) {
 }
 
 void Database::SetIdentityAlphabet(uint32_t n) {
-  if (alphabet == nullptr) alphabet = new uint32_t[alphabetSize];
+  if (alphabet == nullptr) alphabet = std::make_unique_for_overwrite<uint32_t[]>(alphabetSize);
   for (uint32_t i = 0; i < n; ++i) alphabet[i] = i;
 }
 
@@ -235,9 +229,9 @@ void Database::CopyAlphabet(const Database* other) {
   const bool hadOccurences = alphabetOccurences != nullptr;
   DeleteAlphabetOccurences();
   alphabetSize = other->alphabetSize;
-  ReplaceArray(alphabet, other->alphabet, alphabetSize);
-  ReplaceArray(alphabetNumRows, other->alphabetNumRows, alphabetSize);
-  ReplaceArray(alphabetSupport, other->alphabetSupport, alphabetSize);
+  alphabet = CopyArray(other->alphabet.get(), alphabetSize);
+  alphabetNumRows = CopyArray(other->alphabetNumRows.get(), alphabetSize);
+  alphabetSupport = CopyArray(other->alphabetSupport.get(), alphabetSize);
   ComputeEssentials();
   if (hadOccurences) CalcAlphabetOccurences();
 }
@@ -253,8 +247,7 @@ void Database::SetColumnDefinition(ItemSet** itemSets, uint32_t count) {
 }
 
 void Database::SetClassDefinition(uint32_t count, uint32_t* items) {
-  if (items != classDefinition) delete[] classDefinition;
-  classDefinition = items;
+  if (items != classDefinition.get()) classDefinition.reset(items);
   numClasses = count;
 }
 

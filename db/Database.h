@@ -98,17 +98,17 @@ class Database : public ItemSetSizes {
   std::string GetName() const { return name; }
   const std::string& GetPath() const { return path; }
   const std::string& GetFilename() const { return filename; }
-  ItemTranslator* GetItemTranslator() const { return itemTranslator; }
+  ItemTranslator* GetItemTranslator() const { return itemTranslator.get(); }
   uint32_t GetAlphabetSize() const final { return alphabetSize; }
-  const uint32_t* GetAlphabet() const { return alphabet; }
-  const uint32_t* GetAlphabetSupport() const { return alphabetSupport; }
-  const uint32_t* GetAlphabetNumRows() const { return alphabetNumRows; }
+  const uint32_t* GetAlphabet() const { return alphabet.get(); }
+  const uint32_t* GetAlphabetSupport() const { return alphabetSupport.get(); }
+  const uint32_t* GetAlphabetNumRows() const { return alphabetNumRows.get(); }
   uint32_t** GetAlphabetOccurences() const { return alphabetOccurences; }
   bool HasColumnDefinition() const { return hasColumnDefinition; }
   ItemSet** GetColumnDefinition() const { return columnDefinition; }
   uint32_t GetNumColumns() const { return numColumns; }
   uint32_t GetNumClasses() const { return numClasses; }
-  const uint32_t* GetClassDefinition() const { return classDefinition; }
+  const uint32_t* GetClassDefinition() const { return classDefinition.get(); }
 
   // Replaces the row array without freeing the old one (the caller manages it).
   void SetRows(ItemSet** value) {
@@ -138,6 +138,8 @@ class Database : public ItemSetSizes {
 
  protected:
   void DeleteAlphabetOccurences();
+  // Sets each item's row count to its support: what it is when every row is one transaction.
+  void CountRowsAsSupports();
   // Turns codes into item sets; a database of item sets is left alone.
   void BuildRows() const;
 
@@ -152,15 +154,15 @@ class Database : public ItemSetSizes {
   std::string name = "unknown";
   std::string path;
   std::string filename;
-  ItemTranslator* itemTranslator = nullptr;
+  std::unique_ptr<ItemTranslator> itemTranslator;
   uint32_t alphabetSize = 0;
-  uint32_t* alphabet = nullptr;
-  uint32_t* alphabetSupport = nullptr;
-  uint32_t* alphabetNumRows = nullptr;
+  std::unique_ptr<uint32_t[]> alphabet;
+  std::unique_ptr<uint32_t[]> alphabetSupport;
+  std::unique_ptr<uint32_t[]> alphabetNumRows;
   uint32_t** alphabetOccurences = nullptr;
   bool hasColumnDefinition = false;
   ItemSet** columnDefinition = nullptr;
   uint32_t numColumns = 0;
   uint32_t numClasses = 0;
-  uint32_t* classDefinition = nullptr;
+  std::unique_ptr<uint32_t[]> classDefinition;
 };

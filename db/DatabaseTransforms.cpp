@@ -97,6 +97,11 @@ bool TrySwap(ItemSet** rows, uint32_t numRows) {
 
 void Database::Transpose() { throw std::string("Database::Transpose - Not implemented."); }
 
+void Database::CountRowsAsSupports() {
+  alphabetNumRows = std::make_unique_for_overwrite<uint32_t[]>(alphabetSize);
+  std::copy_n(alphabetSupport.get(), alphabetSize, alphabetNumRows.get());
+}
+
 void Database::Bin() {
   BuildRows();
   if (numRows == 0) return;
@@ -106,12 +111,9 @@ void Database::Bin() {
   });
   // The merges below take one row per merged duplicate out of the row counts. Unbinned, the
   // counts equal the supports; binned, they are the existing row counts.
-  if (alphabetSupport != nullptr && !(hasBinSizes && alphabetNumRows != nullptr)) {
-    delete[] alphabetNumRows;
-    alphabetNumRows = new uint32_t[alphabetSize];
-    std::copy(alphabetSupport, alphabetSupport + alphabetSize, alphabetNumRows);
-  }
-  int32_t* rowCounts = reinterpret_cast<int32_t*>(alphabetNumRows);
+  if (alphabetSupport != nullptr && !(hasBinSizes && alphabetNumRows != nullptr))
+    CountRowsAsSupports();
+  int32_t* rowCounts = reinterpret_cast<int32_t*>(alphabetNumRows.get());
   uint32_t kept = 0;
   for (uint32_t i = 1; i < numRows; ++i) {
     ItemSet* row = rows[i];
@@ -157,11 +159,7 @@ void Database::UnBin() {
   hasBinSizes = false;
   // Every transaction is a row again, so each item's row count is its support; the occurrence
   // lists are sized from these counts.
-  if (alphabetSupport != nullptr) {
-    delete[] alphabetNumRows;
-    alphabetNumRows = new uint32_t[alphabetSize];
-    std::copy(alphabetSupport, alphabetSupport + alphabetSize, alphabetNumRows);
-  }
+  if (alphabetSupport != nullptr) CountRowsAsSupports();
   if (alphabetOccurences != nullptr) CalcAlphabetOccurences();
 }
 
@@ -299,7 +297,7 @@ Database** Database::SplitForCrossValidationIntoDBs(uint32_t numParts, bool rand
     }
     if (classDefinition != nullptr) {
       uint32_t* classes = new uint32_t[numClasses];
-      std::copy(classDefinition, classDefinition + numClasses, classes);
+      std::copy_n(classDefinition.get(), numClasses, classes);
       db->SetClassDefinition(numClasses, classes);
     }
     parts[part] = db;
@@ -315,11 +313,11 @@ void Database::SplitForClassification(uint32_t classCount, const uint32_t* class
   // Every class item is looked up first, so that a bad one leaves `databases` untouched.
   std::vector<uint32_t> expected(classCount);
   for (uint32_t c = 0; c < classCount; ++c) {
-    const uint32_t* entry = std::find(alphabet, alphabet + alphabetSize, classItems[c]);
-    if (entry == alphabet + alphabetSize)
+    const uint32_t* entry = std::find(alphabet.get(), alphabet.get() + alphabetSize, classItems[c]);
+    if (entry == alphabet.get() + alphabetSize)
       throw "Database::SplitForClassification - Class item " + std::to_string(classItems[c]) +
           " is not in the alphabet.";
-    expected[c] = hasBinSizes ? numRows : alphabetSupport[entry - alphabet];
+    expected[c] = hasBinSizes ? numRows : alphabetSupport[entry - alphabet.get()];
   }
   for (uint32_t c = 0; c < classCount; ++c) {
     std::vector<ItemSet*> members;
