@@ -373,35 +373,38 @@ void ExistenceSearch::MakeChild(const Node& node, uint32_t i, Node& child) const
   child.support = node.counts[i];
 }
 
-ExistenceSearch::Bound ExistenceSearch::CountsReach(Node& node, uint32_t length) const {
-  // Rarest first, the counts mostly rise: reversed, they mostly fall.
-  node.sorted.assign(node.counts.rbegin(), node.counts.rend());
-  return BoundReaches(node.sorted, length);
-}
-
-ExistenceSearch::Bound ExistenceSearch::BoundReaches(std::vector<uint32_t>& supports,
-                                                     uint32_t length) const {
-  // A set of k more items has at most the k-th largest support; for k = 1 the bound is a
-  // tile itself when the supports are counts.
-  if (supports.empty() || length >= maxLength) return {Reach::None};
-  const uint64_t longest = std::min<uint64_t>(maxLength, uint64_t{length} + supports.size());
+ExistenceSearch::Bound ExistenceSearch::CountsReach(const Node& node, uint32_t length) {
+  // A set of k more items has at most the k-th largest count, so it may reach the threshold
+  // only where k counts reach threshold / (length + k); at k = 1 it is a tile itself. Each
+  // count is filed under the k it first reaches at, so no sort is needed.
+  const std::span<const uint32_t> counts = node.counts;
+  if (counts.empty() || length >= maxLength) return {Reach::None};
+  const uint64_t longest = std::min<uint64_t>(maxLength, uint64_t{length} + counts.size());
   if (longest < minLength) return {Reach::None};
-  // Nearly sorted already, as callers hand them; sorting costs about what finding the
-  // largest would, but for the long ones, which it sorts in full.
-  if (supports.size() > ArrayUtils::kInsertionSortMost &&
-      *std::max_element(supports.begin(), supports.end()) * longest < threshold)
-    return {Reach::None};
-  ArrayUtils::SortNearlySorted(supports.begin(), supports.end(), std::greater<>());
-  if (supports[0] * longest < threshold) return {Reach::None};
-  // The longest reaching set first: no set below it is longer.
-  for (uint64_t k = longest - length; k > 0; --k) {
-    const uint64_t extended = uint64_t{length} + k;
-    if (extended < minLength || supports[k - 1] * extended < threshold) continue;
-    const uint64_t first = uint64_t{length} + 1;
-    const bool tile = first >= minLength && supports[0] * first >= threshold;
-    return {tile ? Reach::Tile : Reach::Maybe, static_cast<uint32_t>(extended)};
+  const uint32_t most = static_cast<uint32_t>(longest - length);
+  firstReaching.assign(most + 1, 0);
+  const auto file = [&](auto area) {
+    for (const uint32_t count : counts) {
+      if (count == 0) continue;
+      const uint64_t fewest = area / count + (area % count != 0);  // length + k
+      const uint64_t k = fewest > length ? fewest - length : 1;
+      if (k <= most) ++firstReaching[k];
+    }
+  };
+  // Dividing 32 bits is much faster than 64, and thresholds mostly fit.
+  if (threshold <= UINT32_MAX)
+    file(static_cast<uint32_t>(threshold));
+  else
+    file(threshold);
+  uint32_t reaching = 0;
+  uint32_t best = 0;  // the most items a reaching set may add
+  for (uint32_t k = 1; k <= most; ++k) {
+    reaching += firstReaching[k];
+    if (reaching >= k && length + k >= minLength) best = k;
   }
-  return {Reach::None};
+  if (best == 0) return {Reach::None};
+  const bool tile = firstReaching[1] != 0 && length + 1 >= minLength;
+  return {tile ? Reach::Tile : Reach::Maybe, length + best};
 }
 
 void ExistenceSearch::DropTooRare(Node& node, uint32_t longest) const {

@@ -63,7 +63,6 @@ class ExistenceSearch {
     // Extension candidates left, rarest first; where the query works on row lists, by rank.
     std::vector<uint32_t> items;
     std::vector<uint32_t> counts;  // their supports within the node's rows
-    std::vector<uint32_t> sorted;  // the counts, descending
     // Where the query works on bit sets: the node's rows, the level's own for the root and
     // `bits` below it.
     const uint64_t* rowBits = nullptr;
@@ -126,9 +125,7 @@ class ExistenceSearch {
   void MakeChild(const Node& node, uint32_t i, Node& child) const;
   // What the counts of a node allow: no recorded set, a recorded set of one more item, or
   // perhaps a longer one.
-  Bound CountsReach(Node& node, uint32_t length) const;
-  // The same over upper bounds of supports; sorts them.
-  Bound BoundReaches(std::vector<uint32_t>& supports, uint32_t length) const;
+  Bound CountsReach(const Node& node, uint32_t length);
   // Drops the node's items whose count falls short of the threshold at length `longest`:
   // no set below the node holds them.
   void DropTooRare(Node& node, uint32_t longest) const;
@@ -154,6 +151,7 @@ class ExistenceSearch {
   std::vector<uint64_t> itemBits;  // per candidate its rows, `words` each
   std::vector<uint32_t> tallies;   // per candidate
   std::vector<uint32_t> itemCounts;  // per item of the node being counted by bits
+  std::vector<uint32_t> firstReaching;  // per number of items added: counts reaching there
   // The ranks a count over runs met, so that its cost follows the runs.
   std::vector<uint32_t> touched;
   std::vector<uint32_t> runRanks;  // every run of the current row-list query
