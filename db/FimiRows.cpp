@@ -167,8 +167,8 @@ class BlockSource {
   bool atEof = false;
 };
 
-// Reads the number of digits only at `p`, which is longer than seven digits, to `value`;
-// false when it is not a 32-bit value.
+// Reads the number at `p`, of eight digits or more, to `value`; false when it is not a 32-bit
+// value.
 bool ReadLongItem(const char* p, const char* end, uint32_t& value) {
   uint64_t wide;
   if (ScanNumber(p, end, number_rules::kDigits32, wide) != NumberFault::kNone) return false;
@@ -177,9 +177,8 @@ bool ReadLongItem(const char* p, const char* end, uint32_t& value) {
 }
 
 // Reads the numbers that start at the bits of `starts` in the window at `w`, whose digits are
-// the bits of `digits`, to `next` on. Eight bytes from
-// every number on must be readable. Returns the end of the numbers read, null at one that is
-// not a 32-bit value.
+// the bits of `digits`, to `next` on; eight bytes from every number on must be readable.
+// Returns the end of the numbers read, or null at one that is not a 32-bit value.
 uint32_t* ReadItems(const char* w, uint64_t starts, uint64_t digits, const char* end,
                     uint32_t* next) {
   for (; starts != 0; starts &= starts - 1) {

@@ -58,10 +58,11 @@ class PositionTable {
 // its item; a list that outgrows its count grows, and each is cut to the rows it got.
 class RowListWriter {
  public:
-  RowListWriter(TileCandidates& top, const uint32_t* expectedRows)
+  // No list holds more than `numRows` rows, whatever a count says.
+  RowListWriter(TileCandidates& top, const uint32_t* expectedRows, uint32_t numRows)
       : top(top), next(top.count), limit(top.count) {
     for (uint32_t p = 0; p < top.count; ++p) {
-      top.rowLists[p].resize(expectedRows != nullptr ? expectedRows[p] : 0);
+      top.rowLists[p].resize(expectedRows != nullptr ? std::min(expectedRows[p], numRows) : 0);
       Point(p, 0);
     }
   }
@@ -123,7 +124,7 @@ SearchInput LoadSearchInput(const Database& database) {
   for (uint32_t p = 0; p < alphabetSize; ++p) top.items[p] = p;
 
   rowLengths.assign(numRows, 0);
-  RowListWriter lists(top, database.GetAlphabetNumRows());
+  RowListWriter lists(top, database.GetAlphabetNumRows(), numRows);
   std::vector<uint32_t> positions;
   VisitRowCodes(database, [&](uint32_t r, std::span<const uint32_t> items) {
     rowLengths[r] = static_cast<uint32_t>(items.size());
