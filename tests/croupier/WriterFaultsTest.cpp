@@ -332,8 +332,15 @@ TEST(WriterStops, AtTheFirstFailedWrite) {
     const std::string target = dir.Write("tiles.out", kOld);
     SCOPED_TRACE(testing::Message() << c.format << " on " << c.threads << " threads");
     const LimitedRun run = MineUnderFileSizeLimit(rows, target, c.format, c.threads, 64 << 10);
-    EXPECT_EQ(run.error, c.error);
-    EXPECT_GT(run.tilesFound, 0u);
+    // On threads the tiles held back for later tasks may meet the limit in their spill file
+    // first, before any tile reached the writer: that failure stops the run as well.
+    const bool spillFailed =
+        run.error.starts_with("Could not write tiles set aside to a temporary file in ") &&
+        run.error.ends_with(": File too large");
+    if (std::string(c.threads) == "1" || !spillFailed) {
+      EXPECT_EQ(run.error, c.error);
+      EXPECT_GT(run.tilesFound, 0u);
+    }
     EXPECT_LT(run.tilesFound, 100000u);
     EXPECT_EQ(ReadText(target), kOld);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"tiles.out"});

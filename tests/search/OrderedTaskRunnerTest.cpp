@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <mutex>
 #include <random>
@@ -301,7 +302,7 @@ TEST(OrderedTaskRunner, SpillFileFailuresStopTheRunWithTheReason) {
 
 TEST(OrderedTaskRunner, WorkersJoinOnlyOnceTheRunRepaysThem) {
   // Workers that cost an hour each never join a short run, and the run does not wait for
-  // them; at a millisecond each they join while the first worker is held up.
+  // them; at a millisecond each they join while task 0 holds up whichever worker took it.
   struct Case {
     const char* name;
     std::chrono::nanoseconds workerCost;
@@ -313,10 +314,11 @@ TEST(OrderedTaskRunner, WorkersJoinOnlyOnceTheRunRepaysThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::atomic<bool> otherWorkerRan{false};
+    // Bit w: worker w ran a task.
+    std::atomic<uint32_t> workersRan{0};
     auto task = [&](uint32_t t, uint32_t worker, TileSink& out, TaskSplitter&) {
-      if (worker != 0) otherWorkerRan = true;
-      if (t == 0 && c.othersJoin) AwaitTrue([&] { return otherWorkerRan.load(); });
+      workersRan |= 1u << worker;
+      if (t == 0 && c.othersJoin) AwaitTrue([&] { return std::popcount(workersRan.load()) > 1; });
       const uint32_t items[2] = {t, 0};
       FoundTile tile;
       tile.items = items;
@@ -328,10 +330,11 @@ TEST(OrderedTaskRunner, WorkersJoinOnlyOnceTheRunRepaysThem) {
     SearchControl control;
     ASSERT_TRUE(runner.Run(20, task, sink, control));
     EXPECT_EQ(sink.marks, UnitMarks(20, 1));
-    EXPECT_EQ(otherWorkerRan, c.othersJoin);
     if (c.othersJoin) {
+      EXPECT_GT(std::popcount(workersRan.load()), 1);
       EXPECT_GT(runner.GetStats().workersJoined, 1u);
     } else {
+      EXPECT_EQ(workersRan, 1u) << "only worker 0 joins at once";
       EXPECT_EQ(runner.GetStats().workersJoined, 1u);
     }
   }
