@@ -46,8 +46,8 @@ bool ReadDigits(const char*& p, const char* end, const NumberRule& rule, uint64_
 }
 
 // Reads "<open>digits<close>" ending at a blank or at the end of the line.
-bool ReadBracketed(const char*& p, const char* end, char open, char close,
-                   const NumberRule& rule, uint64_t& value) {
+bool ReadBracketed(const char*& p, const char* end, char open, char close, const NumberRule& rule,
+                   uint64_t& value) {
   if (p == end || *p != open) return false;
   ++p;
   if (!ReadDigits(p, end, rule, value) || p == end || *p != close) return false;
@@ -263,9 +263,10 @@ class RowCollector {
       const uint64_t digits = window.digits & valid;
       const uint64_t feeds = window.feeds & valid;
       const uint64_t returns = window.returns & valid;
-      // A carriage return stands only before a line feed in this window.
+      // A carriage return stands only before a line feed; the window's last byte is followed
+      // by more text when it is one, since the text ends in a line feed.
       const bool clean = (valid & ~(digits | window.blanks | feeds | returns)) == 0 &&
-                         ((returns << 1) & ~feeds) == 0 && (returns >> 63) == 0;
+                         ((returns << 1) & ~feeds) == 0 && ((returns >> 63) == 0 || w[64] == '\n');
       uint64_t starts = digits & ~((digits << 1) | digitBefore);
       bool fits = clean;
       // The numbers before each line feed end its row.
@@ -362,9 +363,11 @@ void ReserveItems(uint64_t expectedBytes, TransactionRows& rows) {
 void ReserveRowStarts(uint64_t expectedBytes, uint64_t bytesRead, TransactionRows& rows) {
   if (expectedBytes <= bytesRead || bytesRead == 0) return;
   const double rowsPerByte = static_cast<double>(rows.NumRows()) / static_cast<double>(bytesRead);
-  const uint64_t more = static_cast<uint64_t>(rowsPerByte * 1.05 * (expectedBytes - bytesRead)) + 16;
-  rows.rowStart.reserve(rows.rowStart.size() + static_cast<size_t>(std::min<uint64_t>(
-      more, GetAvailablePhysicalMemory() / 4 / sizeof(size_t))));
+  const uint64_t more =
+      static_cast<uint64_t>(rowsPerByte * 1.05 * (expectedBytes - bytesRead)) + 16;
+  rows.rowStart.reserve(rows.rowStart.size() +
+                        static_cast<size_t>(std::min<uint64_t>(
+                            more, GetAvailablePhysicalMemory() / 4 / sizeof(size_t))));
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ SearchInput LoadSearchInput(const Database& database) {
     positions.clear();
     for (uint32_t item : items) {
       // Of() refuses an item beyond the alphabet.
-      if (!positionOf.Identity() || item >= alphabetSize) positions.push_back(positionOf.Of(item, r));
+      if (!positionOf.Identity() || item >= alphabetSize)
+        positions.push_back(positionOf.Of(item, r));
     }
     lists.AddRow(r, positionOf.Identity() ? items : std::span<const uint32_t>(positions));
   });

@@ -78,7 +78,8 @@ void RowListLevels::UnsettledRows::Settle(const Level& top, std::vector<uint32_t
 
 bool RowListLevels::TopLevelFails(const Level& top, uint64_t threshold) const {
   uint32_t largestSupport = 0;
-  for (uint32_t i = 0; i < top.count; ++i) largestSupport = std::max(largestSupport, top.supports[i]);
+  for (uint32_t i = 0; i < top.count; ++i)
+    largestSupport = std::max(largestSupport, top.supports[i]);
   return static_cast<uint64_t>(longestRow) * largestSupport < threshold;
 }
 

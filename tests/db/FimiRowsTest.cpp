@@ -1,5 +1,3 @@
-#include "db/FimiRows.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "common/ThrownText.h"
+#include "db/FimiRows.h"
 
 namespace {
 
@@ -30,13 +29,20 @@ std::string Outcome(const std::string& text, size_t blockBytes, bool lineByLine)
     for (uint32_t r = 0; r < rows.NumRows(); ++r) {
       for (size_t i = rows.rowStart[r]; i < rows.rowStart[r + 1]; ++i)
         outcome.append(std::to_string(rows.items[i])) += ' ';
-      if (!rows.binSizes.empty()) outcome.append("(").append(std::to_string(rows.binSizes[r])) += ')';
+      if (!rows.binSizes.empty())
+        outcome.append("(").append(std::to_string(rows.binSizes[r])) += ')';
       outcome += '|';
     }
     outcome += " transactions " + std::to_string(rows.numTransactions);
     if (read.emptyRow) outcome += ", an empty row";
   });
   return thrown == "(nothing thrown)" ? outcome : thrown;
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int k = 0; k < times; ++k) repeated += text;
+  return repeated;
 }
 
 const size_t kBlockSizes[] = {1, 2, 3, 7, 8, 9, 16, 61, size_t{1} << 20};
@@ -82,6 +88,9 @@ TEST(FimiRows, BlockScanReadsEdgeCasesAsTheLineParser) {
       "1 (4294967295)\n2 (1)\n",          // bin sizes beyond 32 bits in all
       "",                                 // nothing at all
       "\n",
+      Repeated("1 ", 31) + "1\r\n2\n",  // a carriage return as the last of 64 bytes
+      Repeated("1 ", 31) + "1\r3\n",    // and one not before a line feed there
+      Repeated("1 ", 31) + "12345\n",   // a number across 64 bytes
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(testing::PrintToString(text));
@@ -101,7 +110,8 @@ TEST(FimiRows, BlockScanAgreesWithTheLineParserOnRandomTexts) {
     const int length = std::uniform_int_distribution<int>(0, 40)(random);
     for (int k = 0; k < length; ++k) {
       // A number, or a separator or stray byte after the last one.
-      if (random() % 3 != 0 && (text.empty() || !std::isdigit(static_cast<unsigned char>(text.back())))) {
+      if (random() % 3 != 0 &&
+          (text.empty() || !std::isdigit(static_cast<unsigned char>(text.back())))) {
         // Mostly numbers that fit, now and then one of ten digits or more.
         const size_t digits = random() % 16 == 0 ? 10 + random() % 3 : 1 + random() % 9;
         text += std::to_string(random() % 1000000000 + 1000000000).substr(0, digits);
