@@ -4,6 +4,8 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+
+#include "search/WordLanes.h"
 #define TILES_X86_DISPATCH 1
 #endif
 
@@ -115,9 +117,6 @@ TILES_POPCNT [[gnu::flatten]] uint32_t CountEachPopcnt(const uint64_t* a, const 
 // Eight words a step with the vector popcount; the loads and stores of the last step are
 // masked to the words left, so that short sets, as deep levels hold, need no scalar tail.
 #define TILES_VPOPCNT [[gnu::target("avx512f,avx512vpopcntdq")]]
-TILES_VPOPCNT inline __mmask8 Lanes(uint32_t left) {
-  return left >= 8 ? __mmask8{0xff} : static_cast<__mmask8>((1u << left) - 1);
-}
 TILES_VPOPCNT inline uint32_t Sum(__m512i lanes) {
   alignas(64) uint64_t each[8];
   _mm512_store_si512(each, lanes);
@@ -125,16 +124,15 @@ TILES_VPOPCNT inline uint32_t Sum(__m512i lanes) {
   for (uint64_t lane : each) sum += lane;
   return static_cast<uint32_t>(sum);
 }
-TILES_VPOPCNT inline __m512i Load(const uint64_t* words, __mmask8 lanes) {
-  return _mm512_maskz_loadu_epi64(lanes, words);
-}
+using wordlanes::Lanes;
+using wordlanes::Load;
 TILES_VPOPCNT uint32_t AndCountVpopcnt(const uint64_t* a, const uint64_t* b, uint64_t* out,
                                        uint32_t words) {
   __m512i sum = _mm512_setzero_si512();
   for (uint32_t w = 0; w < words; w += 8) {
     const __mmask8 lanes = Lanes(words - w);
     const __m512i both = _mm512_and_si512(Load(a + w, lanes), Load(b + w, lanes));
-    _mm512_mask_storeu_epi64(out + w, lanes, both);
+    wordlanes::Store(out + w, lanes, both);
     sum = _mm512_add_epi64(sum, _mm512_popcnt_epi64(both));
   }
   return Sum(sum);

@@ -1,10 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 // Per row, how many of a level's candidates hold it, kept as bit-sliced counters over row
 // bit sets: adding or removing a candidate and asking whether one of its rows reaches a
-// count cost a few word operations per 64 rows.
+// count cost a few word operations per 64 rows, eight words at a time where the processor
+// has AVX-512.
 class RowCounters {
  public:
   // Counters for `words` words of rows, able to count up to `most`.
@@ -14,13 +16,21 @@ class RowCounters {
   void AddTwo(const uint64_t* a, const uint64_t* b);
   void Subtract(const uint64_t* rows);
   // Whether some row of `rows` has a count of at least `least` (>= 1).
-  bool AnyAtLeast(const uint64_t* rows, uint64_t least) const;
+  bool AnyAtLeast(const uint64_t* rows, uint64_t least);
+
+  // Bit p of the counts of the rows of word w: plane p holds all words' bits p in a row, so
+  // that neighbouring words are counted together.
+  struct Planes {
+    uint64_t* counts;
+    uint32_t words;
+    uint32_t planes;
+    uint64_t* At(uint32_t p, uint32_t w) const { return counts + std::size_t{p} * words + w; }
+  };
 
  private:
-  // Adds `carry` to the counts of word w from plane `from` up.
-  void Carry(uint64_t* plane, uint32_t from, uint64_t carry) const;
+  Planes View() { return {counts.data(), words, planes}; }
 
   uint32_t words = 0;
   uint32_t planes = 0;
-  std::vector<uint64_t> counts;  // word-major: the planes of word w at w * planes
+  std::vector<uint64_t> counts;  // plane-major
 };

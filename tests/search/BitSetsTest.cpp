@@ -19,43 +19,46 @@ std::vector<uint64_t> RandomBits(std::mt19937& random, uint32_t numRows, double 
 
 bool Has(const std::vector<uint64_t>& bits, uint32_t r) { return (bits[r / 64] >> (r % 64)) & 1; }
 
+// One set of words within one vector step, and one of two whole steps and a part.
 TEST(RowCounters, CountAsPlainCountsPerRowDo) {
-  std::mt19937 random(11);
-  const uint32_t numRows = 300;
-  const uint32_t words = bitrows::WordsFor(numRows);
-  std::vector<std::vector<uint64_t>> sets;
-  for (uint32_t i = 0; i < 13; ++i) sets.push_back(RandomBits(random, numRows, 0.1 + 0.06 * i));
-  RowCounters counters;
-  counters.Reset(words, static_cast<uint32_t>(sets.size()));
-  std::vector<uint32_t> plain(numRows, 0);
-  auto change = [&](const std::vector<uint64_t>& set, int by) {
-    if (by > 0) counters.Add(set.data());
-    else counters.Subtract(set.data());
-    for (uint32_t r = 0; r < numRows; ++r) plain[r] += Has(set, r) ? by : 0;
-  };
-  auto expectSameAnswers = [&](const char* when) {
-    for (const auto& set : sets) {
-      uint32_t largest = 0;
-      for (uint32_t r = 0; r < numRows; ++r)
-        if (Has(set, r)) largest = std::max(largest, plain[r]);
-      for (uint64_t least = 1; least <= sets.size() + 2; ++least)
-        EXPECT_EQ(counters.AnyAtLeast(set.data(), least), largest >= least)
-            << when << ", at least " << least;
+  for (const uint32_t numRows : {300u, 1100u}) {
+    SCOPED_TRACE(testing::Message() << numRows << " rows");
+    std::mt19937 random(11);
+    const uint32_t words = bitrows::WordsFor(numRows);
+    std::vector<std::vector<uint64_t>> sets;
+    for (uint32_t i = 0; i < 13; ++i) sets.push_back(RandomBits(random, numRows, 0.1 + 0.06 * i));
+    RowCounters counters;
+    counters.Reset(words, static_cast<uint32_t>(sets.size()));
+    std::vector<uint32_t> plain(numRows, 0);
+    auto change = [&](const std::vector<uint64_t>& set, int by) {
+      if (by > 0) counters.Add(set.data());
+      else counters.Subtract(set.data());
+      for (uint32_t r = 0; r < numRows; ++r) plain[r] += Has(set, r) ? by : 0;
+    };
+    auto expectSameAnswers = [&](const char* when) {
+      for (const auto& set : sets) {
+        uint32_t largest = 0;
+        for (uint32_t r = 0; r < numRows; ++r)
+          if (Has(set, r)) largest = std::max(largest, plain[r]);
+        for (uint64_t least = 1; least <= sets.size() + 2; ++least)
+          EXPECT_EQ(counters.AnyAtLeast(set.data(), least), largest >= least)
+              << when << ", at least " << least;
+      }
+    };
+    // In pairs, as a level is counted, the last one alone.
+    for (size_t i = 0; i + 1 < sets.size(); i += 2) {
+      counters.AddTwo(sets[i].data(), sets[i + 1].data());
+      for (const auto* set : {&sets[i], &sets[i + 1]})
+        for (uint32_t r = 0; r < numRows; ++r) plain[r] += Has(*set, r) ? 1 : 0;
     }
-  };
-  // In pairs, as a level is counted, the last one alone.
-  for (size_t i = 0; i + 1 < sets.size(); i += 2) {
-    counters.AddTwo(sets[i].data(), sets[i + 1].data());
-    for (const auto* set : {&sets[i], &sets[i + 1]})
-      for (uint32_t r = 0; r < numRows; ++r) plain[r] += Has(*set, r) ? 1 : 0;
+    change(sets.back(), +1);
+    expectSameAnswers("all added");
+    // Removing in an order of its own, as pruning does, and adding one back.
+    for (uint32_t i : {4u, 0u, 12u, 7u}) change(sets[i], -1);
+    expectSameAnswers("four removed");
+    change(sets[0], +1);
+    expectSameAnswers("one added back");
   }
-  change(sets.back(), +1);
-  expectSameAnswers("all added");
-  // Removing in an order of its own, as pruning does, and adding one back.
-  for (uint32_t i : {4u, 0u, 12u, 7u}) change(sets[i], -1);
-  expectSameAnswers("four removed");
-  change(sets[0], +1);
-  expectSameAnswers("one added back");
 }
 
 // Every length up to three vector steps and a bit: the kernels in use must count and AND
