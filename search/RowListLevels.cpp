@@ -83,6 +83,12 @@ bool RowListLevels::TopLevelFails(const Level& top, uint64_t threshold) const {
   return static_cast<uint64_t>(longestRow) * largestSupport < threshold;
 }
 
+uint64_t RowListLevels::CountNeeded(uint32_t support, uint64_t threshold, uint32_t depth) {
+  if (support == 0) return threshold == 0 ? 0 : UINT64_MAX;
+  const uint64_t length = (threshold + support - 1) / support;
+  return length > depth ? length - depth : 0;
+}
+
 void RowListLevels::Prune(Level& candidates, uint64_t threshold, uint32_t depth) {
   // No row counts more top-level candidates than the longest row has items, so when even
   // that bound fails for all, pass after pass would remove every one: all go at once.
@@ -102,14 +108,19 @@ void RowListLevels::Prune(Level& candidates, uint64_t threshold, uint32_t depth)
       const std::span<const uint32_t> candidateRows = candidates.Rows(i);
       const bool countsMatter =
           depth > 0 || static_cast<uint64_t>(longestRow) * candidates.supports[i] >= threshold;
-      uint32_t largestCount = 0;
-      if (countsMatter) {
+      // No extension by this candidate is longer than depth + the largest count of its rows;
+      // the first row that counts enough settles it.
+      const uint64_t needed = CountNeeded(candidates.supports[i], threshold, depth);
+      bool reaches = needed == 0;
+      if (countsMatter && !reaches) {
         unsettled.Settle(candidates, rowCounts);
-        for (uint32_t r : candidateRows) largestCount = std::max(largestCount, rowCounts[r]);
+        for (uint32_t r : candidateRows)
+          if (rowCounts[r] >= needed) {
+            reaches = true;
+            break;
+          }
       }
-      // No extension by this candidate is longer than depth + largestCount.
-      const uint64_t bound = static_cast<uint64_t>(depth + largestCount) * candidates.supports[i];
-      if (bound >= threshold) {
+      if (reaches) {
         ++i;
         continue;
       }

@@ -70,6 +70,9 @@ class RowListLevels {
   bool TopLevelFails(const Level& top, uint64_t threshold) const;
   // Builds the row index, or shares `built` (the planner's, from the same top level).
   void Prepare(const Level& top, uint32_t numRows, const RowItems* built);
+  // The fewest of a level's candidates one of a candidate's rows must hold for an extension
+  // of the candidate, `support` rows at `depth`, to reach the threshold; UINT64_MAX: none can.
+  static uint64_t CountNeeded(uint32_t support, uint64_t threshold, uint32_t depth);
   void Merge(const Level& level, uint32_t idx, Level& children);
   void Sort(Level& children);
 
