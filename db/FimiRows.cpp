@@ -178,9 +178,10 @@ bool ReadLongItem(const char* p, const char* end, uint32_t& value) {
 
 // Reads the numbers that start at the bits of `starts` in the window at `w`, whose digits are
 // the bits of `digits`, to `next` on; eight bytes from every number on must be readable.
-// Returns the end of the numbers read, or null at one that is not a 32-bit value.
-uint32_t* ReadItems(const char* w, uint64_t starts, uint64_t digits, const char* end,
-                    uint32_t* next) {
+// Returns the end of the numbers read, or null at one that is not a 32-bit value. Inlined into
+// the scan, which calls it about twice a row: the calls were a fifteenth of the read.
+[[gnu::always_inline]] inline uint32_t* ReadItems(const char* w, uint64_t starts, uint64_t digits,
+                                                  const char* end, uint32_t* next) {
   for (; starts != 0; starts &= starts - 1) {
     const int i = std::countr_zero(starts);
     const char* p = w + i;
