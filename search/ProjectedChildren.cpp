@@ -4,8 +4,7 @@
 
 void ProjectedChildren::Load(uint32_t alphabetSize) {
   slots.Reset(alphabetSize);
-  tally.assign(alphabetSize, 0);
-  childOf.assign(alphabetSize, 0);
+  rowsOf.assign(alphabetSize, {});
 }
 
 bool ProjectedChildren::Cheaper(const TileCandidates& candidates, uint32_t idx) const {
@@ -22,25 +21,21 @@ void ProjectedChildren::Build(const TileCandidates& candidates, uint32_t idx, ui
                               TileCandidates& children, std::vector<uint32_t>& rowCounts) {
   const bool narrowedHere = rows.NarrowedAt(depth);
   slots.Map(candidates);
-  const std::span<const uint32_t> base = candidates.Rows(idx);
-  std::fill(tally.begin() + idx + 1, tally.begin() + candidates.count, 0);
-  for (uint32_t r : base)
-    rows.VisitFrom(r, idx + 1, narrowedHere, slots, [&](uint32_t j) { ++tally[j]; });
-
+  // One pass hands each row to the later candidates it holds.
+  for (uint32_t r : candidates.Rows(idx))
+    rows.VisitFrom(r, idx + 1, narrowedHere, slots, [&](uint32_t j) {
+      rowsOf[j].push_back(r);
+      ++rowCounts[r];
+    });
   children.Clear();
   children.Reserve(candidates.count - idx - 1);
   for (uint32_t j = idx + 1; j < candidates.count; ++j) {
-    if (tally[j] == 0) continue;
+    if (rowsOf[j].empty()) continue;
     const uint32_t c = children.count++;
-    childOf[j] = c;
     children.items[c] = candidates.items[j];
-    children.supports[c] = 0;
-    if (children.rowLists[c].size() < tally[j]) children.rowLists[c].resize(tally[j]);
+    children.supports[c] = static_cast<uint32_t>(rowsOf[j].size());
+    // The child takes the list; its old one, emptied, serves the next projection.
+    children.rowLists[c].swap(rowsOf[j]);
+    rowsOf[j].clear();
   }
-  for (uint32_t r : base)
-    rows.VisitFrom(r, idx + 1, narrowedHere, slots, [&](uint32_t j) {
-      const uint32_t c = childOf[j];
-      children.rowLists[c][children.supports[c]++] = r;
-      ++rowCounts[r];
-    });
 }

@@ -27,6 +27,5 @@ class ProjectedChildren {
  private:
   const NodeRowItems& rows;
   LevelSlots slots;
-  std::vector<uint32_t> tally;
-  std::vector<uint32_t> childOf;
+  std::vector<std::vector<uint32_t>> rowsOf;  // per candidate, its rows shared with idx
 };
