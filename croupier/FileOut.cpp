@@ -45,6 +45,7 @@ void FileOut::Finish() {
     }
     if (interrupted && !writeMeta) {
       out.Discard();
+      droppedInterrupted = true;
     } else {
       if (writeMeta) WriteFinalStatistics();
       if (!out.Commit()) throw WriteFailure(out.ErrorText());

@@ -17,6 +17,9 @@ class PatternOutput {
   // The search was stopped before its end: what was written is all there will be.
   void MarkInterrupted() { interrupted = true; }
   virtual bool IsFinished() const { return finished; }
+  // True once Finish dropped the file of an interrupted run, which could not say it was cut
+  // short.
+  bool DroppedInterruptedFile() const { return droppedInterrupted; }
   // Prints a progress line every 10000 patterns.
   virtual void Tick();
   // True once a write has failed: nothing further can complete the output.
@@ -28,6 +31,7 @@ class PatternOutput {
   bool hasSepNumRows = false;
   bool finished = false;
   bool interrupted = false;
+  bool droppedInterrupted = false;
   Croupier* miner;
   uint64_t numPatterns = 0;
   int32_t progressCountdown = 10000;

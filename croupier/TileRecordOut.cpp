@@ -23,6 +23,7 @@ void TileRecordOut::Finish() {
     }
     if (interrupted) {
       out.Discard();
+      droppedInterrupted = true;
     } else if (!out.Commit()) {
       throw "TileRecordOut::Finish - Error while writing the tiles: " + out.ErrorText();
     }

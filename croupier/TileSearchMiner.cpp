@@ -43,6 +43,7 @@ bool TileSearchMiner::MinePatternsToFile(const std::string& directory, const std
     throw std::string("TileMiner::MinePatternsToFile - Not implemented.");
 
   output.reset();
+  droppedInterruptedFile = false;
   output = OpenTileOutput(settings.format, FileUtils::JoinPath(directory, filename), header);
   try {
     MineTiles();
@@ -51,6 +52,7 @@ bool TileSearchMiner::MinePatternsToFile(const std::string& directory, const std
     output.reset();
     throw;
   }
+  droppedInterruptedFile = output->DroppedInterruptedFile();
   output.reset();
   return true;
 }

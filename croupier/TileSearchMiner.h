@@ -48,6 +48,8 @@ class TileSearchMiner : public Croupier {
   bool GetHasSepNumRows() const { return hasSepNumRows; }
   // Tiles handed to the output by the last run.
   uint64_t GetNumTilesFound() const { return header.numTilesFound; }
+  // Whether the last pattern file was dropped because its run was interrupted.
+  bool DroppedInterruptedFile() const { return droppedInterruptedFile; }
   uint32_t GetMaxLengthFound() const { return header.maxLengthFound; }
   // What the writers of this miner's runs say of them; the counts are the last run's.
   const RunHeader& GetRunHeader() const { return header; }
@@ -81,6 +83,7 @@ class TileSearchMiner : public Croupier {
 
   RunHeader header;
   std::unique_ptr<TileOutput> output;
+  bool droppedInterruptedFile = false;
 
  private:
   SearchSettings MakeSearchSettings() const;

@@ -161,7 +161,7 @@ int MineWithSettings(Config& config, const RunStyle& style) {
   const bool drawn = picture.IsWanted() && miner->GetLastOutcome() != SearchOutcome::Stopped;
   if (drawn) picture.Write(*database, miner->GetTranslate(), dbname);
   if (!outputs.Publish()) throw "Unable to complete the outputs: " + outputs.ErrorText();
-  if (style.plainLines) PrintOutputLine(settings, output, stoppedBy != 0);
+  if (style.plainLines) PrintOutputLine(output, miner->DroppedInterruptedFile());
   if (drawn) ConsolePrintf(" * Picture\t\t%s\n", picture.GetPath().c_str());
   if (style.summary) PrintSummary(loaded - start, end - loaded);
   return stoppedBy != 0 ? 128 + stoppedBy : 0;

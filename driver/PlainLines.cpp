@@ -3,7 +3,6 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "config/RunSettings.h"
 #include "db/Database.h"
 #include "support/ConsoleReporter.h"
 
@@ -14,13 +13,10 @@ void PrintDatasetLines(const std::string& path, const Database& database) {
          database.GetMaxSetLength());
 }
 
-void PrintOutputLine(const RunSettings& settings, const std::string& output, bool stopped) {
-  // An interrupted file without statistics could not say it was cut short; it is not kept.
-  const bool kept = !stopped || (settings.format == "txt" &&
-                                 settings.outFileType.find("-nometa") == std::string::npos);
+void PrintOutputLine(const std::string& output, bool dropped) {
   if (output == "-") {
     ConsolePrintf(" * Output\t\tstandard output\n");
-  } else if (kept) {
+  } else if (!dropped) {
     ConsolePrintf(" * Output\t\t%s\n", output.c_str());
   } else {
     ConsolePrintf(" * Output\t\tnone: %s is not written by an interrupted run\n", output.c_str());
