@@ -293,15 +293,20 @@ bool ExistenceSearch::CountByBits(Node& node, std::span<const uint32_t> items,
   // The most frequent items first, where a count that is enough is likeliest; the node keeps
   // them rarest first.
   const uint32_t n = static_cast<uint32_t>(items.size());
-  if (itemCounts.size() < n) itemCounts.resize(n);
+  node.counts.resize(n);
   if (bitrows::CountAndEach(node.rowBits, bitsBase, words, items.data(), n, enough,
-                            itemCounts.data()) != n)
+                            node.counts.data()) != n)
     return true;
+  node.items.resize(n);
+  uint32_t kept = 0;
   for (uint32_t k = 0; k < n; ++k) {
-    if (itemCounts[k] == 0) continue;
-    node.items.push_back(items[k]);
-    node.counts.push_back(itemCounts[k]);
+    if (node.counts[k] == 0) continue;
+    node.items[kept] = items[k];
+    node.counts[kept] = node.counts[k];
+    ++kept;
   }
+  node.items.resize(kept);
+  node.counts.resize(kept);
   return false;
 }
 

@@ -150,7 +150,6 @@ class ExistenceSearch {
   std::vector<uint32_t> localRow;  // per database row: its position among the level rows
   std::vector<uint64_t> itemBits;  // per candidate its rows, `words` each
   std::vector<uint32_t> tallies;   // per candidate
-  std::vector<uint32_t> itemCounts;  // per item of the node being counted by bits
   std::vector<uint32_t> firstReaching;  // per number of items added: counts reaching there
   // The ranks a count over runs met, so that its cost follows the runs.
   std::vector<uint32_t> touched;
