@@ -388,19 +388,12 @@ ExistenceSearch::Bound ExistenceSearch::CountsReach(const Node& node, uint32_t l
   if (longest < minLength) return {Reach::None};
   const uint32_t most = static_cast<uint32_t>(longest - length);
   firstReaching.assign(most + 1, 0);
-  const auto file = [&](auto area) {
-    for (const uint32_t count : counts) {
-      if (count == 0) continue;
-      const uint64_t fewest = area / count + (area % count != 0);  // length + k
-      const uint64_t k = fewest > length ? fewest - length : 1;
-      if (k <= most) ++firstReaching[k];
-    }
-  };
-  // Dividing 32 bits is much faster than 64, and thresholds mostly fit.
-  if (threshold <= UINT32_MAX)
-    file(static_cast<uint32_t>(threshold));
-  else
-    file(threshold);
+  for (const uint32_t count : counts) {
+    // Most counts reach at no length; a product tells without a division.
+    if (count == 0 || count * longest < threshold) continue;
+    const uint64_t fewest = threshold / count + (threshold % count != 0);  // length + k
+    ++firstReaching[fewest > length ? fewest - length : 1];
+  }
   uint32_t reaching = 0;
   uint32_t best = 0;  // the most items a reaching set may add
   for (uint32_t k = 1; k <= most; ++k) {
