@@ -4,6 +4,7 @@
 
 void NodeRowItems::Reset(uint32_t rows) {
   numRows = rows;
+  below = nullptr;
   entries.clear();
   narrowed.clear();
   saved.clear();

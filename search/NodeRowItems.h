@@ -16,17 +16,25 @@ class NodeRowItems {
  public:
   explicit NodeRowItems(const RowItems& all) : all(all) {}
   void Reset(uint32_t numRows);
+  // Reads `planner`'s rows (read-only) wherever this one has not narrowed its own: a worker
+  // never prunes the top level it shares, so it reads the planner's narrowing of it.
+  void ReadBelow(const NodeRowItems& planner) { below = &planner; }
   std::span<const uint32_t> Row(uint32_t r) const {
-    if (entries.empty() || entries[r].length == kWhole) return all.Row(r);
+    if (entries.empty() || entries[r].length == kWhole)
+      return below != nullptr ? below->Row(r) : all.Row(r);
     return {narrowed.data() + entries[r].start, entries[r].length};
   }
   uint32_t Length(uint32_t r) const {
-    if (entries.empty() || entries[r].length == kWhole) return all.Length(r);
+    if (entries.empty() || entries[r].length == kWhole)
+      return below != nullptr ? below->Length(r) : all.Length(r);
     return entries[r].length;
   }
   // Whether the rows of the level at `depth` are narrowed for it (else they are whole rows of
   // alphabet positions), once deeper ones are dropped.
-  bool NarrowedAt(uint32_t depth) const { return !frames.empty() && frames.back().depth == depth; }
+  bool NarrowedAt(uint32_t depth) const {
+    if (frames.empty()) return below != nullptr && below->NarrowedAt(depth);
+    return frames.back().depth == depth;
+  }
   // Calls visit(j) for each candidate j >= first of a level that row r holds, the last first;
   // `slots` maps the level, for rows not narrowed at its depth.
   template <typename Visit>
@@ -66,6 +74,7 @@ class NodeRowItems {
   void DropFrom(uint32_t depth);
 
   const RowItems& all;
+  const NodeRowItems* below = nullptr;
   uint32_t numRows = 0;
   std::vector<Entry> entries;  // per row, once anything was narrowed
   std::vector<uint32_t> narrowed;

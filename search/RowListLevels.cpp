@@ -30,6 +30,7 @@ void RowListLevels::Attach(const RowListLevels& planner, const Level& top) {
   closure.Share(planner.closure);
   // The planner's row index was built from this same top level: its copy shares it.
   Prepare(top, static_cast<uint32_t>(rowCounts.size()), &planner.rowItems);
+  nodeRows.ReadBelow(planner.nodeRows);
 }
 
 void RowListLevels::Prepare(const Level& top, uint32_t numRows, const RowItems* built) {
