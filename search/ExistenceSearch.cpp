@@ -120,7 +120,12 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
     rootRows = rows;
     rootLength = query.length;
     rootRunsBuilt = LikelyDescends(query.length);
-    if (rootRunsBuilt) {
+    if (narrowedHere && WorthPrecheck(query.length) && !RootRowsMayReach(query.length)) {
+      // No count can answer yes: the root is left with nothing to extend it.
+      root.items.clear();
+      root.counts.clear();
+      rootRunsBuilt = true;
+    } else if (rootRunsBuilt) {
       BuildRootRuns(rows);
       root.runs = rootRuns;
       CountRuns(root);
@@ -220,12 +225,38 @@ void ExistenceSearch::NoteRoot(bool descends) {
 }
 
 bool ExistenceSearch::RunsMayReach(const Node& node, uint32_t length) {
-  // A set of k more items lies in rows whose runs hold k items or more.
+  laterItems.clear();
+  for (const Run& run : node.runs) laterItems.push_back(run.length);
+  return LaterItemsMayReach(length);
+}
+
+bool ExistenceSearch::WorthPrecheck(uint32_t length) {
+  if (refusalShares.size() <= length) refusalShares.resize(length + 1, kShareOne);
+  // Where it seldom refused, it is tried on one root in sixteen, to see whether that changed.
+  return refusalShares[length] > kShareOne / 4 || ++rootsUnchecked % 16 == 0;
+}
+
+bool ExistenceSearch::RootRowsMayReach(uint32_t length) {
+  // A narrowed row lists its candidates ascending: those after the query's follow a search.
+  laterItems.clear();
+  for (uint32_t r : rootRows) {
+    const std::span<const uint32_t> row = rowItems.Row(r);
+    laterItems.push_back(
+        static_cast<uint32_t>(row.end() - std::upper_bound(row.begin(), row.end(), queryIdx)));
+  }
+  const bool may = LaterItemsMayReach(length);
+  uint32_t& share = refusalShares[length];
+  share = share - share / 8 + (may ? 0 : kShareOne / 8);
+  return may;
+}
+
+bool ExistenceSearch::LaterItemsMayReach(uint32_t length) {
+  // A set of k more items lies in rows that hold k later items or more.
   uint32_t longestRun = 0;
-  for (const Run& run : node.runs) longestRun = std::max(longestRun, run.length);
+  for (uint32_t later : laterItems) longestRun = std::max(longestRun, later);
   const uint32_t most = std::min<uint64_t>(longestRun, uint64_t{maxLength} - std::min(maxLength, length));
   runsOfLength.assign(most + 1, 0);
-  for (const Run& run : node.runs) ++runsOfLength[std::min(run.length, most)];
+  for (uint32_t later : laterItems) ++runsOfLength[std::min(later, most)];
   uint64_t rows = 0;
   for (uint32_t k = most; k > 0; --k) {
     rows += runsOfLength[k];

@@ -107,6 +107,12 @@ class ExistenceSearch {
   // Whether the node's runs leave rows enough for a recorded set below it, by their lengths
   // alone.
   bool RunsMayReach(const Node& node, uint32_t length);
+  // The same for the root's narrowed rows, before any count.
+  bool RootRowsMayReach(uint32_t length);
+  // Whether roots of this length were refused by RootRowsMayReach often enough to ask it.
+  bool WorthPrecheck(uint32_t length);
+  // The same over laterItems: per row, the items after the set it may add.
+  bool LaterItemsMayReach(uint32_t length);
   bool SearchRuns(uint32_t depth, uint32_t length);
   bool Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length);
   // Search's work once the node's items are counted.
@@ -156,11 +162,14 @@ class ExistenceSearch {
   std::vector<uint32_t> runRanks;  // every run of the current row-list query
   std::vector<Run> rootRuns;
   std::vector<uint32_t> runsOfLength;
+  std::vector<uint32_t> laterItems;
   std::span<const uint32_t> rootRows;
   uint32_t rootLength = 0;
   bool rootRunsBuilt = false;
   static constexpr uint32_t kShareOne = 1 << 16;
   std::vector<uint32_t> descentShares;  // per root length, of kShareOne
+  std::vector<uint32_t> refusalShares;  // per root length: how often a precheck refused
+  uint32_t rootsUnchecked = 0;
   std::vector<uint32_t> touchStamps;
   std::vector<uint64_t> rankMarks;  // per rank of the level, zero between uses
   uint32_t touchStamp = 0;
