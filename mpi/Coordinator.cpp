@@ -91,15 +91,18 @@ class Coordinator {
     int flag = 0;
     MPI_Status status;
     // The chunks of the task written next come first: they are what everything waits for.
-    if (!order.empty() && order.front().state == Task::State::kRunning &&
-        writer.QueuedBytes() < kWriterQueueBytes) {
+    const bool frontRuns = !order.empty() && order.front().state == Task::State::kRunning;
+    if (frontRuns && writer.QueuedBytes() < kWriterQueueBytes) {
       const SlotId owner = order.front().owner;
       MPI_Iprobe(owner.rank, kChunkTag + owner.slot, MPI_COMM_WORLD, &flag, &status);
       if (flag) return TakeChunk(status);
     }
     MPI_Iprobe(MPI_ANY_SOURCE, kRequestTag, MPI_COMM_WORLD, &flag, &status);
     if (flag) return TakeRequest(status);
-    if (bufferedBytes + writer.QueuedBytes() >= kBufferBudgetBytes) return false;
+    // The budget holds the other chunks back only while the task written next runs. Until
+    // it does, it waits for a slot, or queued on one behind another task, and the slots must
+    // be able to end the tasks they run.
+    if (frontRuns && bufferedBytes + writer.QueuedBytes() >= kBufferBudgetBytes) return false;
     MPI_Iprobe(MPI_ANY_SOURCE, MPI_ANY_TAG, MPI_COMM_WORLD, &flag, &status);
     if (!flag) return false;
     return status.MPI_TAG == kRequestTag ? TakeRequest(status) : TakeChunk(status);
