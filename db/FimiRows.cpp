@@ -277,7 +277,7 @@ class RowCollector {
         starts ^= before;
         uint32_t* const read = ReadItems(w, before, digits, end, next);
         fits = read != nullptr;
-        if (!fits) break;
+        if (!fits) continue;
         next = read;
         ++lineNumber;
         EndRow(1, rowFirst, next, rows.items.size() + static_cast<size_t>(next - first));
@@ -318,7 +318,6 @@ class RowCollector {
            rows.items.size());
   }
 
-  // Ends the row of the current line, the items before `itemEnd` read.
   // Ends the row of the current line, whose items are [first, last), the rows' items before
   // `itemEnd` read; the items are counted while at hand.
   void EndRow(uint32_t binSize, const uint32_t* first, const uint32_t* last, size_t itemEnd) {

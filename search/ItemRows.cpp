@@ -128,13 +128,16 @@ SearchInput LoadSearchInput(const Database& database) {
   std::vector<uint32_t> positions;
   VisitRowCodes(database, [&](uint32_t r, std::span<const uint32_t> items) {
     rowLengths[r] = static_cast<uint32_t>(items.size());
-    positions.clear();
-    for (uint32_t item : items) {
-      // Of() refuses an item beyond the alphabet.
-      if (!positionOf.Identity() || item >= alphabetSize)
-        positions.push_back(positionOf.Of(item, r));
+    uint32_t largest = 0;
+    for (uint32_t item : items) largest = std::max(largest, item);
+    if (positionOf.Identity() && largest < alphabetSize) {
+      lists.AddRow(r, items);
+      return;
     }
-    lists.AddRow(r, positionOf.Identity() ? items : std::span<const uint32_t>(positions));
+    // Of() refuses an item beyond the alphabet.
+    positions.clear();
+    for (uint32_t item : items) positions.push_back(positionOf.Of(item, r));
+    lists.AddRow(r, positions);
   });
   lists.Finish();
   return input;
