@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "config/ChoiceList.h"
 #include "config/Config.h"
 #include "config/Registry.h"
 #include "config/RunSettings.h"
@@ -14,14 +15,18 @@ namespace {
 constexpr uint64_t kNoLimit = UINT32_MAX;
 constexpr uint64_t kMaxThreads = 1024;
 
-// The registered names separated by '|', as every choice row lists its values.
-#define TILES_NAME_AND_BAR(name, Class) name "|"
-constexpr std::string_view WithoutLastBar(std::string_view names) {
-  return names.substr(0, names.size() - 1);
-}
-constexpr std::string_view kEngineChoices = WithoutLastBar(TILES_ENGINES(TILES_NAME_AND_BAR));
-constexpr std::string_view kFormatChoices = WithoutLastBar(TILES_FORMATS(TILES_NAME_AND_BAR));
-#undef TILES_NAME_AND_BAR
+#define TILES_CHOICE(name, Class, description) RegisteredChoice{name, description},
+constexpr std::array kEngines = {TILES_ENGINES(TILES_CHOICE)};
+constexpr std::array kFormats = {TILES_FORMATS(TILES_CHOICE)};
+#undef TILES_CHOICE
+
+// Every choice row lists its values separated by '|'; the engine and format rows' help
+// sentences name and describe the registered choices.
+constexpr ChoiceListing kNames{"", "|", "", false};
+constexpr ChoiceListing kEngineHelp{"the search engine: ", ", or ", "; both write the same bytes",
+                                    true};
+constexpr ChoiceListing kFormatHelp{"output format: ", "; ",
+                                    ". Tiles come in the pattern file's order", true};
 
 const std::array kSettings = {
     Setting{"dbname", "dataset", 0, SettingKind::kText, &RunSettings::dbname,
@@ -68,11 +73,7 @@ const std::array kSettings = {
             "the settings"},
     Setting{"format", "format", 0, SettingKind::kChoice, &RunSettings::format,
             MineKeyword::kNo, "txt", "", "FORMAT",
-            "output format: txt, the pattern file; csv, a header line length,support,area,items "
-            "and one line per tile with its items separated by blanks; jsonl, one JSON object "
-            "per tile with items, length, support and area. Tiles come in the pattern file's "
-            "order",
-            0, 0, kFormatChoices},
+            ChoiceText<kFormats, kFormatHelp>::kText, 0, 0, ChoiceText<kFormats, kNames>::kText},
     Setting{"outFileType", "out-file-type", 0, SettingKind::kChoice, &RunSettings::outFileType,
             MineKeyword::kNo, "txt", "", "TYPE",
             "pattern file variant: txt, with -nometa for tile lines only and -nolength "
@@ -94,9 +95,7 @@ const std::array kSettings = {
             0, 0, "auto|all|tiles"},
     Setting{"engine", "engine", 0, SettingKind::kChoice, &RunSettings::engine,
             MineKeyword::kYes, "fast", "", "NAME",
-            "the search engine: fast, or reference, the literal depth-first search; both "
-            "write the same bytes",
-            0, 0, kEngineChoices},
+            ChoiceText<kEngines, kEngineHelp>::kText, 0, 0, ChoiceText<kEngines, kNames>::kText},
     Setting{"threads", "threads", 0, SettingKind::kNumber, &RunSettings::threads,
             MineKeyword::kYes, "0", "", "N",
             "threads the search runs on: 0 for every processor it may run on, 1 for the calling "

@@ -4,7 +4,7 @@
 
 namespace {
 
-#define TILES_FORMAT_ENTRY(name, Writer) OutputFormat{name, &Open##Writer},
+#define TILES_FORMAT_ENTRY(name, Writer, description) OutputFormat{name, &Open##Writer},
 constexpr std::array kFormats = {TILES_FORMATS(TILES_FORMAT_ENTRY)};
 #undef TILES_FORMAT_ENTRY
 

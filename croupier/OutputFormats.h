@@ -14,7 +14,7 @@
 using TileOutputOpener = std::unique_ptr<TileOutput> (*)(const std::string& path,
                                                          const RunHeader& header);
 
-#define TILES_DECLARE_FORMAT_OPENER(name, Writer) \
+#define TILES_DECLARE_FORMAT_OPENER(name, Writer, description) \
   std::unique_ptr<TileOutput> Open##Writer(const std::string& path, const RunHeader& header);
 TILES_FORMATS(TILES_DECLARE_FORMAT_OPENER)
 #undef TILES_DECLARE_FORMAT_OPENER

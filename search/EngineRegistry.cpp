@@ -6,7 +6,7 @@
 std::span<const EngineEntry> RegisteredEngines() {
   // The makers are other files' objects, so the table is made on first use, not at compile
   // time.
-#define TILES_ENGINE_ENTRY(name, Engine) \
+#define TILES_ENGINE_ENTRY(name, Engine, description) \
   EngineEntry{name, k##Engine##Maker.make, k##Engine##Maker.planTasks},
   static const std::array engines = {TILES_ENGINES(TILES_ENGINE_ENTRY)};
 #undef TILES_ENGINE_ENTRY

@@ -27,7 +27,7 @@ std::unique_ptr<SearchEngine> MakeEngine() {
   return std::make_unique<Engine>();
 }
 
-#define TILES_DECLARE_ENGINE_MAKER(name, Engine) extern const EngineMaker k##Engine##Maker;
+#define TILES_DECLARE_ENGINE_MAKER(name, Engine, description) extern const EngineMaker k##Engine##Maker;
 TILES_ENGINES(TILES_DECLARE_ENGINE_MAKER)
 #undef TILES_DECLARE_ENGINE_MAKER
 
