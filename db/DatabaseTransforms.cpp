@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -286,7 +287,8 @@ ItemSet*** Database::SplitForCrossValidation(uint32_t numParts, uint32_t* partSi
 Database** Database::SplitForCrossValidationIntoDBs(uint32_t numParts, bool randomize) {
   RequireParts(numParts, "SplitForCrossValidationIntoDBs");
   std::vector<uint32_t> partSizes(numParts);
-  ItemSet*** partRows = SplitForCrossValidation(numParts, partSizes.data(), randomize);
+  const std::unique_ptr<ItemSet**[]> partRows(
+      SplitForCrossValidation(numParts, partSizes.data(), randomize));
   Database** parts = new Database*[numParts];
   for (uint32_t part = 0; part < numParts; ++part) {
     Database* db = DeriveDatabase(this, partRows[part], partSizes[part]);
@@ -302,7 +304,6 @@ Database** Database::SplitForCrossValidationIntoDBs(uint32_t numParts, bool rand
     }
     parts[part] = db;
   }
-  delete[] partRows;
   return parts;
 }
 

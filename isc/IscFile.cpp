@@ -40,14 +40,8 @@ bool IscFile::WriteItemSetCollection(ItemSetCollection* collection, const std::s
   if (!collection->HasMaxSetLength()) collection->DetermineMaxSetLength();
   WriteHeader(collection, n);
   for (uint64_t i = 0; i < n; ++i) {
-    ItemSet* itemSet = collection->GetNextItemSet();
-    try {
-      WriteItemSet(itemSet);
-    } catch (...) {
-      delete itemSet;
-      throw;
-    }
-    delete itemSet;
+    const std::unique_ptr<ItemSet> itemSet(collection->GetNextItemSet());
+    WriteItemSet(itemSet.get());
   }
   CloseFile();
   return true;

@@ -1,10 +1,12 @@
 #include "isc/IscFileHeader.h"
 
+#include <memory>
+
 #include "isc/ItemSetCollection.h"
 
 ItemSetCollection* IscFileHeader::CreateCollection(Database* database,
                                                    ItemSetType dataType) const {
-  auto* collection = new ItemSetCollection(database, dataType);
+  auto collection = std::make_unique<ItemSetCollection>(database, dataType);
   collection->SetNumPatterns(numSets);
   collection->SetHasSepNumRows(sepRows);
   collection->SetMaxSetLength(maxLen);
@@ -12,5 +14,5 @@ ItemSetCollection* IscFileHeader::CreateCollection(Database* database,
   collection->SetPatternType(patType);
   collection->SetIscOrder(iscOrder);
   collection->SetDatabaseName(dbName);
-  return collection;
+  return collection.release();
 }
