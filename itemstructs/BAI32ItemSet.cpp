@@ -9,7 +9,7 @@
 BAI32ItemSet::BAI32ItemSet(const uint32_t* values, uint32_t numValues, uint32_t alphabetLength,
                            uint32_t usageCount, uint32_t support, uint32_t numOccurrences,
                            uint32_t* occurrences)
-    : bitmap(new uint32_t[NumWordsFor(alphabetLength)]()),
+    : bitmap(std::make_unique<uint32_t[]>(NumWordsFor(alphabetLength))),
       alphabetLength(alphabetLength),
       numWords(NumWordsFor(alphabetLength)) {
   // Adopt first, so a value outside the alphabet releases the occurrences with the set.
@@ -26,7 +26,7 @@ BAI32ItemSet::BAI32ItemSet(const uint32_t* values, uint32_t numValues, uint32_t 
 
 BAI32ItemSet::BAI32ItemSet(const BAI32ItemSet& other)
     : ItemSet(other),
-      bitmap(new uint32_t[other.numWords]),
+      bitmap(std::make_unique_for_overwrite<uint32_t[]>(other.numWords)),
       alphabetLength(other.alphabetLength),
       numWords(other.numWords),
       length(other.length) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 #include "itemstructs/BAI32ItemSet.h"
 #include "itemstructs/BMItemSet.h"
@@ -43,9 +44,8 @@ void ItemSet::FillHerUp(uint32_t n) {
 
 void ItemSet::Clear() {
   const uint32_t count = GetLength();
-  uint32_t* values = GetValues();
+  const std::unique_ptr<uint32_t[]> values(GetValues());
   for (uint32_t i = 0; i < count; ++i) RemoveItemFromSet(values[i]);
-  delete[] values;
 }
 
 ItemSet* ItemSet::Difference(const ItemSet* other) const {
@@ -56,14 +56,13 @@ ItemSet* ItemSet::Difference(const ItemSet* other) const {
 
 std::string ItemSet::ToLabelString(const ItemLabelTable& labels) const {
   const uint32_t count = GetLength();
-  uint32_t* values = GetValues();
+  const std::unique_ptr<uint32_t[]> values(GetValues());
   std::string text;
   for (uint32_t i = 0; i < count; ++i) {
     if (i > 0) text += ' ';
     auto label = labels.find(values[i]);
     if (label != labels.end()) text += label->second;
   }
-  delete[] values;
   return text;
 }
 
