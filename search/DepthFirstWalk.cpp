@@ -112,6 +112,7 @@ bool DepthFirstWalk<Levels>::WalkCandidate(const Level& level, uint32_t idx, uin
     return true;
 
   Level& children = levels[depth + 1];
+  walk.Building(depth);
   storage.BuildChildren(level, idx, depth, children);
   if (children.count == 0) return true;
   if (ChildAreaBound({children.supports.data(), children.count}, depth) < threshold) {

@@ -7,7 +7,7 @@ void TaskWalk::Reset(uint32_t maxDepth) {
   walkEnd.assign(maxDepth + 1, 0);
   walkFirst.assign(maxDepth + 1, 0);
   levelBegan.assign(maxDepth + 1, 0);
-  candidateBegan.assign(maxDepth + 1, 0);
+  buildBegan.assign(maxDepth + 1, 0);
   buildTime.assign(maxDepth + 1, 0);
   taskRoute.clear();
   splitter = nullptr;
@@ -25,7 +25,7 @@ void TaskWalk::StartTask(const SubtreeTask& task, TaskSplitter* taskSplitter,
   walkFirst[0] = task.route[0];
   walkEnd[0] = task.route.size() == 1 ? task.end : task.route[0] + 1;
   // The search visits the top-level candidate itself; the shared top level costs nothing.
-  if (splitter != nullptr) levelBegan[0] = candidateBegan[0] = Now();
+  if (splitter != nullptr) levelBegan[0] = Now();
 }
 
 uint32_t TaskWalk::Begin(uint32_t depth, std::span<const uint32_t> route, uint32_t count) {
@@ -38,7 +38,7 @@ uint32_t TaskWalk::Begin(uint32_t depth, std::span<const uint32_t> route, uint32
   walkFirst[depth] = first;
   if (splitter != nullptr && depth > 0) {
     levelBegan[depth] = Now();
-    buildTime[depth] = levelBegan[depth] - candidateBegan[depth - 1];
+    buildTime[depth] = levelBegan[depth] - buildBegan[depth - 1];
   }
   return first;
 }
@@ -46,7 +46,6 @@ uint32_t TaskWalk::Begin(uint32_t depth, std::span<const uint32_t> route, uint32
 bool TaskWalk::Visit(uint32_t depth, uint32_t idx, std::span<const uint32_t> route) {
   walkedIdx[depth] = idx;
   if (splitter == nullptr) return true;
-  candidateBegan[depth] = Now();
   switch (splitter->Requested()) {
     case TaskSplitter::Request::kNone:
       return true;

@@ -33,6 +33,12 @@ class TaskWalk {
   // Notes the candidate walked at `depth`; splits off part of what follows it when workers
   // wait. False when the run has halted: the walk ends without walking the candidate.
   bool Visit(uint32_t depth, uint32_t idx, std::span<const uint32_t> route);
+  // Notes that the node walked at `depth` starts building its children: from here to the
+  // children's walk is what a part split off below it must redo (its route's nodes are not
+  // searched again).
+  void Building(uint32_t depth) {
+    if (splitter != nullptr) buildBegan[depth] = Now();
+  }
   // The route below each candidate a level walks.
   static std::span<const uint32_t> Below(std::span<const uint32_t> route) {
     return route.empty() ? route : route.subspan(1);
@@ -74,9 +80,10 @@ class TaskWalk {
   std::vector<uint32_t> walkedIdx;
   std::vector<uint32_t> walkEnd;
   // Timed only while a task may split: per depth, the first candidate the level walks, when
-  // its walk began, when its current candidate began, and the time building it took.
+  // its walk began, when its current node began building its children, and the time
+  // building the level took.
   std::vector<uint32_t> walkFirst;
   std::vector<Ticks> levelBegan;
-  std::vector<Ticks> candidateBegan;
+  std::vector<Ticks> buildBegan;
   std::vector<Ticks> buildTime;
 };
