@@ -109,10 +109,10 @@ class ExistenceSearch {
   bool RunsMayReach(const Node& node, uint32_t length);
   // The same for the root's narrowed rows, before any count.
   bool RootRowsMayReach(uint32_t length);
-  // Whether roots of this length were refused by RootRowsMayReach often enough to ask it.
-  bool WorthPrecheck(uint32_t length);
   // The same over laterItems: per row, the items after the set it may add.
   bool LaterItemsMayReach(uint32_t length);
+  // Whether roots of this length were refused by RootRowsMayReach often enough to ask it.
+  bool WorthPrecheck(uint32_t length);
   bool SearchRuns(uint32_t depth, uint32_t length);
   bool Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length);
   // Search's work once the node's items are counted.
@@ -155,7 +155,7 @@ class ExistenceSearch {
   const uint64_t* bitsBase = nullptr;
   std::vector<uint32_t> localRow;  // per database row: its position among the level rows
   std::vector<uint64_t> itemBits;  // per candidate its rows, `words` each
-  std::vector<uint32_t> tallies;   // per candidate
+  std::vector<uint32_t> tallies;   // per candidate, or per rank where runs are counted
   std::vector<uint32_t> firstReaching;  // per number of items added: counts reaching there
   // The ranks a count over runs met, so that its cost follows the runs.
   std::vector<uint32_t> touched;
