@@ -17,7 +17,8 @@
 class ChunkWriter {
  public:
   ChunkWriter(TileSink& sink, SearchControl& control);
-  // Stops writing at the next tile: a search given up writes no more.
+  // Drops the chunks not begun and waits for the one being written, which ends at its next
+  // tile once a stop is requested: a search given up writes no more.
   ~ChunkWriter();
   ChunkWriter(const ChunkWriter&) = delete;
   ChunkWriter& operator=(const ChunkWriter&) = delete;

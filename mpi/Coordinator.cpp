@@ -286,7 +286,6 @@ class Coordinator {
     task.splitAsked = true;
   }
 
-
   const int numRanks;
   const MPI_Comm dealing;
   RankWorkers& local;
