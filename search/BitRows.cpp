@@ -1,6 +1,7 @@
 #include "search/BitRows.h"
 
 #include <bit>
+#include <initializer_list>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -170,31 +171,31 @@ TILES_VPOPCNT [[gnu::flatten]] uint32_t CountEachVpopcnt(const uint64_t* a,
   return GatherWith<ExtractBmi2>(bits, mask, words, out);
 }
 
-Kernels PickKernels() {
+bool Runs(LoopBuild build) {
   __builtin_cpu_init();
-  Kernels kernels = kPlain;
-  if (__builtin_cpu_supports("popcnt")) {
-    kernels.andCount = AndCountPopcnt;
-    kernels.countAnd = CountAndPopcnt;
-    kernels.count = CountPopcnt;
-    kernels.countEach = CountEachPopcnt;
-  }
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vpopcntdq")) {
-    kernels.andCount = AndCountVpopcnt;
-    kernels.countAnd = CountAndVpopcnt;
-    kernels.count = CountVpopcnt;
-    kernels.countEach = CountEachVpopcnt;
-  }
-  if (__builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt"))
-    kernels.gather = GatherBmi2;
+  const bool popcount = __builtin_cpu_supports("popcnt");
+  if (build == LoopBuild::kPopcount) return popcount;
+  if (build == LoopBuild::kVector)
+    return popcount && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512vpopcntdq");
+  return true;
+}
+
+Kernels KernelsOf(LoopBuild build) {
+  if (build == LoopBuild::kPlain) return kPlain;
+  Kernels kernels{AndCountPopcnt, CountAndPopcnt, CountPopcnt, kPlain.gather, CountEachPopcnt};
+  if (build == LoopBuild::kVector)
+    kernels = {AndCountVpopcnt, CountAndVpopcnt, CountVpopcnt, kPlain.gather, CountEachVpopcnt};
+  if (__builtin_cpu_supports("bmi2")) kernels.gather = GatherBmi2;
   return kernels;
 }
 #else
-Kernels PickKernels() { return kPlain; }
+bool Runs(LoopBuild build) { return build == LoopBuild::kPlain; }
+Kernels KernelsOf(LoopBuild) { return kPlain; }
 #endif
 
-const Kernels& Use() {
-  static const Kernels kernels = PickKernels();
+Kernels& Use() {
+  static Kernels kernels = KernelsOf(BestBuild());
   return kernels;
 }
 
@@ -217,6 +218,18 @@ uint32_t CountAndEach(const uint64_t* a, const uint64_t* sets, uint32_t words,
 
 uint32_t Gather(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out) {
   return Use().gather(bits, mask, words, out);
+}
+
+LoopBuild BestBuild() {
+  for (const LoopBuild build : {LoopBuild::kVector, LoopBuild::kPopcount})
+    if (Runs(build)) return build;
+  return LoopBuild::kPlain;
+}
+
+bool UseBuild(LoopBuild build) {
+  if (!Runs(build)) return false;
+  Use() = KernelsOf(build);
+  return true;
 }
 
 }  // namespace bitrows

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "search/LoopBuild.h"
+
 // Row sets as bit words. The counting loops are compiled twice, with and without the
 // processor's popcount instruction, and once more for its vector popcount where it has one;
 // the right one is picked when the program starts.
@@ -23,5 +25,11 @@ uint32_t Count(const uint64_t* a, uint32_t words);
 // which gets exactly the words the popcount of mask needs; returns the number of bits set in
 // out. Uses the processor's bit-extract instruction where it has one.
 uint32_t Gather(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out);
+
+// The best build this processor runs, the one in use unless UseBuild chose another.
+LoopBuild BestBuild();
+// Makes the functions above run `build` (kPlain: also the portable bit extraction), not
+// while a search runs; false, changing nothing, when the processor cannot run it.
+bool UseBuild(LoopBuild build);
 
 }  // namespace bitrows

@@ -150,16 +150,23 @@ struct Kernels {
   bool (*anyAtLeast)(const Planes&, const uint64_t*, uint64_t);
 };
 
-Kernels PickKernels() {
+bool Runs(LoopBuild build) {
 #ifdef TILES_X86_DISPATCH
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return {AddWide, AddTwoWide, SubtractWide, AnyAtLeastWide};
+  if (build == LoopBuild::kVector) return __builtin_cpu_supports("avx512f");
+#endif
+  return build != LoopBuild::kVector;
+}
+
+Kernels KernelsOf(LoopBuild build) {
+#ifdef TILES_X86_DISPATCH
+  if (build == LoopBuild::kVector) return {AddWide, AddTwoWide, SubtractWide, AnyAtLeastWide};
 #endif
   return {AddWords, AddTwoWords, SubtractWords, AnyAtLeastWords};
 }
 
-const Kernels& Use() {
-  static const Kernels kernels = PickKernels();
+Kernels& Use() {
+  static Kernels kernels = KernelsOf(RowCounters::BestBuild());
   return kernels;
 }
 
@@ -186,4 +193,14 @@ void RowCounters::Subtract(const uint64_t* rows) { Use().subtract(View(), rows);
 bool RowCounters::AnyAtLeast(const uint64_t* rows, uint64_t least) {
   if (planes < 64 && least >> planes != 0) return false;
   return Use().anyAtLeast(View(), rows, least);
+}
+
+LoopBuild RowCounters::BestBuild() {
+  return Runs(LoopBuild::kVector) ? LoopBuild::kVector : LoopBuild::kPlain;
+}
+
+bool RowCounters::UseBuild(LoopBuild build) {
+  if (!Runs(build)) return false;
+  Use() = KernelsOf(build);
+  return true;
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "search/LoopBuild.h"
+
 // Per row, how many of a level's candidates hold it, kept as bit-sliced counters over row
 // bit sets: adding or removing a candidate and asking whether one of its rows reaches a
 // count cost a few word operations per 64 rows, eight words at a time where the processor
@@ -17,6 +19,13 @@ class RowCounters {
   void Subtract(const uint64_t* rows);
   // Whether some row of `rows` has a count of at least `least` (>= 1).
   bool AnyAtLeast(const uint64_t* rows, uint64_t least);
+
+  // The best build of the loops this processor runs, the one in use unless UseBuild chose
+  // another: kVector or kPlain (the loops count no bits, so kPopcount is the plain build).
+  static LoopBuild BestBuild();
+  // Makes every RowCounters run `build`, not while a search runs; false, changing nothing,
+  // when the processor cannot run it.
+  static bool UseBuild(LoopBuild build);
 
   // Bit p of the counts of the rows of word w: plane p holds all words' bits p in a row, so
   // that neighbouring words are counted together.

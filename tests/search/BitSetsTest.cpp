@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "search/BitRows.h"
@@ -19,8 +20,46 @@ std::vector<uint64_t> RandomBits(std::mt19937& random, uint32_t numRows, double 
 
 bool Has(const std::vector<uint64_t>& bits, uint32_t r) { return (bits[r / 64] >> (r % 64)) & 1; }
 
+// Each test runs once with every build of the loops: the program picks one by its processor,
+// so a build this one does not pick is tested here or nowhere. One it cannot run is skipped.
+template <class Loops>
+class EveryBuild : public testing::TestWithParam<LoopBuild> {
+ protected:
+  void SetUp() override {
+    if (!Loops::UseBuild(GetParam())) GTEST_SKIP() << "the processor cannot run this build";
+  }
+  void TearDown() override { Loops::UseBuild(Loops::BestBuild()); }
+};
+
+struct BitRowsLoops {
+  static bool UseBuild(LoopBuild build) { return bitrows::UseBuild(build); }
+  static LoopBuild BestBuild() { return bitrows::BestBuild(); }
+};
+using BitRows = EveryBuild<BitRowsLoops>;
+using RowCountersBuilds = EveryBuild<RowCounters>;
+
+std::string BuildName(const testing::TestParamInfo<LoopBuild>& info) {
+  switch (info.param) {
+    case LoopBuild::kPlain:
+      return "plain";
+    case LoopBuild::kPopcount:
+      return "popcount";
+    case LoopBuild::kVector:
+      return "vector";
+  }
+  return "unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, BitRows,
+                         testing::Values(LoopBuild::kPlain, LoopBuild::kPopcount,
+                                         LoopBuild::kVector),
+                         BuildName);
+// The counters count no bits: their plain loops serve the popcount build too.
+INSTANTIATE_TEST_SUITE_P(Builds, RowCountersBuilds,
+                         testing::Values(LoopBuild::kPlain, LoopBuild::kVector), BuildName);
+
 // One set of words within one vector step, and one of two whole steps and a part.
-TEST(RowCounters, CountAsPlainCountsPerRowDo) {
+TEST_P(RowCountersBuilds, CountAsPlainCountsPerRowDo) {
   for (const uint32_t numRows : {300u, 1100u}) {
     SCOPED_TRACE(testing::Message() << numRows << " rows");
     std::mt19937 random(11);
@@ -63,7 +102,7 @@ TEST(RowCounters, CountAsPlainCountsPerRowDo) {
 
 // Every length up to three vector steps and a bit: the kernels in use must count and AND
 // whole steps and their tails alike, and write no word past the end.
-TEST(BitRows, CountsMatchTheBitsAtEveryLength) {
+TEST_P(BitRows, CountsMatchTheBitsAtEveryLength) {
   std::mt19937 random(3);
   for (uint32_t words = 0; words <= 25; ++words) {
     const uint32_t numRows = words * 64;
@@ -87,7 +126,7 @@ TEST(BitRows, CountsMatchTheBitsAtEveryLength) {
 
 // From the last item back, stopping at the first count that is enough, as existence searches
 // ask for the most frequent items first.
-TEST(BitRows, CountAndEachStopsAtTheFirstCountFromTheBackThatIsEnough) {
+TEST_P(BitRows, CountAndEachStopsAtTheFirstCountFromTheBackThatIsEnough) {
   std::mt19937 random(9);
   for (uint32_t words : {1u, 8u, 11u}) {
     const uint32_t numRows = words * 64;
@@ -123,7 +162,7 @@ TEST(BitRows, CountAndEachStopsAtTheFirstCountFromTheBackThatIsEnough) {
   }
 }
 
-TEST(BitRows, GatherPacksTheMaskedBitsInOrder) {
+TEST_P(BitRows, GatherPacksTheMaskedBitsInOrder) {
   std::mt19937 random(5);
   for (double density : {0.02, 0.5, 0.97}) {
     const uint32_t numRows = 1000;
