@@ -63,13 +63,9 @@ void DbFile::AppendNumber(std::string& out, int64_t value) {
   out.append(text, end);
 }
 
-RowBuffer::~RowBuffer() {
-  for (ItemSet* row : rows) delete row;
-}
-
 ItemSet** RowBuffer::Release() {
   ItemSet** result = new ItemSet*[rows.size()];
-  for (size_t i = 0; i < rows.size(); ++i) result[i] = rows[i];
+  for (size_t i = 0; i < rows.size(); ++i) result[i] = rows[i].release();
   rows.clear();
   return result;
 }

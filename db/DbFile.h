@@ -52,17 +52,16 @@ class DbFile {
 // Rows made while reading; deletes them unless they were handed to a database.
 class RowBuffer {
  public:
-  RowBuffer() = default;
-  RowBuffer(const RowBuffer&) = delete;
-  RowBuffer& operator=(const RowBuffer&) = delete;
-  ~RowBuffer();
-
   void Reserve(size_t count) { rows.reserve(count); }
-  void Add(ItemSet* row) { rows.push_back(row); }
+  // Takes `row` over at once, so that it is freed when the buffer cannot grow.
+  void Add(ItemSet* row) {
+    std::unique_ptr<ItemSet> owned(row);
+    rows.push_back(std::move(owned));
+  }
   uint32_t Count() const { return static_cast<uint32_t>(rows.size()); }
   // A new[] array of exactly Count() rows; the buffer is empty afterwards.
   ItemSet** Release();
 
  private:
-  std::vector<ItemSet*> rows;
+  std::vector<std::unique_ptr<ItemSet>> rows;
 };
