@@ -124,9 +124,7 @@ Database** ClassedDatabase::SplitOnItemSet(const ItemSet* itemSet) {
     part->CopyAlphabet(this);
     if (itemTranslator != nullptr)
       part->SetItemTranslator(std::make_unique<ItemTranslator>(*itemTranslator));
-    uint32_t* classes = new uint32_t[numClasses];
-    std::copy_n(classDefinition.get(), numClasses, classes);
-    part->SetClassDefinition(numClasses, classes);
+    CopyClassDefinitionTo(*part);
     part->AdoptClassLabels(std::move(partLabels[side]));
     parts[side] = part;
   }

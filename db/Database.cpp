@@ -251,6 +251,11 @@ void Database::SetClassDefinition(uint32_t count, uint32_t* items) {
   numClasses = count;
 }
 
+void Database::CopyClassDefinitionTo(Database& part) const {
+  if (classDefinition == nullptr) return;
+  part.SetClassDefinition(numClasses, CopyArray(classDefinition.get(), numClasses).release());
+}
+
 void Database::SetFilePath(const std::string& fullPath) {
   std::string directory;
   std::string file = fullPath;

@@ -142,6 +142,8 @@ class Database : public ItemSetSizes {
   void CountRowsAsSupports();
   // Turns codes into item sets; a database of item sets is left alone.
   void BuildRows() const;
+  // Gives a part split off this database a copy of the class definition, if there is one.
+  void CopyClassDefinitionTo(Database& part) const;
 
   mutable ItemSet** rows = nullptr;
   mutable std::unique_ptr<TransactionRows> rowCodes;

@@ -297,11 +297,7 @@ Database** Database::SplitForCrossValidationIntoDBs(uint32_t numParts, bool rand
       for (uint32_t c = 0; c < numColumns; ++c) columns[c] = columnDefinition[c]->Clone();
       db->SetColumnDefinition(columns, numColumns);
     }
-    if (classDefinition != nullptr) {
-      uint32_t* classes = new uint32_t[numClasses];
-      std::copy_n(classDefinition.get(), numClasses, classes);
-      db->SetClassDefinition(numClasses, classes);
-    }
+    CopyClassDefinitionTo(*db);
     parts[part] = db;
   }
   return parts;
