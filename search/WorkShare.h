@@ -9,9 +9,10 @@ class TaskSplitter;
 // that grows evenly where the first subtrees hold most of the work (dense data). The whole
 // search weighs kWhole. A node hands its weight on to its children, more to a child with more
 // later siblings, which its subtree may be extended by; a node the walk does not go below
-// credits its weight once it is done. The walk that records a node's tile credits the node, so across the tasks of a parallel
-// search every node counts once; a task's credits go with its tiles (TaskSplitter::AddWork)
-// and count when they are handed over, as far as the output has come.
+// credits its weight once it is done. The walk that records a node's tile credits the node,
+// so across the tasks of a parallel search every node counts once; a task's credits go with
+// its tiles (TaskSplitter::AddWork) and count when they are handed over, as far as the output
+// has come.
 class WorkShare {
  public:
   static constexpr uint64_t kWhole = uint64_t{1} << 60;
