@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <ostream>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "search/BitRows.h"
 #include "search/RowCounters.h"
+
+// How the test programs show a build, as in failure messages.
+void PrintTo(LoopBuild build, std::ostream* out);
 
 namespace {
 
@@ -38,8 +41,8 @@ struct BitRowsLoops {
 using BitRows = EveryBuild<BitRowsLoops>;
 using RowCountersBuilds = EveryBuild<RowCounters>;
 
-std::string BuildName(const testing::TestParamInfo<LoopBuild>& info) {
-  switch (info.param) {
+const char* NameOf(LoopBuild build) {
+  switch (build) {
     case LoopBuild::kPlain:
       return "plain";
     case LoopBuild::kPopcount:
@@ -53,10 +56,11 @@ std::string BuildName(const testing::TestParamInfo<LoopBuild>& info) {
 INSTANTIATE_TEST_SUITE_P(Builds, BitRows,
                          testing::Values(LoopBuild::kPlain, LoopBuild::kPopcount,
                                          LoopBuild::kVector),
-                         BuildName);
+                         testing::PrintToStringParamName());
 // The counters count no bits: their plain loops serve the popcount build too.
 INSTANTIATE_TEST_SUITE_P(Builds, RowCountersBuilds,
-                         testing::Values(LoopBuild::kPlain, LoopBuild::kVector), BuildName);
+                         testing::Values(LoopBuild::kPlain, LoopBuild::kVector),
+                         testing::PrintToStringParamName());
 
 // One set of words within one vector step, and one of two whole steps and a part.
 TEST_P(RowCountersBuilds, CountAsPlainCountsPerRowDo) {
@@ -191,3 +195,5 @@ TEST_P(BitRows, GatherPacksTheMaskedBitsInOrder) {
 }
 
 }  // namespace
+
+void PrintTo(LoopBuild build, std::ostream* out) { *out << NameOf(build); }
