@@ -23,8 +23,8 @@ constexpr std::array kFormats = {TILES_FORMATS(TILES_CHOICE)};
 // Every choice row lists its values separated by '|'; the engine and format rows' help
 // sentences name and describe the registered choices.
 constexpr ChoiceListing kNames{"", "|", "", false};
-constexpr ChoiceListing kEngineHelp{"the search engine: ", ", or ", "; both write the same bytes",
-                                    true};
+constexpr ChoiceListing kEngineHelp{"the search engine: ", ", or ",
+                                    "; every engine writes the same bytes", true};
 constexpr ChoiceListing kFormatHelp{"output format: ", "; ",
                                     ". Tiles come in the pattern file's order", true};
 
