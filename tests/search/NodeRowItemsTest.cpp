@@ -90,4 +90,55 @@ TEST(NodeRowItems, ReadsEachRowAsTheDeepestNarrowedLevelLeftIt) {
   for (uint32_t r = 0; r < kRows.size(); ++r) EXPECT_EQ(rows.Length(r), kRows[r].size());
 }
 
+void ExpectRows(const NodeRowItems& rows, const RowsOfItems& expected) {
+  for (uint32_t r = 0; r < kRows.size(); ++r) {
+    EXPECT_EQ(std::vector<uint32_t>(rows.Row(r).begin(), rows.Row(r).end()), expected[r])
+        << "row " << r;
+    EXPECT_EQ(rows.Length(r), expected[r].size()) << "row " << r;
+  }
+}
+
+// A worker shares the planner's top level without pruning it: it reads the planner's
+// narrowed rows wherever it has narrowed none of its own, and its own deeper levels leave
+// the planner's as they were.
+TEST(NodeRowItems, AWorkerReadsThePlannersTopLevelWhereItNarrowedNone) {
+  TileCandidates top = LevelOf({0, 1, 2, 3, 4, 5}, kAllRows);
+  RowItems all;
+  all.Build(top, static_cast<uint32_t>(kRows.size()));
+  const Step& planned = kWalk[0];
+  const TileCandidates plannedLevel = LevelOf(planned.items, planned.rows);
+  NodeRowItems planner(all);
+  planner.Reset(static_cast<uint32_t>(kRows.size()));
+  planner.Narrow(0, plannedLevel, planned.rows, CountsOf(plannedLevel));
+  NodeRowItems worker(all);
+  worker.Reset(static_cast<uint32_t>(kRows.size()));
+  worker.ReadBelow(planner);
+  {
+    SCOPED_TRACE("attached");
+    EXPECT_TRUE(worker.NarrowedAt(0));
+    ExpectRows(worker, planned.expected);
+  }
+  {
+    // Rows 2 and 4 are not among the level's: they still read the planner's.
+    SCOPED_TRACE(kWalk[1].name);
+    const TileCandidates level = LevelOf(kWalk[1].items, kWalk[1].rows);
+    worker.Narrow(1, level, kWalk[1].rows, CountsOf(level));
+    EXPECT_TRUE(worker.NarrowedAt(1));
+    ExpectRows(worker, kWalk[1].expected);
+    ExpectRows(planner, planned.expected);
+  }
+  {
+    SCOPED_TRACE("back at the top");
+    worker.Return(0);
+    EXPECT_TRUE(worker.NarrowedAt(0));
+    ExpectRows(worker, planned.expected);
+  }
+  {
+    SCOPED_TRACE("reset");
+    worker.Reset(static_cast<uint32_t>(kRows.size()));
+    EXPECT_FALSE(worker.NarrowedAt(0));
+    ExpectRows(worker, kRows);
+  }
+}
+
 }  // namespace
