@@ -254,7 +254,8 @@ bool ExistenceSearch::LaterItemsMayReach(uint32_t length) {
   // A set of k more items lies in rows that hold k later items or more.
   uint32_t longestRun = 0;
   for (uint32_t later : laterItems) longestRun = std::max(longestRun, later);
-  const uint32_t most = std::min<uint64_t>(longestRun, uint64_t{maxLength} - std::min(maxLength, length));
+  const uint32_t most =
+      std::min<uint64_t>(longestRun, uint64_t{maxLength} - std::min(maxLength, length));
   runsOfLength.assign(most + 1, 0);
   for (uint32_t later : laterItems) ++runsOfLength[std::min(later, most)];
   uint64_t rows = 0;

@@ -8,10 +8,9 @@
 #include <vector>
 
 // Bytes set aside on disk until their turn comes, for tiles that do not fit in memory. The
-// file is created on the first write, in TMPDIR (else /tmp), and has no
-// name from the start, so it goes with its descriptor on every path: an error, a stop, a
-// crash. Writes may come from several threads at once; each read frees the disk space of
-// what it read.
+// file is created on the first write, in TMPDIR (else /tmp), and has no name from the start,
+// so it goes with its descriptor on every path: an error, a stop, a crash. Writes may come
+// from several threads at once; each read frees the disk space of what it read.
 class SpillFile {
  public:
   // Where a write put its bytes.
