@@ -10,6 +10,27 @@
 #include "search/TileCandidates.h"
 #include "support/ArrayUtils.h"
 
+namespace {
+
+// Keeps, in their order, the items of `from` with the counts that `keep` accepts, as `items`
+// and `counts`; `from` may be `items` itself.
+template <class Keep>
+void KeepWhere(std::span<const uint32_t> from, std::vector<uint32_t>& items,
+               std::vector<uint32_t>& counts, Keep keep) {
+  items.resize(from.size());
+  uint32_t kept = 0;
+  for (size_t k = 0; k < from.size(); ++k) {
+    if (!keep(counts[k])) continue;
+    items[kept] = from[k];
+    counts[kept] = counts[k];
+    ++kept;
+  }
+  items.resize(kept);
+  counts.resize(kept);
+}
+
+}  // namespace
+
 void ExistenceSearch::Reset(uint32_t alphabetSize) {
   slots.Reset(alphabetSize);
   tallies.assign(alphabetSize, 0);
@@ -329,16 +350,7 @@ bool ExistenceSearch::CountByBits(Node& node, std::span<const uint32_t> items,
   if (bitrows::CountAndEach(node.rowBits, bitsBase, words, items.data(), n, enough,
                             node.counts.data()) != n)
     return true;
-  node.items.resize(n);
-  uint32_t kept = 0;
-  for (uint32_t k = 0; k < n; ++k) {
-    if (node.counts[k] == 0) continue;
-    node.items[kept] = items[k];
-    node.counts[kept] = node.counts[k];
-    ++kept;
-  }
-  node.items.resize(kept);
-  node.counts.resize(kept);
+  KeepWhere(items, node.items, node.counts, [](uint32_t count) { return count != 0; });
   return false;
 }
 
@@ -438,13 +450,6 @@ ExistenceSearch::Bound ExistenceSearch::CountsReach(const Node& node, uint32_t l
 }
 
 void ExistenceSearch::DropTooRare(Node& node, uint32_t longest) const {
-  uint32_t kept = 0;
-  for (uint32_t i = 0; i < node.items.size(); ++i) {
-    if (static_cast<uint64_t>(node.counts[i]) * longest < threshold) continue;
-    node.items[kept] = node.items[i];
-    node.counts[kept] = node.counts[i];
-    ++kept;
-  }
-  node.items.resize(kept);
-  node.counts.resize(kept);
+  KeepWhere(node.items, node.items, node.counts,
+            [&](uint32_t count) { return uint64_t{count} * longest >= threshold; });
 }
