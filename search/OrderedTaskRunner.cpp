@@ -71,11 +71,12 @@ bool OrderedTaskRunner::Run(uint32_t numTasks, const Task& task, TileSink& sink,
   OrderedTileBuffer buffer(numTasks, numWorkers, limits.bufferedBytes, control);
   const bool wantsRows = sink.WantsRows();
   bool completed = false;
+  // Outlives the crew: a worker that starts late reads it after the delivery has ended.
+  const auto began = std::chrono::steady_clock::now();
   {
     // Declared first, so that the buffer halts before the crew is waited for.
     std::unique_ptr<WorkerThreads::Crew> crew;
     HaltOnExit halt(buffer);
-    const auto began = std::chrono::steady_clock::now();
     crew = threads.Start(numWorkers, [&](uint32_t w) {
       Work(buffer, task, w, wantsRows, limits.batchBytes, began + w * workerCost);
     });
