@@ -24,11 +24,7 @@ class NodeRowItems {
       return below != nullptr ? below->Row(r) : all.Row(r);
     return {narrowed.data() + entries[r].start, entries[r].length};
   }
-  uint32_t Length(uint32_t r) const {
-    if (entries.empty() || entries[r].length == kWhole)
-      return below != nullptr ? below->Length(r) : all.Length(r);
-    return entries[r].length;
-  }
+  uint32_t Length(uint32_t r) const { return static_cast<uint32_t>(Row(r).size()); }
   // Whether the rows of the level at `depth` are narrowed for it (else they are whole rows of
   // alphabet positions), once deeper ones are dropped.
   bool NarrowedAt(uint32_t depth) const {
