@@ -13,13 +13,10 @@ void RowListLevels::Load(SearchInput& input, Level& top, const TileRecorder& rec
   rowCounts = std::move(input.rowLengths);
   longestRow = rowCounts.empty() ? 0 : *std::max_element(rowCounts.begin(), rowCounts.end());
   if (recorder.Settings().closed) closure.Build(top, static_cast<uint32_t>(rowCounts.size()), false);
-  // A search whose top level empties at once never reads the row index: it stays unbuilt.
-  const RowItems unbuilt;
-  const bool needsIndex = !TopLevelFails(top, recorder.Settings().minArea);
-  Prepare(top, static_cast<uint32_t>(rowCounts.size()), needsIndex ? nullptr : &unbuilt);
+  Prepare(static_cast<uint32_t>(rowCounts.size()));
 }
 
-void RowListLevels::Attach(const RowListLevels& planner, const Level& top) {
+void RowListLevels::Attach(const RowListLevels& planner, const Level& /*top*/) {
   skipsEmpty = planner.skipsEmpty;
   minLength = planner.minLength;
   maxLength = planner.maxLength;
@@ -28,19 +25,14 @@ void RowListLevels::Attach(const RowListLevels& planner, const Level& top) {
   alphabetSize = planner.alphabetSize;
   rowCounts.assign(planner.rowCounts.size(), 0);
   closure.Share(planner.closure);
-  // The planner's row index was built from this same top level: its copy shares it.
-  Prepare(top, static_cast<uint32_t>(rowCounts.size()), &planner.rowItems);
+  Prepare(static_cast<uint32_t>(rowCounts.size()));
   nodeRows.ReadBelow(planner.nodeRows);
 }
 
-void RowListLevels::Prepare(const Level& top, uint32_t numRows, const RowItems* built) {
+void RowListLevels::Prepare(uint32_t numRows) {
   order.Reset(alphabetSize);
   levelRows.assign(alphabetSize + 1, {});
   if (!skipsEmpty) return;
-  if (built != nullptr)
-    rowItems = *built;
-  else
-    rowItems.Build(top, rowCounts);  // still every row's length: nothing is pruned yet
   nodeRows.Reset(numRows);
   projected.Load(alphabetSize);
   existence.Reset(alphabetSize);

@@ -29,7 +29,7 @@ class RowListLevels {
 
   explicit RowListLevels(Options options)
       : skipsEmpty(options.skipsEmptySubtrees),
-        nodeRows(rowItems),
+        nodeRows(wholeRows),
         existence(nodeRows),
         projected(nodeRows) {}
   // Takes the input's top level as `top`.
@@ -68,8 +68,7 @@ class RowListLevels {
 
   // Whether no top-level candidate reaches `threshold` even in the longest row.
   bool TopLevelFails(const Level& top, uint64_t threshold) const;
-  // Builds the row index, or shares `built` (the planner's, from the same top level).
-  void Prepare(const Level& top, uint32_t numRows, const RowItems* built);
+  void Prepare(uint32_t numRows);
   // The fewest of a level's candidates one of a candidate's rows must hold for an extension
   // of the candidate, `support` rows at `depth`, to reach the threshold; UINT64_MAX: none can.
   static uint64_t CountNeeded(uint32_t support, uint64_t threshold, uint32_t depth);
@@ -90,7 +89,9 @@ class RowListLevels {
   uint32_t minLength = 1;
   uint32_t maxLength = SearchSettings::NoMaxLength;
   const std::atomic<bool>* stopRequested = nullptr;
-  RowItems rowItems;
+  // Whole rows, never built: the top level's pruning narrows every row before a search reads
+  // one, and a worker reads its planner's narrowing.
+  RowItems wholeRows;
   NodeRowItems nodeRows;
   std::vector<uint32_t> allRows;
   ExistenceSearch existence;
