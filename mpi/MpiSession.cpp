@@ -1,6 +1,21 @@
 #include "mpi/MpiSession.h"
 
+#include <cstdlib>
+
+namespace {
+
+// Open MPI has every rank discover the machine with hwloc, and that discovery reads the
+// configuration space of each PCI device: on a virtual machine the kernel serialises those
+// reads, and four ranks spent about 0.1 s of their start in them here. The transports find
+// their devices themselves (the device tree only ranks network cards by nearness), and
+// tiles-mpi places nothing by device, so a rank asks hwloc for processors and memory only.
+// A HWLOC_COMPONENTS the user sets, even empty, is kept as it is.
+void SkipDeviceDiscovery() { setenv("HWLOC_COMPONENTS", "-pci,-linuxio", 0); }
+
+}  // namespace
+
 MpiSession::MpiSession(int& argc, char**& argv) {
+  SkipDeviceDiscovery();
   int provided = 0;
   MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);
