@@ -99,13 +99,7 @@ void ExistenceSearch::PrepareLevel(const Query& query) {
   // The level's rows are narrowed to its candidates' items: reading them costs the supports.
   levelItems = 0;
   for (uint32_t j = 0; j < candidates.count; ++j) levelItems += candidates.supports[j];
-  ranked.resize(candidates.count);
-  std::iota(ranked.begin(), ranked.end(), 0u);
-  std::stable_sort(ranked.begin(), ranked.end(), [&](uint32_t a, uint32_t b) {
-    return candidates.supports[a] < candidates.supports[b];
-  });
-  rankOf.resize(candidates.count);
-  for (uint32_t k = 0; k < candidates.count; ++k) rankOf[ranked[k]] = k;
+  lastCandidate = candidates.count - 1;
   bitsBuilt = false;
 }
 
@@ -132,6 +126,7 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   const std::span<const uint32_t> rows = level->Rows(query.idx);
   uint64_t rowCost = 0;
   for (uint32_t r : rows) rowCost += rowItems.Length(r);
+  rootRowItems = rowCost;
   const uint64_t following = level->count - query.idx - 1;
   rowMode = rowCost <= following * bitrows::WordsFor(levelRows.size());
   root.support = static_cast<uint32_t>(rows.size());
@@ -156,8 +151,7 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
     return true;
   }
   rootItems.clear();
-  for (uint32_t j : ranked)
-    if (j > query.idx) rootItems.push_back(j);
+  for (uint32_t j = level->count; j-- > query.idx + 1;) rootItems.push_back(j);
   if (!bitsBuilt) BuildBits();
   bitsBase = itemBits.data();
   words = levelWords;
@@ -167,19 +161,22 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
 
 void ExistenceSearch::BuildRootRuns(std::span<const uint32_t> rows) {
   // The rows are read once; every node below reads only what is left of them.
-  runRanks.clear();
+  // No row gives more than its items.
+  runRanks.resize(rootRowItems);
   rootRuns.clear();
+  uint32_t* const base = runRanks.data();
+  uint32_t* end = base;
   for (uint32_t r : rows) {
-    const uint32_t start = static_cast<uint32_t>(runRanks.size());
+    uint32_t* const start = end;
     rowItems.VisitFrom(r, queryIdx + 1, narrowedHere, slots,
-                       [&](uint32_t j) { runRanks.push_back(rankOf[j]); });
-    const uint32_t length = static_cast<uint32_t>(runRanks.size()) - start;
-    if (length == 0) continue;
-    // A row lists candidates (or positions) ascending, thus with falling support, and ranks
-    // rise with support: visited last first, a row is nearly in rank order.
-    ArrayUtils::SortNearlySorted(runRanks.begin() + start, runRanks.end(), std::less<>());
-    rootRuns.push_back({start, length});
+                       [&](uint32_t j) { *end++ = RankOf(j); });
+    if (end == start) continue;
+    // A narrowed row lists candidates ascending: visited last first, their ranks ascend.
+    if (!narrowedHere) std::sort(start, end);
+    rootRuns.push_back(
+        {static_cast<uint32_t>(start - base), static_cast<uint32_t>(end - start)});
   }
+  runRanks.resize(static_cast<size_t>(end - base));
 }
 
 template <typename VisitRanks>
@@ -204,7 +201,7 @@ void ExistenceSearch::CountRootRows(Node& root) {
   CountRanks(root, [&](auto&& count) {
     for (uint32_t r : rootRows)
       rowItems.VisitFrom(r, queryIdx + 1, narrowedHere, slots,
-                         [&](uint32_t j) { count(rankOf[j]); });
+                         [&](uint32_t j) { count(RankOf(j)); });
   });
 }
 

@@ -60,7 +60,8 @@ class ExistenceSearch {
   };
   struct Node {
     uint32_t support = 0;
-    // Extension candidates left, rarest first; where the query works on row lists, by rank.
+    // Extension candidates left, rarest first; where the query works on row lists, by rank
+    // (RankOf), which is nearly so.
     std::vector<uint32_t> items;
     std::vector<uint32_t> counts;  // their supports within the node's rows
     // Where the query works on bit sets: the node's rows, the level's own for the root and
@@ -135,6 +136,10 @@ class ExistenceSearch {
   // Drops the node's items whose count falls short of the threshold at length `longest`:
   // no set below the node holds them.
   void DropTooRare(Node& node, uint32_t longest) const;
+  // Where a search over a level of row lists takes candidate j: the level falls in support
+  // nearly everywhere (children are sorted so; pruning moves a few), so the last is taken
+  // first, which also keeps narrowed rows, read from their ends, in this order.
+  uint32_t RankOf(uint32_t j) const { return lastCandidate - j; }
   const uint64_t* ItemBits(uint32_t item) const {
     return bitsBase + static_cast<size_t>(item) * words;
   }
@@ -144,8 +149,7 @@ class ExistenceSearch {
   const TileCandidates* level = nullptr;
   std::span<const uint32_t> levelRows;
   uint64_t levelItems = 0;        // the items the level rows hold for its candidates
-  std::vector<uint32_t> ranked;   // the level's candidates by ascending support
-  std::vector<uint32_t> rankOf;   // per candidate its place in `ranked`
+  uint32_t lastCandidate = 0;     // the level's
   std::vector<uint32_t> noRows;
   bool bitsBuilt = false;
   bool rowMode = false;           // the current query works on row lists
@@ -164,6 +168,7 @@ class ExistenceSearch {
   std::vector<uint32_t> runsOfLength;
   std::vector<uint32_t> laterItems;
   std::span<const uint32_t> rootRows;
+  uint64_t rootRowItems = 0;  // the items the root's rows hold
   uint32_t rootLength = 0;
   bool rootRunsBuilt = false;
   static constexpr uint32_t kShareOne = 1 << 16;
