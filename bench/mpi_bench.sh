@@ -7,14 +7,14 @@
 # job's own start and stop: tiles-mpi --version under the same mpirun, which every run pays;
 # net-x is the wall time ratio with that taken off the job's.
 # Usage: bench/mpi_bench.sh [build dir] (default build); REPEATS (default 3); ONLY=TEXT keeps
-# the cases whose name holds TEXT; MPI_OPTIONS are passed to mpirun (default: shared memory
-# and TCP without UCX, whose probe at start costs this machine 0.2 s a job).
+# the cases whose name holds TEXT; MPI_OPTIONS are passed to mpirun (default none: mpirun as
+# a user runs it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 data=../shared/datasets
 repeats=${REPEATS:-3}
-mpiOptions=${MPI_OPTIONS:---mca pml ob1 --mca btl self,vader,tcp}
+mpiOptions=${MPI_OPTIONS:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 [ "$(id -u)" -eq 0 ] && export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1

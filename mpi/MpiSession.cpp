@@ -1,6 +1,7 @@
 #include "mpi/MpiSession.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -12,10 +13,22 @@ namespace {
 // A HWLOC_COMPONENTS the user sets, even empty, is kept as it is.
 void SkipDeviceDiscovery() { setenv("HWLOC_COMPONENTS", "-pci,-linuxio", 0); }
 
+// When mpirun has put every rank on this machine, shared memory carries every message, and
+// the point-to-point layer over it (ob1) needs no probing of network libraries, which took
+// four ranks 0.2 s of their start here. A job across machines is left to Open MPI's choice,
+// and so is a layer the user names (OMPI_MCA_pml, which `mpirun --mca pml` also sets).
+void PreferSharedMemoryOnOneMachine() {
+  const char* ranks = getenv("OMPI_COMM_WORLD_SIZE");
+  const char* ranksHere = getenv("OMPI_COMM_WORLD_LOCAL_SIZE");
+  if (ranks != nullptr && ranksHere != nullptr && std::strcmp(ranks, ranksHere) == 0)
+    setenv("OMPI_MCA_pml", "ob1", 0);
+}
+
 }  // namespace
 
 MpiSession::MpiSession(int& argc, char**& argv) {
   SkipDeviceDiscovery();
+  PreferSharedMemoryOnOneMachine();
   int provided = 0;
   MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
   MPI_Comm_rank(MPI_COMM_WORLD, &rank);

@@ -129,6 +129,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// tiles-mpi picks Open MPI's shared-memory layer for a job on one machine, but a layer the
+// user names wins: a job told to use one that does not exist fails to start.
+TEST(DistributedStart, ALayerTheUserNamesIsKept) {
+  TempDir dir;
+  PrepareMpiJobs();
+  const auto run = RunProgram(TILES_MPIRUN,
+                              {"--oversubscribe", "--mca", "pml", "nosuch", "-n", "2",
+                               TILES_MPI_BINARY, "--version"},
+                              dir.Path());
+  EXPECT_NE(run.status, 0) << run.out << run.err;
+}
+
+}  // namespace
+
+namespace {
+
 // The process of rank `rank` of the job whose processes carry `tag` in their environment.
 pid_t FindRank(const std::string& tag, int rank) {
   const std::string wanted = "OMPI_COMM_WORLD_RANK=" + std::to_string(rank);
