@@ -6,8 +6,9 @@
 #include "support/ConsoleReporter.h"
 #include "support/Verbosity.h"
 
-void PatternOutput::Tick() {
-  if (--progressCountdown > 0) return;
+void PatternOutput::Tick(uint64_t patterns) {
+  progressCountdown -= static_cast<int64_t>(patterns);
+  if (progressCountdown > 0) return;
   static const char spinner[4] = {'-', '\\', '|', '/'};
   const uint64_t tenThousands = numPatterns / 10000;
   if (verbosity >= 2)

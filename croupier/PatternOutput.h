@@ -20,8 +20,8 @@ class PatternOutput {
   // True once Finish dropped the file of an interrupted run, which could not say it was cut
   // short.
   bool DroppedInterruptedFile() const { return droppedInterrupted; }
-  // Prints a progress line every 10000 patterns.
-  virtual void Tick();
+  // Prints a progress line every 10000 patterns; `patterns` were just written.
+  void Tick(uint64_t patterns = 1);
   // True once a write has failed: nothing further can complete the output.
   virtual bool WriteFailed() const { return false; }
 
@@ -34,5 +34,5 @@ class PatternOutput {
   bool droppedInterrupted = false;
   Croupier* miner;
   uint64_t numPatterns = 0;
-  int32_t progressCountdown = 10000;
+  int64_t progressCountdown = 10000;
 };

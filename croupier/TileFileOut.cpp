@@ -63,22 +63,14 @@ void TileFileOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t,
     WriteWordPattern(length, items, area);
     return;
   }
-  // "length: ", every item and a blank, "(area)\n": at most 13 + 11 * length + 23 characters.
-  char* at = text.Reserve(36 + 11 * static_cast<size_t>(length));
-  if (writeLengths) {
-    at = WriteBuffer::PutNumber(at, static_cast<int32_t>(length));
-    *at++ = ':';
-    *at++ = ' ';
-  }
+  // "length: ", every item and a blank, "(area)\n": at most 12 + 11 * length + 23 characters.
+  char* at = text.Reserve(35 + 11 * static_cast<size_t>(length));
+  if (writeLengths) at = TileLines::PutLength(at, length);
   for (uint32_t i = 0; i < length; ++i) {
     at = WriteBuffer::PutNumber(at, items[i]);
     *at++ = ' ';
   }
-  *at++ = '(';
-  at = WriteBuffer::PutNumber(at, area);
-  *at++ = ')';
-  *at++ = '\n';
-  text.Advance(at);
+  text.Advance(TileLines::PutArea(at, area));
   ++numPatterns;
   Tick();
 }
@@ -97,6 +89,25 @@ void TileFileOut::WriteWordPattern(uint32_t length, const uint32_t* items, uint6
   text.Append(")\n");
   ++numPatterns;
   Tick();
+}
+
+std::unique_ptr<const TileLines> TileFileOut::MakeLines(std::span<const uint32_t> codes,
+                                                        const ItemTranslator* translator) const {
+  return TileLines::Make(codes, translator, itemWords, writeLengths);
+}
+
+void TileFileOut::WriteLine(const TileLines& lines, const FoundTile& tile,
+                            std::vector<uint32_t>& scratch) {
+  char* at = text.Reserve(lines.MaxBytes(static_cast<uint32_t>(tile.items.size())));
+  text.Advance(lines.Format(at, tile, scratch));
+  ++numPatterns;
+  Tick();
+}
+
+void TileFileOut::WriteLines(std::span<const char> lines, uint64_t count) {
+  text.Append(std::string_view(lines.data(), lines.size()));
+  numPatterns += count;
+  Tick(count);
 }
 
 // The pattern file; `outFileType` may ask for tile lines alone (-nometa) or without their

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "croupier/FileOut.h"
+#include "croupier/TileLineOutput.h"
 #include "croupier/TileOutput.h"
 
 // The tile pattern file: the tile settings in the setup, the longest tile in the statistics,
 // and one line per tile: "length: items (area)".
-class TileFileOut : public TileOutput, public FileOut {
+class TileFileOut : public TileOutput, public FileOut, public TileLineOutput {
  public:
   TileFileOut(const std::string& path, const RunHeader& header, bool writeMeta, bool writeLengths);
 
@@ -16,6 +17,13 @@ class TileFileOut : public TileOutput, public FileOut {
   void WriteFinalStatistics() override;
   void WritePattern(uint32_t length, const uint32_t* items, uint32_t support,
                     uint64_t area) override;
+
+  TileLineOutput* AsLines() override { return this; }
+  std::unique_ptr<const TileLines> MakeLines(std::span<const uint32_t> codes,
+                                             const ItemTranslator* translator) const override;
+  void WriteLine(const TileLines& lines, const FoundTile& tile,
+                 std::vector<uint32_t>& scratch) override;
+  void WriteLines(std::span<const char> lines, uint64_t count) override;
 
  private:
   // A tile line with the items' words, as they are: words hold no blanks.

@@ -4,6 +4,7 @@
 #include "croupier/PatternOutput.h"
 
 class ItemTranslator;
+class TileLineOutput;
 
 // Where the tile miner hands its tiles: a pattern file or an in-memory collection.
 class TileOutput : public virtual PatternOutput {
@@ -22,6 +23,9 @@ class TileOutput : public virtual PatternOutput {
   // Item values that stand for words (a basket dataset): the writers write the words of
   // `words` (not owned; null for numbers), escaped as their format needs.
   void SetItemWords(const ItemTranslator* words) { itemWords = words; }
+  // An output of text lines that its sink may format itself; null for one that formats each
+  // tile given to WritePattern.
+  virtual TileLineOutput* AsLines() { return nullptr; }
 
  protected:
   const ItemTranslator* itemWords = nullptr;

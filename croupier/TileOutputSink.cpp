@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "croupier/TileLineOutput.h"
 #include "croupier/TileOutput.h"
 #include "db/ItemTranslator.h"
 #include "search/SearchControl.h"
@@ -13,12 +14,31 @@ constexpr uint32_t kNotLookedUp = UINT32_MAX;
 }  // namespace
 
 TileOutputSink::TileOutputSink(TileOutput& output, const ItemTranslator* translator,
-                               uint64_t& numFound, uint32_t& maxLengthFound)
-    : output(output), translator(translator), numFound(numFound), maxLengthFound(maxLengthFound) {}
+                               std::span<const uint32_t> codes, uint64_t& numFound,
+                               uint32_t& maxLengthFound)
+    : output(output),
+      translator(translator),
+      numFound(numFound),
+      maxLengthFound(maxLengthFound),
+      lineOutput(output.AsLines()) {
+  if (lineOutput != nullptr) lines = lineOutput->MakeLines(codes, translator);
+}
 
 void TileOutputSink::Take(const FoundTile& tile) {
-  const uint32_t* items = Written(tile);
-  output.WritePattern(static_cast<uint32_t>(tile.items.size()), items, tile.support, tile.area);
+  if (lines) {
+    Count(static_cast<uint32_t>(tile.items.size()), 1);
+    lineOutput->WriteLine(*lines, tile, lineScratch);
+  } else {
+    const uint32_t* items = Written(tile);
+    output.WritePattern(static_cast<uint32_t>(tile.items.size()), items, tile.support,
+                        tile.area);
+  }
+  StopIfFailed();
+}
+
+void TileOutputSink::TakeText(std::span<const char> text, uint64_t count, uint32_t maxLength) {
+  Count(maxLength, count);
+  lineOutput->WriteLines(text, count);
   StopIfFailed();
 }
 
@@ -29,10 +49,14 @@ void TileOutputSink::TakePick(const FoundTile& tile, uint64_t covers) {
   StopIfFailed();
 }
 
+void TileOutputSink::Count(uint32_t length, uint64_t tiles) {
+  numFound += tiles;
+  if (length > maxLengthFound) maxLengthFound = length;
+}
+
 const uint32_t* TileOutputSink::Written(const FoundTile& tile) {
   const uint32_t length = static_cast<uint32_t>(tile.items.size());
-  ++numFound;
-  if (length > maxLengthFound) maxLengthFound = length;
+  Count(length, 1);
   if (translator == nullptr) return tile.items.data();
   if (translationBuffer.size() < length) translationBuffer.resize(length);
   for (uint32_t i = 0; i < length; ++i) translationBuffer[i] = InputValue(tile.items[i]);

@@ -91,7 +91,8 @@ SearchOutcome TileSearchMiner::MineInto(Database& db, TileOutput& out,
   header.numTilesFound = 0;
   header.maxLengthFound = 0;
   out.SetItemWords(ItemWordsFor(db));
-  TileOutputSink sink(out, translator, header.numTilesFound, header.maxLengthFound);
+  TileOutputSink sink(out, translator, {db.GetAlphabet(), db.GetAlphabetSize()},
+                      header.numTilesFound, header.maxLengthFound);
   sink.StopOnWriteFailure(searchControl);
   SearchOutcome outcome = SearchOutcome::Stopped;
   try {

@@ -9,13 +9,14 @@
 #include "search/TileSink.h"
 
 // The sink one running task writes into: its tiles go to the buffer in batches of about
-// `batchBytes`, and once the run has halted they are dropped. The task splits off work
-// through it, too.
+// `batchBytes`, as the text of `text` when given, and once the run has halted they are
+// dropped. The task splits off work through it, too.
 class BatchingTileSink : public TileSink, public TaskSplitter {
  public:
-  BatchingTileSink(OrderedTileBuffer& buffer, uint32_t task, bool wantsRows, size_t batchBytes)
-      : buffer(buffer), task(task), wantsRows(wantsRows), batchBytes(batchBytes),
-        batch(wantsRows) {}
+  BatchingTileSink(OrderedTileBuffer& buffer, uint32_t task, bool wantsRows, size_t batchBytes,
+                   const TileTextSink* text)
+      : buffer(buffer), task(task), wantsRows(wantsRows), batchBytes(batchBytes), text(text),
+        batch(wantsRows, text) {}
 
   void Take(const FoundTile& tile) override {
     if (dropped) return;
@@ -37,12 +38,13 @@ class BatchingTileSink : public TileSink, public TaskSplitter {
   }
 
  private:
-  TileBatch TakeBatch() { return std::exchange(batch, TileBatch(wantsRows)); }
+  TileBatch TakeBatch() { return std::exchange(batch, TileBatch(wantsRows, text)); }
 
   OrderedTileBuffer& buffer;
   const uint32_t task;
   const bool wantsRows;
   const size_t batchBytes;
+  const TileTextSink* text;
   TileBatch batch;
   bool dropped = false;
 };

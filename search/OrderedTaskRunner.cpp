@@ -13,12 +13,13 @@ namespace {
 // A worker's life: join the run when it is due, then claim the next task in order and run
 // it, until none is left.
 void Work(OrderedTileBuffer& buffer, const OrderedTaskRunner::Task& task, uint32_t worker,
-          bool wantsRows, size_t batchBytes, std::chrono::steady_clock::time_point due) {
+          bool wantsRows, size_t batchBytes, const TileTextSink* text,
+          std::chrono::steady_clock::time_point due) {
   if (!buffer.Enlist(due)) return;
   uint32_t claimed = 0;
   while (buffer.ClaimTask(claimed)) {
     try {
-      BatchingTileSink out(buffer, claimed, wantsRows, batchBytes);
+      BatchingTileSink out(buffer, claimed, wantsRows, batchBytes, text);
       task(claimed, worker, out, out);
       out.Finish();
     } catch (...) {
@@ -70,6 +71,8 @@ bool OrderedTaskRunner::Run(uint32_t numTasks, const Task& task, TileSink& sink,
   if (numWorkers <= 1 || numTasks == 0) return RunOnCaller(numTasks, task, sink, control);
   OrderedTileBuffer buffer(numTasks, numWorkers, limits.bufferedBytes, control);
   const bool wantsRows = sink.WantsRows();
+  // The workers format the tiles of a sink that takes text, so that this thread only writes.
+  const TileTextSink* text = sink.AsText();
   bool completed = false;
   // Outlives the crew: a worker that starts late reads it after the delivery has ended.
   const auto began = std::chrono::steady_clock::now();
@@ -78,7 +81,7 @@ bool OrderedTaskRunner::Run(uint32_t numTasks, const Task& task, TileSink& sink,
     std::unique_ptr<WorkerThreads::Crew> crew;
     HaltOnExit halt(buffer);
     crew = threads.Start(numWorkers, [&](uint32_t w) {
-      Work(buffer, task, w, wantsRows, limits.batchBytes, began + w * workerCost);
+      Work(buffer, task, w, wantsRows, limits.batchBytes, text, began + w * workerCost);
     });
     completed = buffer.Deliver(sink);
   }

@@ -120,11 +120,10 @@ bool OrderedTileBuffer::Admits(uint32_t task, size_t bytes) const {
 }
 
 void OrderedTileBuffer::Spill(std::unique_lock<std::mutex>& lock, Slot& slot, TileBatch&& batch) {
-  HeldBatch held{TileBatch(batch.WantsRows()), true, {}, batch.Count(), batch.Work()};
+  HeldBatch held{std::move(batch), true, {}};
   // Other tasks and the hand-over go on meanwhile; only this task adds to its slot.
   lock.unlock();
-  held.extent = spill.Write(batch.Packed());
-  batch = TileBatch();
+  held.extent = spill.Write(held.batch.TakeBytes());
   lock.lock();
   ++stats.spilledBatches;
   stats.spilledBytes += held.extent.size;
@@ -138,7 +137,7 @@ bool OrderedTileBuffer::Hold(std::unique_lock<std::mutex>& lock, uint32_t task, 
     Spill(lock, slot, std::move(batch));
   } else {
     if (!WaitUntil(lock, roomFreed, [&] { return Admits(task, bytes); })) return false;
-    slot.ready.push_back({std::move(batch), false, {}, 0, 0});
+    slot.ready.push_back({std::move(batch), false, {}});
     slot.readyBytes += bytes;
     bufferedBytes += bytes;
     stats.peakBufferedBytes = std::max(stats.peakBufferedBytes, bufferedBytes);
@@ -168,10 +167,9 @@ bool OrderedTileBuffer::Publish(uint32_t task, TileBatch&& batch, bool last) {
   return !halted;
 }
 
-TileBatch OrderedTileBuffer::ReadBack(const HeldBatch& held) {
-  TileBatch batch(spill.Read(held.extent), held.count, held.batch.WantsRows());
-  batch.AddWork(held.work);
-  return batch;
+TileBatch OrderedTileBuffer::ReadBack(HeldBatch&& held) {
+  held.batch.PutBytes(spill.Read(held.extent));
+  return std::move(held.batch);
 }
 
 // The next batch of the task being handed over into `batch`, moving past tasks that have
@@ -203,7 +201,7 @@ bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
   if (held.spilled) {
     // Only this thread takes batches, so the file is read without holding the others up.
     lock.unlock();
-    batch = ReadBack(held);
+    batch = ReadBack(std::move(held));
     return true;
   }
   batch = std::move(held.batch);

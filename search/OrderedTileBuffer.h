@@ -83,13 +83,11 @@ class OrderedTileBuffer {
 
   enum class State { Unclaimed, Running, Done };
 
-  // A batch in memory, or where the spill file holds its packed tiles.
+  // A batch in memory, or where the spill file holds its bytes.
   struct HeldBatch {
     TileBatch batch;
     bool spilled = false;
     SpillFile::Extent extent;
-    size_t count = 0;
-    uint64_t work = 0;
   };
 
   struct Slot {
@@ -124,7 +122,7 @@ class OrderedTileBuffer {
   // Asks the earliest running task to split, or any when `anyTask`.
   void AskForSplit(bool anyTask = false);
   bool TakeNext(TileBatch& batch);
-  TileBatch ReadBack(const HeldBatch& held);
+  TileBatch ReadBack(HeldBatch&& held);
 
   const uint32_t threads;
   const size_t budget;

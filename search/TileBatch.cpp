@@ -1,6 +1,8 @@
 #include "search/TileBatch.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -33,6 +35,30 @@ void TileBatch::Put(uint64_t value) {
 }
 
 void TileBatch::Take(const FoundTile& tile) {
+  if (text != nullptr)
+    Format(tile);
+  else
+    Pack(tile);
+}
+
+void TileBatch::Format(const FoundTile& tile) {
+  const uint32_t length = static_cast<uint32_t>(tile.items.size());
+  const size_t room = text->MaxTextBytes(length);
+  if (line.size() < room) line.resize(room);
+  const char* end = text->FormatTile(line.data(), tile, lastItems);
+  const auto* begin = reinterpret_cast<const uint8_t*>(line.data());
+  bytes.insert(bytes.end(), begin, begin + (end - line.data()));
+  ++count;
+  if (length > maxLength) maxLength = length;
+}
+
+std::vector<uint8_t> TileBatch::TakeBytes() {
+  lastItems = {};
+  line = {};
+  return std::exchange(bytes, {});
+}
+
+void TileBatch::Pack(const FoundTile& tile) {
   const size_t shared = static_cast<size_t>(
       std::mismatch(tile.items.begin(), tile.items.end(), lastItems.begin(), lastItems.end()).first -
       tile.items.begin());
@@ -54,6 +80,17 @@ void TileBatch::Take(const FoundTile& tile) {
 }
 
 bool TileBatch::HandTo(TileSink& sink, const std::atomic<bool>* stop) const {
+  if (text == nullptr) return HandOverTiles(sink, stop);
+  if (stop != nullptr && stop->load()) return false;
+  TileTextSink* taker = sink.AsText();
+  if (taker == nullptr) throw std::string("TileBatch::HandTo - Text for a sink that takes none.");
+  if (count > 0)
+    taker->TakeText({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, count,
+                    maxLength);
+  return true;
+}
+
+bool TileBatch::HandOverTiles(TileSink& sink, const std::atomic<bool>* stop) const {
   std::vector<uint32_t> items;
   std::vector<uint32_t> rows;
   const uint8_t* next = bytes.data();
