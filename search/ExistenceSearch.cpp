@@ -161,8 +161,8 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
 
 void ExistenceSearch::BuildRootRuns(std::span<const uint32_t> rows) {
   // The rows are read once; every node below reads only what is left of them.
-  // No row gives more than its items.
-  runRanks.resize(rootRowItems);
+  // No row gives more than its items; the buffer only grows, so that it is not cleared.
+  if (runRanks.size() < rootRowItems) runRanks.resize(rootRowItems);
   rootRuns.clear();
   uint32_t* const base = runRanks.data();
   uint32_t* end = base;
@@ -176,7 +176,6 @@ void ExistenceSearch::BuildRootRuns(std::span<const uint32_t> rows) {
     rootRuns.push_back(
         {static_cast<uint32_t>(start - base), static_cast<uint32_t>(end - start)});
   }
-  runRanks.resize(static_cast<size_t>(end - base));
 }
 
 template <typename VisitRanks>
@@ -308,10 +307,12 @@ bool ExistenceSearch::Explore(uint32_t depth, uint32_t length) {
     BuildRootRuns(rootRows);
     node.runs = rootRuns;
   }
-  if (rowMode) SplitRuns(node, length);
+  if (rowMode && !SplitRuns(node, length)) return false;
   Node& next = nodes[depth + 1];
   for (uint32_t i = 0; i + 1 < n; ++i) {
     if (!Promising(node, i, length)) continue;
+    // Row lists: an extension whose rows hold nothing after it was not made.
+    if (rowMode && node.itemEnds[i] == node.itemStarts[i]) continue;
     MakeChild(node, i, next);
     if (rowMode && !RunsMayReach(next, length + 1)) continue;
     const bool found =
@@ -380,9 +381,29 @@ bool ExistenceSearch::Promising(const Node& node, uint32_t i, uint32_t length) c
   return longest >= minLength && static_cast<uint64_t>(node.counts[i]) * longest >= threshold;
 }
 
-void ExistenceSearch::SplitRuns(Node& node, uint32_t length) {
-  // One more pass hands every row to the promising items it holds, as what follows each
-  // item, so that each extension's rows are ready without a search per row.
+void ExistenceSearch::CountCells(const Node& node, uint32_t length) {
+  // A set below an item's extension covers no more than that extension's cells in its rows
+  // and the items that follow it there: where those fall short, the extension is not made.
+  ++itemStamp;
+  const uint32_t n = static_cast<uint32_t>(node.items.size());
+  cells.assign(n, 0);
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!Promising(node, i, length)) continue;
+    itemIndex[node.items[i]] = i;
+    itemStamps[node.items[i]] = itemStamp;
+  }
+  const uint32_t* ranks = runRanks.data();
+  for (const Run& run : node.runs)
+    for (uint32_t q = 0; q + 1 < run.length; ++q) {
+      const uint32_t t = ranks[run.start + q];
+      if (itemStamps[t] == itemStamp) cells[itemIndex[t]] += run.length - q - 1;
+    }
+}
+
+bool ExistenceSearch::SplitRuns(Node& node, uint32_t length) {
+  CountCells(node, length);
+  // One more pass hands every row to the items left, as what follows each item, so that each
+  // extension's rows are ready without a search per row.
   ++itemStamp;
   const uint32_t n = static_cast<uint32_t>(node.items.size());
   node.itemStarts.resize(n);
@@ -390,11 +411,14 @@ void ExistenceSearch::SplitRuns(Node& node, uint32_t length) {
   uint32_t start = 0;
   for (uint32_t i = 0; i < n; ++i) {
     node.itemStarts[i] = node.itemEnds[i] = start;
-    if (!Promising(node, i, length)) continue;
+    if (!Promising(node, i, length) ||
+        uint64_t{node.counts[i]} * (length + 1) + cells[i] < threshold)
+      continue;
     itemIndex[node.items[i]] = i;
     itemStamps[node.items[i]] = itemStamp;
     start += node.counts[i];
   }
+  if (start == 0) return false;
   node.itemRuns.resize(start);
   const uint32_t* ranks = runRanks.data();
   for (const Run& run : node.runs)
@@ -404,6 +428,7 @@ void ExistenceSearch::SplitRuns(Node& node, uint32_t length) {
       // A row with nothing after the item still counts in its support, which is known.
       node.itemRuns[node.itemEnds[itemIndex[t]]++] = {run.start + q + 1, run.length - q - 1};
     }
+  return true;
 }
 
 void ExistenceSearch::MakeChild(const Node& node, uint32_t i, Node& child) const {

@@ -125,7 +125,10 @@ class ExistenceSearch {
   void CountBitRows(Node& node, std::span<const uint32_t> items);
   // Whether the subtree of the node's i-th item may reach the threshold by its count.
   bool Promising(const Node& node, uint32_t i, uint32_t length) const;
-  void SplitRuns(Node& node, uint32_t length);
+  // Per item of the node, the items its rows hold after it, for the promising ones.
+  void CountCells(const Node& node, uint32_t length);
+  // Makes the runs of each extension that may hold a recorded set; false where none may.
+  bool SplitRuns(Node& node, uint32_t length);
   void TallyRow(uint32_t r);
   void KeepCounted(Node& node, std::span<const uint32_t> items);
   // The node of node's set extended by its i-th item.
@@ -167,6 +170,7 @@ class ExistenceSearch {
   std::vector<Run> rootRuns;
   std::vector<uint32_t> runsOfLength;
   std::vector<uint32_t> laterItems;
+  std::vector<uint64_t> cells;  // CountCells' counts
   std::span<const uint32_t> rootRows;
   uint64_t rootRowItems = 0;  // the items the root's rows hold
   uint32_t rootLength = 0;
