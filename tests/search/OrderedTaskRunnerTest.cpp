@@ -17,6 +17,7 @@
 #include "common/ThrownText.h"
 #include "search/OrderedTaskRunner.h"
 #include "search/TileBatch.h"
+#include "search/TileTextSink.h"
 
 namespace {
 
@@ -381,6 +382,111 @@ TEST(OrderedTaskRunner, StopHandsOverAPrefixOfTheOrder) {
     ASSERT_GE(sink.marks.size(), 1000u);
     ASSERT_LT(sink.marks.size(), expected.size());
     EXPECT_EQ(sink.marks, std::vector<Mark>(expected.begin(), expected.begin() + sink.marks.size()));
+  }
+}
+
+// A sink that takes text: a tile's line is "task.index:length\n". It keeps the text and the
+// counts it was given, and notes tiles that came one by one on a worker's run.
+class LineSink : public TileSink, public TileTextSink {
+ public:
+  void Take(const FoundTile& tile) override {
+    ++tilesTaken;
+    std::vector<uint32_t> scratch;
+    std::string line(MaxTextBytes(static_cast<uint32_t>(tile.items.size())), ' ');
+    text.append(line.data(), FormatTile(line.data(), tile, scratch));
+    ++count;
+    maxLength = std::max(maxLength, static_cast<uint32_t>(tile.items.size()));
+  }
+  TileTextSink* AsText() override { return this; }
+  size_t MaxTextBytes(uint32_t) const override { return 40; }
+  char* FormatTile(char* at, const FoundTile& tile, std::vector<uint32_t>&) const override {
+    const std::string line = Line(tile.items[0], tile.items[1], tile.items.size());
+    return std::copy(line.begin(), line.end(), at);
+  }
+  void TakeText(std::span<const char> taken, uint64_t tiles, uint32_t longest) override {
+    if (std::this_thread::get_id() != owner) ++foreignCalls;
+    text.append(taken.data(), taken.size());
+    count += tiles;
+    maxLength = std::max(maxLength, longest);
+    if (stopAfter != 0 && count >= stopAfter) control->stopRequested = true;
+  }
+  static std::string Line(uint32_t task, uint32_t index, size_t length) {
+    return std::to_string(task) + "." + std::to_string(index) + ":" + std::to_string(length) +
+           "\n";
+  }
+
+  std::string text;
+  uint64_t count = 0;
+  uint32_t maxLength = 0;
+  size_t tilesTaken = 0;
+  size_t foreignCalls = 0;
+  SearchControl* control = nullptr;
+  uint64_t stopAfter = 0;
+
+ private:
+  std::thread::id owner = std::this_thread::get_id();
+};
+
+TEST(OrderedTaskRunner, WorkersFormatTheTilesOfASinkThatTakesText) {
+  struct Case {
+    const char* name;
+    uint32_t threads;
+    size_t bufferedBytes;
+    // Task 0 starts only once the others ended, so that their text is spilled.
+    bool slowFirst;
+    uint64_t stopAfter;
+  };
+  const Case cases[] = {
+      {"one thread formats as it takes", 1, 1 << 16, false, 0},
+      {"four threads", 4, 1 << 16, false, 0},
+      {"spilled while the first is slow", 4, 1 << 12, true, 0},
+      {"stopped", 3, 1 << 12, false, 5000},
+  };
+  constexpr uint32_t numTasks = 24;
+  constexpr uint32_t tilesPerTask = 1000;
+  // Tile k of task t has 2 + (t + k) % 7 items.
+  std::string expected;
+  for (uint32_t t = 0; t < numTasks; ++t)
+    for (uint32_t k = 0; k < tilesPerTask; ++k) expected += LineSink::Line(t, k, 2 + (t + k) % 7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<uint32_t> ended{0};
+    auto task = [&](uint32_t t, uint32_t, TileSink& out, TaskSplitter& splitter) {
+      if (t == 0 && c.slowFirst) AwaitTrue([&] { return ended == numTasks - 1; });
+      for (uint32_t k = 0; k < tilesPerTask && !Stopped(splitter); ++k) {
+        const uint32_t items[8] = {t, k};
+        FoundTile tile;
+        tile.items = std::span<const uint32_t>(items, 2 + (t + k) % 7);
+        out.Take(tile);
+      }
+      if (t != 0) ++ended;
+    };
+    const Limits limits{c.threads, c.bufferedBytes, 1 << 10};
+    OrderedTaskRunner runner(limits);
+    LineSink sink;
+    SearchControl control;
+    sink.control = &control;
+    sink.stopAfter = c.stopAfter;
+    EXPECT_EQ(runner.Run(numTasks, task, sink, control), c.stopAfter == 0);
+    const auto lines =
+        static_cast<uint64_t>(std::count(sink.text.begin(), sink.text.end(), '\n'));
+    EXPECT_EQ(sink.count, lines);
+    EXPECT_EQ(sink.maxLength, 8u);
+    EXPECT_EQ(sink.foreignCalls, 0u) << "text is taken on the caller's thread only";
+    if (c.threads > 1) {
+      EXPECT_EQ(sink.tilesTaken, 0u) << "a tile was not formatted by a worker";
+    }
+    if (c.slowFirst) {
+      EXPECT_GT(runner.GetStats().spilledBatches, 0u);
+    }
+    EXPECT_LE(runner.GetStats().peakBufferedBytes, BufferBound(limits, runner.GetStats()));
+    if (c.stopAfter == 0) {
+      EXPECT_EQ(sink.text, expected);
+    } else {
+      ASSERT_GE(sink.count, c.stopAfter);
+      ASSERT_LT(sink.text.size(), expected.size());
+      EXPECT_EQ(sink.text, expected.substr(0, sink.text.size()));
+    }
   }
 }
 
