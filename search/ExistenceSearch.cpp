@@ -34,6 +34,7 @@ void KeepWhere(std::span<const uint32_t> from, std::vector<uint32_t>& items,
 void ExistenceSearch::Reset(uint32_t alphabetSize) {
   slots.Reset(alphabetSize);
   tallies.assign(alphabetSize, 0);
+  cellTallies.assign(alphabetSize, 0);
   touchStamps.assign(alphabetSize, 0);
   touchStamp = 0;
   rankMarks.assign(bitrows::WordsFor(alphabetSize), 0);
@@ -182,13 +183,15 @@ template <typename VisitRanks>
 void ExistenceSearch::CountRanks(Node& node, VisitRanks&& visitRanks) {
   ++touchStamp;
   touched.clear();
-  visitRanks([&](uint32_t t) {
+  visitRanks([&](uint32_t t, uint32_t after) {
     if (touchStamps[t] != touchStamp) {
       touchStamps[t] = touchStamp;
       tallies[t] = 0;
+      cellTallies[t] = 0;
       touched.push_back(t);
     }
     ++tallies[t];
+    cellTallies[t] += after;
   });
   SortRanks(touched);
   node.items.assign(touched.begin(), touched.end());
@@ -197,20 +200,34 @@ void ExistenceSearch::CountRanks(Node& node, VisitRanks&& visitRanks) {
 }
 
 void ExistenceSearch::CountRootRows(Node& root) {
+  // Most roots counted so are answered by their counts: their followers are left to
+  // ReadRootRuns.
   CountRanks(root, [&](auto&& count) {
     for (uint32_t r : rootRows)
       rowItems.VisitFrom(r, queryIdx + 1, narrowedHere, slots,
-                         [&](uint32_t j) { count(RankOf(j)); });
+                         [&](uint32_t j) { count(RankOf(j), 0); });
   });
 }
 
-void ExistenceSearch::CountRuns(Node& node) {
+void ExistenceSearch::ReadRootRuns(Node& root) {
+  BuildRootRuns(rootRows);
+  root.runs = rootRuns;
+  for (uint32_t t : root.items) cellTallies[t] = 0;
+  VisitRuns(root, [&](uint32_t t, uint32_t after) { cellTallies[t] += after; });
+}
+
+template <typename Visit>
+void ExistenceSearch::VisitRuns(const Node& node, Visit&& visit) const {
   const uint32_t* ranks = runRanks.data();
-  CountRanks(node, [&](auto&& count) {
-    for (const Run& run : node.runs)
-      for (const uint32_t* t = ranks + run.start; t != ranks + run.start + run.length; ++t)
-        count(*t);
-  });
+  for (const Run& run : node.runs) {
+    const uint32_t* end = ranks + run.start + run.length;
+    for (const uint32_t* t = ranks + run.start; t != end; ++t)
+      visit(*t, static_cast<uint32_t>(end - t - 1));
+  }
+}
+
+void ExistenceSearch::CountRuns(Node& node) {
+  CountRanks(node, [&](auto&& count) { VisitRuns(node, count); });
 }
 
 void ExistenceSearch::SortRanks(std::vector<uint32_t>& ranks) {
@@ -302,12 +319,10 @@ bool ExistenceSearch::Explore(uint32_t depth, uint32_t length) {
   if (rowMode && depth == 0) NoteRoot(bound.reach == Reach::Maybe);
   if (bound.reach != Reach::Maybe) return bound.reach == Reach::Tile;
   DropTooRare(node, bound.longest);
+  if (rowMode && depth == 0 && !rootRunsBuilt) ReadRootRuns(node);
+  if (rowMode && !PlanRuns(node, length)) return false;
+  if (rowMode) SplitRuns(node);
   const uint32_t n = static_cast<uint32_t>(node.items.size());
-  if (rowMode && depth == 0 && !rootRunsBuilt) {
-    BuildRootRuns(rootRows);
-    node.runs = rootRuns;
-  }
-  if (rowMode && !SplitRuns(node, length)) return false;
   Node& next = nodes[depth + 1];
   for (uint32_t i = 0; i + 1 < n; ++i) {
     if (!Promising(node, i, length)) continue;
@@ -381,29 +396,10 @@ bool ExistenceSearch::Promising(const Node& node, uint32_t i, uint32_t length) c
   return longest >= minLength && static_cast<uint64_t>(node.counts[i]) * longest >= threshold;
 }
 
-void ExistenceSearch::CountCells(const Node& node, uint32_t length) {
+bool ExistenceSearch::PlanRuns(Node& node, uint32_t length) {
   // A set below an item's extension covers no more than that extension's cells in its rows
-  // and the items that follow it there: where those fall short, the extension is not made.
-  ++itemStamp;
-  const uint32_t n = static_cast<uint32_t>(node.items.size());
-  cells.assign(n, 0);
-  for (uint32_t i = 0; i < n; ++i) {
-    if (!Promising(node, i, length)) continue;
-    itemIndex[node.items[i]] = i;
-    itemStamps[node.items[i]] = itemStamp;
-  }
-  const uint32_t* ranks = runRanks.data();
-  for (const Run& run : node.runs)
-    for (uint32_t q = 0; q + 1 < run.length; ++q) {
-      const uint32_t t = ranks[run.start + q];
-      if (itemStamps[t] == itemStamp) cells[itemIndex[t]] += run.length - q - 1;
-    }
-}
-
-bool ExistenceSearch::SplitRuns(Node& node, uint32_t length) {
-  CountCells(node, length);
-  // One more pass hands every row to the items left, as what follows each item, so that each
-  // extension's rows are ready without a search per row.
+  // and the items following it there (the count's cells): where those fall short, the
+  // extension is not made.
   ++itemStamp;
   const uint32_t n = static_cast<uint32_t>(node.items.size());
   node.itemStarts.resize(n);
@@ -411,15 +407,21 @@ bool ExistenceSearch::SplitRuns(Node& node, uint32_t length) {
   uint32_t start = 0;
   for (uint32_t i = 0; i < n; ++i) {
     node.itemStarts[i] = node.itemEnds[i] = start;
+    const uint32_t t = node.items[i];
     if (!Promising(node, i, length) ||
-        uint64_t{node.counts[i]} * (length + 1) + cells[i] < threshold)
+        uint64_t{node.counts[i]} * (length + 1) + cellTallies[t] < threshold)
       continue;
-    itemIndex[node.items[i]] = i;
-    itemStamps[node.items[i]] = itemStamp;
+    itemIndex[t] = i;
+    itemStamps[t] = itemStamp;
     start += node.counts[i];
   }
-  if (start == 0) return false;
   node.itemRuns.resize(start);
+  return start != 0;
+}
+
+void ExistenceSearch::SplitRuns(Node& node) {
+  // One more pass hands every row to the extensions planned, as what follows each item, so
+  // that each extension's rows are ready without a search per row.
   const uint32_t* ranks = runRanks.data();
   for (const Run& run : node.runs)
     for (uint32_t q = 0; q + 1 < run.length; ++q) {
@@ -428,7 +430,6 @@ bool ExistenceSearch::SplitRuns(Node& node, uint32_t length) {
       // A row with nothing after the item still counts in its support, which is known.
       node.itemRuns[node.itemEnds[itemIndex[t]]++] = {run.start + q + 1, run.length - q - 1};
     }
-  return true;
 }
 
 void ExistenceSearch::MakeChild(const Node& node, uint32_t i, Node& child) const {

@@ -95,12 +95,18 @@ class ExistenceSearch {
   bool StartRoot(const Query& query, Node& root);
   // The root's runs: the candidates after the query's own in each of its rows.
   void BuildRootRuns(std::span<const uint32_t> rows);
-  // Counts the ranks visitRanks(count) gives into the node's items and counts.
+  // Counts the ranks visitRanks(count) gives, count(rank, items following it in its row),
+  // into the node's items and counts, and the followers into cellTallies.
   template <typename VisitRanks>
   void CountRanks(Node& node, VisitRanks&& visitRanks);
   // Counts the candidates after the query's own in the root's rows.
   void CountRootRows(Node& root);
+  // The runs of a root counted by CountRootRows, and their followers.
+  void ReadRootRuns(Node& root);
   void CountRuns(Node& node);
+  // Calls visit(rank, items following it) for every item of the node's runs.
+  template <typename Visit>
+  void VisitRuns(const Node& node, Visit&& visit) const;
   // Whether a row-list root of this length is likely to need its runs, by the roots before.
   bool LikelyDescends(uint32_t length) const;
   void NoteRoot(bool descends);
@@ -125,10 +131,11 @@ class ExistenceSearch {
   void CountBitRows(Node& node, std::span<const uint32_t> items);
   // Whether the subtree of the node's i-th item may reach the threshold by its count.
   bool Promising(const Node& node, uint32_t i, uint32_t length) const;
-  // Per item of the node, the items its rows hold after it, for the promising ones.
-  void CountCells(const Node& node, uint32_t length);
-  // Makes the runs of each extension that may hold a recorded set; false where none may.
-  bool SplitRuns(Node& node, uint32_t length);
+  // Plans the runs of each of the node's extensions that may hold a recorded set, by its
+  // count and the items following it in its rows (cellTallies); false where none may.
+  bool PlanRuns(Node& node, uint32_t length);
+  // Makes the planned runs.
+  void SplitRuns(Node& node);
   void TallyRow(uint32_t r);
   void KeepCounted(Node& node, std::span<const uint32_t> items);
   // The node of node's set extended by its i-th item.
@@ -163,6 +170,8 @@ class ExistenceSearch {
   std::vector<uint32_t> localRow;  // per database row: its position among the level rows
   std::vector<uint64_t> itemBits;  // per candidate its rows, `words` each
   std::vector<uint32_t> tallies;   // per candidate, or per rank where runs are counted
+  // Per rank where runs are counted: the items following it in the rows counted.
+  std::vector<uint64_t> cellTallies;
   std::vector<uint32_t> firstReaching;  // per number of items added: counts reaching there
   // The ranks a count over runs met, so that its cost follows the runs.
   std::vector<uint32_t> touched;
@@ -170,7 +179,6 @@ class ExistenceSearch {
   std::vector<Run> rootRuns;
   std::vector<uint32_t> runsOfLength;
   std::vector<uint32_t> laterItems;
-  std::vector<uint64_t> cells;  // CountCells' counts
   std::span<const uint32_t> rootRows;
   uint64_t rootRowItems = 0;  // the items the root's rows hold
   uint32_t rootLength = 0;
