@@ -17,6 +17,7 @@ class ValueTally {
   void AddRow(const uint32_t* first, const uint32_t* last, uint32_t row, uint32_t binSize) {
     if (!kept) return;
     Tables t = Held();
+    if (CountedAscending(t, first, last, binSize)) return;
     bool repeats = false;
     for (const uint32_t* p = first; p != last; ++p) {
       const uint32_t value = *p;
@@ -56,6 +57,26 @@ class ValueTally {
     return {lastRow.data(), rows.data(), binned ? supports.data() : nullptr, lastRow.size()};
   }
   bool Grow(uint32_t value);
+  // Counts a row whose items ascend within the tables, as most files list them: none repeats,
+  // so the rows seen per value need no look. Any other row is taken off again: false.
+  static bool CountedAscending(const Tables& t, const uint32_t* first, const uint32_t* last,
+                               uint32_t binSize) {
+    int64_t previous = -1;
+    bool ascending = true;
+    const uint32_t* p = first;
+    for (; p != last && *p < t.size; ++p) {
+      ascending &= int64_t{*p} > previous;
+      previous = *p;
+      ++t.rows[*p];
+    }
+    if (p == last && ascending) {
+      if (t.supports != nullptr)
+        for (p = first; p != last; ++p) t.supports[*p] += binSize;
+      return true;
+    }
+    for (const uint32_t* q = first; q != p; ++q) --t.rows[*q];
+    return false;
+  }
 
   std::vector<uint32_t> lastRow;
   std::vector<uint32_t> rows;

@@ -67,16 +67,21 @@ class RowListWriter {
     }
   }
 
-  // Adds `row` to the lists of `positions`.
-  void AddRow(uint32_t row, std::span<const uint32_t> positions) {
+  // Adds `row` to the lists of `positions`; false at a position beyond the lists, whose row
+  // is then added in part.
+  bool AddRow(uint32_t row, std::span<const uint32_t> positions) {
     // Held in registers: a store to a list could otherwise be taken to move them.
     uint32_t** const nextOf = next.data();
     uint32_t* const* const limitOf = limit.data();
+    const uint32_t count = top.count;
     for (uint32_t p : positions) {
-      if (nextOf[p] == limitOf[p]) [[unlikely]]
+      if (p >= count || nextOf[p] == limitOf[p]) [[unlikely]] {
+        if (p >= count) return false;
         Grow(p);
+      }
       *nextOf[p]++ = row;
     }
+    return true;
   }
 
   // Cuts the lists to their rows and sets the supports.
@@ -128,13 +133,8 @@ SearchInput LoadSearchInput(const Database& database) {
   std::vector<uint32_t> positions;
   VisitRowCodes(database, [&](uint32_t r, std::span<const uint32_t> items) {
     rowLengths[r] = static_cast<uint32_t>(items.size());
-    uint32_t largest = 0;
-    for (uint32_t item : items) largest = std::max(largest, item);
-    if (positionOf.Identity() && largest < alphabetSize) {
-      lists.AddRow(r, items);
-      return;
-    }
-    // Of() refuses an item beyond the alphabet.
+    if (positionOf.Identity() && lists.AddRow(r, items)) return;
+    // Of() refuses an item beyond the alphabet, which is what stops an identity's row above.
     positions.clear();
     for (uint32_t item : items) positions.push_back(positionOf.Of(item, r));
     lists.AddRow(r, positions);
