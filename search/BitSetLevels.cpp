@@ -196,16 +196,25 @@ void BitSetLevels::GatherChildren(const Level& level, uint32_t idx, Level& child
 void BitSetLevels::Sort(Level& children) {
   const uint32_t n = children.count;
   const uint32_t* sorted = order.Sort(children.supports.data(), n);
-  children.spareItems.resize(n);
   const uint32_t words = children.words;
-  children.spareBits.resize(static_cast<size_t>(n) * words);
-  for (uint32_t k = 0; k < n; ++k) {
-    children.spareItems[k] = children.items[sorted[k]];
-    std::copy_n(BitsOf(children, sorted[k]), words, &children.spareBits[size_t{k} * words]);
+  // Permuted in place, one cycle at a time, so that a level needs one row of scratch instead
+  // of a second copy of its bit sets: position k takes the child that was at sorted[k].
+  placed.assign(n, 0);
+  rowScratch.resize(words);
+  for (uint32_t start = 0; start < n; ++start) {
+    if (placed[start] != 0 || sorted[start] == start) continue;
+    const uint32_t startItem = children.items[start];
+    std::copy_n(BitsOf(children, start), words, rowScratch.data());
+    uint32_t k = start;
+    for (uint32_t from = sorted[k]; from != start; k = from, from = sorted[k]) {
+      children.items[k] = children.items[from];
+      std::copy_n(BitsOf(children, from), words, BitsOf(children, k));
+      placed[k] = 1;
+    }
+    children.items[k] = startItem;
+    std::copy_n(rowScratch.data(), words, BitsOf(children, k));
+    placed[k] = 1;
   }
-  // The spare storage becomes the level's; both keep their room for later levels.
-  children.items.swap(children.spareItems);
-  children.bits.swap(children.spareBits);
   children.tested.assign(n, kNeverTested);
 }
 

@@ -33,8 +33,6 @@ class BitSetLevels {
     std::vector<uint64_t> bits;    // count x words
     RowCounters counters;
     bool counted = false;          // counters filled; only pruning needs them
-    std::vector<uint32_t> spareItems;
-    std::vector<uint64_t> spareBits;
   };
   struct Options {};
 
@@ -86,5 +84,8 @@ class BitSetLevels {
   uint64_t removals = 0;
   ChildOrder order;
   std::vector<uint32_t> rowList;
+  // Sort's scratch: which positions hold their child, and one row of bits.
+  std::vector<uint8_t> placed;
+  std::vector<uint64_t> rowScratch;
   ClosureCheck closure;
 };
