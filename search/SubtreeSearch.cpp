@@ -10,6 +10,11 @@ namespace {
 // a larger budget saves only file traffic, and memory goes to the workers' own levels.
 constexpr size_t kBufferedBytesPerWorker = size_t{256} << 10;
 
+// A worker keeps the room its levels grew to for its largest task; after a task that took
+// this many attaches it is dropped and attached afresh for its next one, so that the room is
+// freed at a cost of at most one attach in this many.
+constexpr int kTaskAttachesBeforeRefresh = 16;
+
 std::unique_ptr<SubtreeSearch> AttachedWorker(const SubtreeSearch& planner) {
   std::unique_ptr<SubtreeSearch> worker = planner.NewWorker();
   worker->Attach(planner);
@@ -42,7 +47,10 @@ bool RunSubtreeTasks(SubtreeSearch& planner, const SearchSettings& settings, uin
       numPlanned,
       [&](uint32_t task, uint32_t worker, TileSink& out, TaskSplitter& splitter) {
         if (!workers[worker]) workers[worker] = AttachedWorker(planner);
+        const auto taskBegan = std::chrono::steady_clock::now();
         workers[worker]->RunTask(list.Get(task), out, &splitter, &list);
+        if (std::chrono::steady_clock::now() - taskBegan > kTaskAttachesBeforeRefresh * workerCost)
+          workers[worker].reset();
       },
       sink, control);
 }
