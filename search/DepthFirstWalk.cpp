@@ -1,5 +1,7 @@
 #include "search/DepthFirstWalk.h"
 
+#include <algorithm>
+
 #include "search/BitSetLevels.h"
 #include "search/ChildBound.h"
 #include "search/ClosureCheck.h"
@@ -12,17 +14,21 @@ void DepthFirstWalk<Levels>::Begin(SearchInput input, const SearchSettings& sett
   recorder.Start(settings, runSink, control);
   sink = &runSink;
   codes = std::move(input.codes);
+  // A tile's items all lie in one row, so no walk goes deeper than the longest row.
+  deepest = input.rowLengths.empty()
+                ? 0
+                : *std::max_element(input.rowLengths.begin(), input.rowLengths.end());
   levels.clear();
   storage.Load(input, levels.emplace_back(), recorder);
-  PrepareScratch(static_cast<uint32_t>(codes.size()));
+  PrepareScratch();
 }
 
 template <class Levels>
-void DepthFirstWalk<Levels>::PrepareScratch(uint32_t alphabetSize) {
-  prefix.assign(alphabetSize, 0);
-  prefixPositions.assign(alphabetSize, 0);
-  walk.Reset(alphabetSize);
-  work.Reset(alphabetSize, recorder.Control());
+void DepthFirstWalk<Levels>::PrepareScratch() {
+  prefix.assign(deepest, 0);
+  prefixPositions.assign(deepest, 0);
+  walk.Reset(deepest);
+  work.Reset(deepest, recorder.Control());
 }
 
 template <class Levels>
@@ -130,11 +136,12 @@ void DepthFirstWalk<Levels>::Attach(const SubtreeSearch& planner) {
   const auto& search = static_cast<const DepthFirstWalk&>(planner);
   recorder.StartWorker(search.recorder);
   codes = search.codes;
+  deepest = search.deepest;
   sharedTop = &search.levels[0];
   storage.Attach(search.storage, *sharedTop);
   levels.clear();
   levels.resize(2);
-  PrepareScratch(static_cast<uint32_t>(codes.size()));
+  PrepareScratch();
 }
 
 template <class Levels>

@@ -49,7 +49,8 @@ class DepthFirstWalk final : public SearchWalk {
                SubtreeTaskList* list) override;
 
  private:
-  void PrepareScratch(uint32_t alphabetSize);
+  // Sizes what the walk keeps per depth by `deepest`.
+  void PrepareScratch();
   // Prunes levels[depth]; false when no candidate is left.
   bool PrepareLevel(uint64_t threshold, uint32_t depth);
   // One level of the search; false when stopped. `route` is the running task's route from
@@ -70,6 +71,7 @@ class DepthFirstWalk final : public SearchWalk {
   // Candidates per depth; a deque so that deeper levels never move shallower ones.
   std::deque<Level> levels;
   std::vector<uint32_t> codes;   // per alphabet position, its item code
+  uint32_t deepest = 0;          // items in the longest row
   std::vector<uint32_t> prefix;  // item codes
   std::vector<uint32_t> prefixPositions;
   TaskWalk walk;
