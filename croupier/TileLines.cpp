@@ -53,15 +53,18 @@ void TileLines::RefuseItem(uint32_t code) {
 }
 
 char* TileLines::PutMaskedItems(char* at, std::span<const uint32_t> codes) const {
-  uint64_t mask[kMaskWords] = {};
+  // Two words in registers: bits set in memory would wait for each other's stores.
+  uint64_t mask[2] = {0, 0};
   for (uint32_t code : codes) {
     const uint32_t slot = SlotOf(code);
-    mask[slot / 64] |= uint64_t{1} << (slot % 64);
+    const uint64_t bit = uint64_t{1} << (slot % 64);
+    mask[0] |= slot < 64 ? bit : 0;
+    mask[1] |= slot < 64 ? 0 : bit;
   }
-  const size_t words = (texts.size() + 63) / 64;
-  for (size_t w = 0; w < words; ++w)
+  const Texts text = ItemTexts();
+  for (uint32_t w = 0; w < 2; ++w)
     for (uint64_t bits = mask[w]; bits != 0; bits &= bits - 1)
-      at = PutItem(at, static_cast<uint32_t>(w * 64 + std::countr_zero(bits)));
+      at = text.Put(at, w * 64 + static_cast<uint32_t>(std::countr_zero(bits)));
   return at;
 }
 
@@ -70,15 +73,17 @@ char* TileLines::PutSortedItems(char* at, std::span<const uint32_t> codes,
   scratch.resize(codes.size());
   for (size_t i = 0; i < codes.size(); ++i) scratch[i] = SlotOf(codes[i]);
   std::sort(scratch.begin(), scratch.end());
-  for (uint32_t slot : scratch) at = PutItem(at, slot);
+  const Texts text = ItemTexts();
+  for (uint32_t slot : scratch) at = text.Put(at, slot);
   return at;
 }
 
 char* TileLines::Format(char* at, const FoundTile& tile, std::vector<uint32_t>& scratch) const {
   if (writeLengths) at = PutLength(at, static_cast<uint32_t>(tile.items.size()));
   if (!sorted) {
-    for (uint32_t code : tile.items) at = PutItem(at, SlotOf(code));
-  } else if (texts.size() <= kMaskWords * 64) {
+    const Texts text = ItemTexts();
+    for (uint32_t code : tile.items) at = text.Put(at, SlotOf(code));
+  } else if (texts.size() <= kMaskedSlots) {
     at = PutMaskedItems(at, tile.items);
   } else {
     at = PutSortedItems(at, tile.items, scratch);

@@ -40,7 +40,7 @@ class TileLines {
   // Items whose text (with its blank) fits this are copied in blocks of this size.
   static constexpr size_t kBlock = 16;
   static constexpr uint32_t kNoSlot = UINT32_MAX;
-  static constexpr size_t kMaskWords = 8;
+  static constexpr size_t kMaskedSlots = 128;
 
   struct ItemText {
     uint32_t offset = 0;
@@ -55,20 +55,28 @@ class TileLines {
     return slot;
   }
   [[noreturn]] static void RefuseItem(uint32_t code);
-  // Sorted lines of few slots set their items' bits and read them in order: cheaper than
-  // sorting them.
+  // Sorted lines of up to kMaskedSlots slots set their items' bits and read them in order:
+  // cheaper than sorting them.
   char* PutMaskedItems(char* at, std::span<const uint32_t> codes) const;
   char* PutSortedItems(char* at, std::span<const uint32_t> codes,
                        std::vector<uint32_t>& scratch) const;
-  char* PutItem(char* at, uint32_t slot) const {
-    const ItemText& item = texts[slot];
-    // Blocks of a fixed size compile to a few moves; the pool is padded for the last one.
-    if (itemRoom == kBlock)
-      __builtin_memcpy(at, pool.data() + item.offset, kBlock);
-    else
-      __builtin_memcpy(at, pool.data() + item.offset, item.size);
-    return at + item.size;
-  }
+  // Where the items' text is, read into locals once a line: a store through `char*` may
+  // alias any member, which the compiler would otherwise read again after each item.
+  struct Texts {
+    const ItemText* texts;
+    const char* pool;
+    bool blocks;
+    char* Put(char* at, uint32_t slot) const {
+      const ItemText& item = texts[slot];
+      // Blocks of a fixed size compile to a few moves; the pool is padded for the last one.
+      if (blocks)
+        __builtin_memcpy(at, pool + item.offset, kBlock);
+      else
+        __builtin_memcpy(at, pool + item.offset, item.size);
+      return at + item.size;
+    }
+  };
+  Texts ItemTexts() const { return {texts.data(), pool.data(), itemRoom == kBlock}; }
 
   // Slots in the order items are written in a sorted line.
   std::vector<uint32_t> slotOfCode;
