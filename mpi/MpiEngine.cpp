@@ -2,28 +2,16 @@
 
 #include <mpi.h>
 
-#include <chrono>
 #include <climits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "mpi/Coordinator.h"
 #include "mpi/Protocol.h"
+#include "mpi/RequestWait.h"
 #include "mpi/SearchRows.h"
 
 namespace {
-
-// Rank 0 sends without blocking and polls `control`, so that a signal (a rank was lost, the
-// job is being killed) ends the run even while a rank no longer listens.
-void WaitPolling(MPI_Request& request, const SearchControl* control) {
-  for (int done = 0;;) {
-    MPI_Test(&request, &done, MPI_STATUS_IGNORE);
-    if (done) return;
-    if (control != nullptr && control->stopRequested) throw std::string(kStoppedMessage);
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
-  }
-}
 
 void Broadcast(int64_t command, std::vector<uint32_t>& words, const SearchControl* control) {
   if (words.size() > INT_MAX)

@@ -12,6 +12,7 @@
 #include "mpi/SearchRows.h"
 #include "mpi/RankTasks.h"
 #include "mpi/RankWorkers.h"
+#include "mpi/RequestWait.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 void ReceiveBroadcast(void* buffer, int count, MPI_Datatype type) {
   MPI_Request request;
   MPI_Ibcast(buffer, count, type, 0, MPI_COMM_WORLD, &request);
-  MPI_Wait(&request, MPI_STATUS_IGNORE);
+  WaitPolling(request);
 }
 
 bool ReceiveCommand(std::vector<uint32_t>& words) {
