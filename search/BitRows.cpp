@@ -1,5 +1,6 @@
 #include "search/BitRows.h"
 
+#include <algorithm>
 #include <bit>
 #include <initializer_list>
 
@@ -47,28 +48,46 @@ uint64_t ExtractPortable(uint64_t value, uint64_t mask) {
   return packed;
 }
 
-// The extracted bits are streamed into a word kept in a register, so that each word of
-// `out` is written once instead of or-ed into memory word by word.
+// Word by word of the mask, across all sets: every set's bits of one mask word land at the
+// same place of its packed set, so the only branch, whether they run into the next packed
+// word, is taken once for all sets. Each packed word is stored before it is or-ed into.
 template <uint64_t (*Extract)(uint64_t, uint64_t)>
-uint32_t GatherWith(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out) {
-  uint64_t current = 0;  // the word being filled
-  uint32_t filled = 0;   // its bits so far, below 64
-  uint32_t count = 0;
-  for (uint32_t w = 0; w < words; ++w) {
-    if (mask[w] == 0) continue;
-    const uint64_t packed = Extract(bits[w], mask[w]);
-    const uint32_t width = static_cast<uint32_t>(std::popcount(mask[w]));
-    count += static_cast<uint32_t>(std::popcount(packed));
-    current |= packed << filled;
-    filled += width;
-    if (filled < 64) continue;
-    *out++ = current;
-    filled -= 64;
-    // What did not fit starts the next word.
-    current = filled == 0 ? 0 : packed >> (width - filled);
+void GatherEachWith(const uint64_t* sets, uint32_t stride, uint32_t n,
+                    const GatherMask::Word* mask, uint32_t maskWords, uint32_t packedWords,
+                    uint64_t* out, uint32_t* counts) {
+  uint32_t at = 0;      // the packed word being filled
+  uint32_t filled = 0;  // its bits so far, below 64
+  std::fill_n(counts, n, 0);
+  for (uint32_t m = 0; m < maskWords; ++m) {
+    const uint64_t* from = sets + mask[m].at;
+    const uint64_t bits = mask[m].bits;
+    uint64_t* to = out + at;
+    const size_t in = stride;
+    const size_t step = packedWords;
+    if (filled == 0) {
+      for (uint32_t k = 0; k < n; ++k) {
+        const uint64_t packed = Extract(from[k * in], bits);
+        counts[k] += static_cast<uint32_t>(std::popcount(packed));
+        to[k * step] = packed;
+      }
+    } else if (filled + mask[m].width <= 64) {
+      for (uint32_t k = 0; k < n; ++k) {
+        const uint64_t packed = Extract(from[k * in], bits);
+        counts[k] += static_cast<uint32_t>(std::popcount(packed));
+        to[k * step] |= packed << filled;
+      }
+    } else {
+      for (uint32_t k = 0; k < n; ++k) {
+        const uint64_t packed = Extract(from[k * in], bits);
+        counts[k] += static_cast<uint32_t>(std::popcount(packed));
+        to[k * step] |= packed << filled;
+        to[k * step + 1] = packed >> (64 - filled);
+      }
+    }
+    filled += mask[m].width;
+    at += filled / 64;
+    filled %= 64;
   }
-  if (filled != 0) *out = current;
-  return count;
 }
 
 template <uint32_t (*CountAnd)(const uint64_t*, const uint64_t*, uint32_t)>
@@ -87,13 +106,15 @@ struct Kernels {
   uint32_t (*andCount)(const uint64_t*, const uint64_t*, uint64_t*, uint32_t);
   uint32_t (*countAnd)(const uint64_t*, const uint64_t*, uint32_t);
   uint32_t (*count)(const uint64_t*, uint32_t);
-  uint32_t (*gather)(const uint64_t*, const uint64_t*, uint32_t, uint64_t*);
+  void (*gatherEach)(const uint64_t*, uint32_t, uint32_t, const GatherMask::Word*, uint32_t,
+                     uint32_t, uint64_t*, uint32_t*);
   uint32_t (*countEach)(const uint64_t*, const uint64_t*, uint32_t, const uint32_t*, uint32_t,
                         uint64_t, uint32_t*);
+  uint32_t stepWords;
 };
 
 constexpr Kernels kPlain{Loops::AndCount, Loops::CountAnd, Loops::Count,
-                         GatherWith<ExtractPortable>, CountEachWith<Loops::CountAnd>};
+                         GatherEachWith<ExtractPortable>, CountEachWith<Loops::CountAnd>, 1};
 
 #ifdef TILES_X86_DISPATCH
 #define TILES_POPCNT [[gnu::target("popcnt")]]
@@ -165,10 +186,10 @@ TILES_VPOPCNT [[gnu::flatten]] uint32_t CountEachVpopcnt(const uint64_t* a,
   return _pext_u64(value, mask);
 }
 // The loop and the extraction inlined into one function built with the instruction set.
-[[gnu::target("bmi2,popcnt"), gnu::flatten]] uint32_t GatherBmi2(const uint64_t* bits,
-                                                                 const uint64_t* mask,
-                                                                 uint32_t words, uint64_t* out) {
-  return GatherWith<ExtractBmi2>(bits, mask, words, out);
+[[gnu::target("bmi2,popcnt"), gnu::flatten]] void GatherEachBmi2(
+    const uint64_t* sets, uint32_t stride, uint32_t n, const GatherMask::Word* mask,
+    uint32_t maskWords, uint32_t packedWords, uint64_t* out, uint32_t* counts) {
+  GatherEachWith<ExtractBmi2>(sets, stride, n, mask, maskWords, packedWords, out, counts);
 }
 
 bool Runs(LoopBuild build) {
@@ -183,10 +204,13 @@ bool Runs(LoopBuild build) {
 
 Kernels KernelsOf(LoopBuild build) {
   if (build == LoopBuild::kPlain) return kPlain;
-  Kernels kernels{AndCountPopcnt, CountAndPopcnt, CountPopcnt, kPlain.gather, CountEachPopcnt};
+  Kernels kernels{AndCountPopcnt, CountAndPopcnt, CountPopcnt, kPlain.gatherEach,
+                  CountEachPopcnt, 1};
+  // The vector loops count eight words a step.
   if (build == LoopBuild::kVector)
-    kernels = {AndCountVpopcnt, CountAndVpopcnt, CountVpopcnt, kPlain.gather, CountEachVpopcnt};
-  if (__builtin_cpu_supports("bmi2")) kernels.gather = GatherBmi2;
+    kernels = {AndCountVpopcnt, CountAndVpopcnt, CountVpopcnt, kPlain.gatherEach,
+               CountEachVpopcnt, 8};
+  if (__builtin_cpu_supports("bmi2")) kernels.gatherEach = GatherEachBmi2;
   return kernels;
 }
 #else
@@ -216,9 +240,24 @@ uint32_t CountAndEach(const uint64_t* a, const uint64_t* sets, uint32_t words,
   return Use().countEach(a, sets, words, items, n, enough, counts);
 }
 
-uint32_t Gather(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out) {
-  return Use().gather(bits, mask, words, out);
+void GatherMask::Plan(const uint64_t* mask, uint32_t words) {
+  held.clear();
+  uint32_t width = 0;
+  for (uint32_t w = 0; w < words; ++w) {
+    if (mask[w] == 0) continue;
+    held.push_back({w, static_cast<uint32_t>(std::popcount(mask[w])), mask[w]});
+    width += held.back().width;
+  }
+  packedWords = WordsFor(width);
 }
+
+void GatherEach(const uint64_t* sets, uint32_t stride, uint32_t n, const GatherMask& mask,
+                uint64_t* out, uint32_t* counts) {
+  Use().gatherEach(sets, stride, n, mask.Words().data(),
+                   static_cast<uint32_t>(mask.Words().size()), mask.PackedWords(), out, counts);
+}
+
+uint32_t StepWords() { return Use().stepWords; }
 
 LoopBuild BestBuild() {
   for (const LoopBuild build : {LoopBuild::kVector, LoopBuild::kPopcount})

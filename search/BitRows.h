@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "search/LoopBuild.h"
 
@@ -21,10 +22,33 @@ uint32_t CountAndEach(const uint64_t* a, const uint64_t* sets, uint32_t words,
                       const uint32_t* items, uint32_t n, uint64_t enough, uint32_t* counts);
 // The number of bits set in a.
 uint32_t Count(const uint64_t* a, uint32_t words);
-// Packs the bits of `bits` at the positions set in `mask` next to each other into `out`,
-// which gets exactly the words the popcount of mask needs; returns the number of bits set in
-// out. Uses the processor's bit-extract instruction where it has one.
-uint32_t Gather(const uint64_t* bits, const uint64_t* mask, uint32_t words, uint64_t* out);
+
+// A mask's words that hold bits, found once for gathering many sets through it.
+class GatherMask {
+ public:
+  struct Word {
+    uint32_t at;
+    uint32_t width;  // its bits
+    uint64_t bits;
+  };
+  void Plan(const uint64_t* mask, uint32_t words);
+  // Of each packed set.
+  uint32_t PackedWords() const { return packedWords; }
+  const std::vector<Word>& Words() const { return held; }
+
+ private:
+  std::vector<Word> held;
+  uint32_t packedWords = 0;
+};
+// Packs, for each of the n sets in `sets` (`stride` words apart), its bits at the positions
+// set in the mask next to each other into `out`, mask.PackedWords() words a set, all of them
+// written; counts[k] = the number of bits set in packed set k. Uses the processor's
+// bit-extract instruction where it has one.
+void GatherEach(const uint64_t* sets, uint32_t stride, uint32_t n, const GatherMask& mask,
+                uint64_t* out, uint32_t* counts);
+
+// The words the counting loops take a step: a set of fewer words costs a whole step.
+uint32_t StepWords();
 
 // The best build this processor runs, the one in use unless UseBuild chose another.
 LoopBuild BestBuild();

@@ -72,7 +72,10 @@ void BitSetLevels::Attach(const BitSetLevels& planner, const Level& top) {
   order.Reset(top.count);
 }
 
-void BitSetLevels::Release() { order.Release(); }
+void BitSetLevels::Release() {
+  order.Release();
+  unsorted = {};
+}
 
 void BitSetLevels::CountRows(Level& level) {
   level.counted = true;
@@ -141,35 +144,31 @@ bool BitSetLevels::MayHold(const Level& level, uint32_t idx, uint32_t depth,
 
 void BitSetLevels::BuildChildren(const Level& level, uint32_t idx, uint32_t, Level& children) {
   const size_t most = level.count - idx - 1;
-  children.count = 0;
   children.counted = false;
   if (children.items.size() < most) {
     children.items.resize(most);
     children.supports.resize(most);
   }
   // Packing costs a bit extraction per word, AND-ing a plain AND, but every count below
-  // the child, of which there are many more, then runs over fewer words.
-  if (bitrows::WordsFor(level.supports[idx]) < level.words)
+  // the child, of which there are many more, then takes fewer steps.
+  const uint32_t step = bitrows::StepWords();
+  if ((bitrows::WordsFor(level.supports[idx]) + step - 1) / step <
+      (level.words + step - 1) / step)
     GatherChildren(level, idx, children);
   else
     AndChildren(level, idx, children);
-  Sort(children);
+  Sort(level, idx, children);
 }
 
 void BitSetLevels::AndChildren(const Level& level, uint32_t idx, Level& children) {
-  const size_t most = level.count - idx - 1;
+  const uint32_t most = level.count - idx - 1;
   children.words = level.words;
   children.rowIds = level.rowIds;
-  if (children.bits.size() < most * level.words) children.bits.resize(most * level.words);
+  if (unsorted.size() < size_t{most} * level.words) unsorted.resize(size_t{most} * level.words);
   const uint64_t* base = BitsOf(level, idx);
-  for (uint32_t j = idx + 1; j < level.count; ++j) {
-    const uint32_t support =
-        bitrows::AndCount(base, BitsOf(level, j), BitsOf(children, children.count), level.words);
-    if (support == 0) continue;
-    children.items[children.count] = level.items[j];
-    children.supports[children.count] = support;
-    ++children.count;
-  }
+  for (uint32_t k = 0; k < most; ++k)
+    children.supports[k] = bitrows::AndCount(base, BitsOf(level, idx + 1 + k),
+                                             &unsorted[size_t{k} * level.words], level.words);
 }
 
 void BitSetLevels::GatherChildren(const Level& level, uint32_t idx, Level& children) {
@@ -180,40 +179,27 @@ void BitSetLevels::GatherChildren(const Level& level, uint32_t idx, Level& child
     children.ownRowIds.assign(rows.begin(), rows.end());
   }
   children.rowIds = &children.ownRowIds;
-  children.words = bitrows::WordsFor(level.supports[idx]);
-  const size_t most = level.count - idx - 1;
-  if (children.bits.size() < most * children.words) children.bits.resize(most * children.words);
-  for (uint32_t j = idx + 1; j < level.count; ++j) {
-    const uint32_t support =
-        bitrows::Gather(BitsOf(level, j), base, level.words, BitsOf(children, children.count));
-    if (support == 0) continue;
-    children.items[children.count] = level.items[j];
-    children.supports[children.count] = support;
-    ++children.count;
-  }
+  gatherMask.Plan(base, level.words);
+  children.words = gatherMask.PackedWords();
+  const uint32_t most = level.count - idx - 1;
+  if (unsorted.size() < size_t{most} * children.words)
+    unsorted.resize(size_t{most} * children.words);
+  bitrows::GatherEach(base + level.words, level.words, most, gatherMask, unsorted.data(),
+                      children.supports.data());
 }
 
-void BitSetLevels::Sort(Level& children) {
-  const uint32_t n = children.count;
-  const uint32_t* sorted = order.Sort(children.supports.data(), n);
+void BitSetLevels::Sort(const Level& level, uint32_t idx, Level& children) {
+  const uint32_t most = level.count - idx - 1;
+  const uint32_t* sorted = order.Sort(children.supports.data(), most);
+  // Children without rows sort last, and are no children.
+  uint32_t n = most;
+  while (n > 0 && children.supports[n - 1] == 0) --n;
+  children.count = n;
   const uint32_t words = children.words;
-  // Permuted in place, one cycle at a time, so that a level needs one row of scratch instead
-  // of a second copy of its bit sets: position k takes the child that was at sorted[k].
-  placed.assign(n, 0);
-  rowScratch.resize(words);
-  for (uint32_t start = 0; start < n; ++start) {
-    if (placed[start] != 0 || sorted[start] == start) continue;
-    const uint32_t startItem = children.items[start];
-    std::copy_n(BitsOf(children, start), words, rowScratch.data());
-    uint32_t k = start;
-    for (uint32_t from = sorted[k]; from != start; k = from, from = sorted[k]) {
-      children.items[k] = children.items[from];
-      std::copy_n(BitsOf(children, from), words, BitsOf(children, k));
-      placed[k] = 1;
-    }
-    children.items[k] = startItem;
-    std::copy_n(rowScratch.data(), words, BitsOf(children, k));
-    placed[k] = 1;
+  if (children.bits.size() < size_t{n} * words) children.bits.resize(size_t{n} * words);
+  for (uint32_t k = 0; k < n; ++k) {
+    children.items[k] = level.items[idx + 1 + sorted[k]];
+    std::copy_n(&unsorted[size_t{sorted[k]} * words], words, BitsOf(children, k));
   }
   children.tested.assign(n, kNeverTested);
 }

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "search/BitRows.h"
 #include "search/ChildOrder.h"
 #include "search/ClosureCheck.h"
 #include "search/ExistenceSearch.h"
@@ -61,10 +62,12 @@ class BitSetLevels {
   static bool AnyAtRisk(const Level& level, uint64_t threshold, uint32_t depth);
   bool Keeps(Level& level, uint32_t i, uint64_t threshold, uint32_t depth);
   void RemoveByLast(Level& level, uint32_t i);
-  // Bit sets of the children's rows within candidate idx's rows, where that shrinks them.
+  // Bit sets of the children's rows within candidate idx's rows, where that shrinks them,
+  // into `unsorted`, one for each candidate after idx, and their supports.
   void GatherChildren(const Level& level, uint32_t idx, Level& children);
   void AndChildren(const Level& level, uint32_t idx, Level& children);
-  void Sort(Level& children);
+  // Takes the children with rows from `unsorted` in walk order.
+  void Sort(const Level& level, uint32_t idx, Level& children);
   void CountRows(Level& level);
   static uint64_t* BitsOf(Level& level, uint32_t i) {
     return &level.bits[static_cast<size_t>(i) * level.words];
@@ -83,9 +86,10 @@ class BitSetLevels {
   ExistenceSearch existence;
   uint64_t removals = 0;
   ChildOrder order;
+  bitrows::GatherMask gatherMask;  // the rows of the candidate whose children are gathered
+  // The children being built, before they are sorted; one for every level, as a level's
+  // children are built only once the ones below are done.
+  std::vector<uint64_t> unsorted;
   std::vector<uint32_t> rowList;
-  // Sort's scratch: which positions hold their child, and one row of bits.
-  std::vector<uint8_t> placed;
-  std::vector<uint64_t> rowScratch;
   ClosureCheck closure;
 };

@@ -47,6 +47,8 @@ void WorkShare::Reset(uint32_t alphabetSize, SearchControl& searchControl) {
   weights[0] = kWhole;
   splits.assign(alphabetSize + 2, Split{});
   task = nullptr;
+  pending = 0;
+  pendingCredits = 0;
 }
 
 WorkShare::Split WorkShare::Split::Of(uint64_t parent, uint32_t count) {
@@ -67,12 +69,17 @@ void WorkShare::Leave(uint32_t depth, uint32_t children, bool owned) {
   // The children's shares add up to the whole weight, so a node with children keeps only
   // what rounding leaves; that is not worth a pass over them at every node.
   if (owned && children == 0) Credit(weights[depth + 1]);
+  // A top-level candidate done shows at once.
+  if (depth == 0) Flush();
 }
 
-void WorkShare::Credit(uint64_t work) {
+void WorkShare::Flush() {
+  if (pendingCredits == 0) return;
   if (task != nullptr) {
-    task->AddWork(work);
+    task->AddWork(pending);
   } else {
-    control->workDone.fetch_add(work, std::memory_order_relaxed);
+    control->workDone.fetch_add(pending, std::memory_order_relaxed);
   }
+  pending = 0;
+  pendingCredits = 0;
 }

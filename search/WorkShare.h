@@ -30,7 +30,10 @@ class WorkShare {
   void Leave(uint32_t depth, uint32_t children, bool owned);
   // Until EndTask, credits go to the running task's splitter.
   void StartTask(TaskSplitter* splitter) { task = splitter; }
-  void EndTask() { task = nullptr; }
+  void EndTask() {
+    Flush();
+    task = nullptr;
+  }
 
   // The weight of child idx of `count` under a node of weight `parent`.
   static uint64_t ChildWeight(uint64_t parent, uint32_t idx, uint32_t count) {
@@ -48,7 +51,16 @@ class WorkShare {
     uint64_t Weight(uint32_t idx) const;
   };
 
-  void Credit(uint64_t work);
+  // Credits are handed on in batches: an atomic add at every leaf cost 2% of a dense search.
+  void Credit(uint64_t work) {
+    pending += work;
+    if (++pendingCredits == kCreditsPerBatch) Flush();
+  }
+  void Flush();
+
+  static constexpr uint32_t kCreditsPerBatch = 256;
+  uint64_t pending = 0;
+  uint32_t pendingCredits = 0;
 
   std::vector<uint64_t> weights;  // per depth, of the node on the current path
   std::vector<Split> splits;      // per depth, of that node's weight

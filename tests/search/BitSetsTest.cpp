@@ -166,31 +166,46 @@ TEST_P(BitRows, CountAndEachStopsAtTheFirstCountFromTheBackThatIsEnough) {
   }
 }
 
-TEST_P(BitRows, GatherPacksTheMaskedBitsInOrder) {
+TEST_P(BitRows, GatherEachPacksEverySetsMaskedBitsInOrder) {
   std::mt19937 random(5);
+  // Sparse, half and nearly full masks: packed words begin, end and straddle mask words.
   for (double density : {0.02, 0.5, 0.97}) {
     const uint32_t numRows = 1000;
-    const std::vector<uint64_t> mask = RandomBits(random, numRows, density);
-    const std::vector<uint64_t> bits = RandomBits(random, numRows, 0.5);
     const uint32_t words = bitrows::WordsFor(numRows);
-    // Exactly as many words as the mask's bits need, so that a write past them would show,
-    // and none of them zero, so that a word left unwritten would.
-    std::vector<uint64_t> packed(bitrows::WordsFor(bitrows::Count(mask.data(), words)),
-                                 ~uint64_t{0});
-    const uint32_t count = bitrows::Gather(bits.data(), mask.data(), words, packed.data());
-    std::vector<uint64_t> expected(packed.size(), 0);
-    uint32_t next = 0;
-    uint32_t expectedCount = 0;
-    for (uint32_t r = 0; r < numRows; ++r) {
-      if (!Has(mask, r)) continue;
-      if (Has(bits, r)) {
-        expected[next / 64] |= uint64_t{1} << (next % 64);
-        ++expectedCount;
+    const std::vector<uint64_t> mask = RandomBits(random, numRows, density);
+    std::vector<std::vector<uint64_t>> sets;
+    for (double setDensity : {0.5, 0.0, 1.0, 0.1})
+      sets.push_back(RandomBits(random, numRows, setDensity));
+    std::vector<uint64_t> laidOut;
+    for (const auto& set : sets) laidOut.insert(laidOut.end(), set.begin(), set.end());
+    bitrows::GatherMask plan;
+    plan.Plan(mask.data(), words);
+    const uint32_t packedWords = bitrows::WordsFor(bitrows::Count(mask.data(), words));
+    ASSERT_EQ(plan.PackedWords(), packedWords) << "density " << density;
+    // Exactly as many words as the sets need, so that a write past them would show, and none
+    // of them zero, so that a word left unwritten would.
+    std::vector<uint64_t> packed(sets.size() * packedWords + 1, ~uint64_t{0});
+    std::vector<uint32_t> counts(sets.size(), 7777);
+    bitrows::GatherEach(laidOut.data(), words, static_cast<uint32_t>(sets.size()), plan,
+                        packed.data(), counts.data());
+    EXPECT_EQ(packed.back(), ~uint64_t{0}) << "density " << density;
+    for (size_t k = 0; k < sets.size(); ++k) {
+      std::vector<uint64_t> expected(packedWords, 0);
+      uint32_t next = 0;
+      uint32_t expectedCount = 0;
+      for (uint32_t r = 0; r < numRows; ++r) {
+        if (!Has(mask, r)) continue;
+        if (Has(sets[k], r)) {
+          expected[next / 64] |= uint64_t{1} << (next % 64);
+          ++expectedCount;
+        }
+        ++next;
       }
-      ++next;
+      const std::vector<uint64_t> got(packed.begin() + k * packedWords,
+                                      packed.begin() + (k + 1) * packedWords);
+      EXPECT_EQ(got, expected) << "density " << density << ", set " << k;
+      EXPECT_EQ(counts[k], expectedCount) << "density " << density << ", set " << k;
     }
-    EXPECT_EQ(packed, expected) << "density " << density;
-    EXPECT_EQ(count, expectedCount) << "density " << density;
   }
 }
 

@@ -201,6 +201,9 @@ const RandomShape kShapes[] = {
     {"longRows", 10, 22, 0.8, 0, 0, 1, 0, 1, false},
     {"tiny", 3, 6, 0.5, 0, 0, 1, 0, 1, false},
     {"denseCorner", 500, 50, 0.2, 0.15, 0, 1, 0, 1, true, 8, 18, 0.5},
+    // Over 512 rows: bit sets long enough that children are packed where the counts take
+    // eight words a step.
+    {"denseManyRows", 1100, 12, 0.7, 0.04, 0, 1, 0, 1, true},
 };
 
 class EngineDifferential : public testing::TestWithParam<RandomShape> {};
