@@ -129,7 +129,10 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   for (uint32_t r : rows) rowCost += rowItems.Length(r);
   rootRowItems = rowCost;
   const uint64_t following = level->count - query.idx - 1;
-  rowMode = rowCost <= following * bitrows::WordsFor(levelRows.size());
+  // Reading the rows once costs their items, AND-ing bit sets the words of every extension;
+  // the runs' bounds refuse nearly every extension before it is counted, so rows win even
+  // where they hold several times as many items (measured: 16 on click-stream data).
+  rowMode = rowCost <= kRowsOverWords * following * bitrows::WordsFor(levelRows.size());
   root.support = static_cast<uint32_t>(rows.size());
   if (rowMode) {
     // Where most roots nearby were answered by their counts alone, runs are made only to go

@@ -184,6 +184,7 @@ class ExistenceSearch {
   uint32_t rootLength = 0;
   bool rootRunsBuilt = false;
   static constexpr uint32_t kShareOne = 1 << 16;
+  static constexpr uint64_t kRowsOverWords = 16;  // a root's row items per word, at most
   std::vector<uint32_t> descentShares;  // per root length, of kShareOne
   std::vector<uint32_t> refusalShares;  // per root length: how often a precheck refused
   uint32_t rootsUnchecked = 0;
