@@ -35,8 +35,7 @@ void ExistenceSearch::Reset(uint32_t alphabetSize) {
   slots.Reset(alphabetSize);
   tallies.assign(alphabetSize, 0);
   cellTallies.assign(alphabetSize, 0);
-  touchStamps.assign(alphabetSize, 0);
-  touchStamp = 0;
+  rankTallies.assign(alphabetSize, 0);
   rankMarks.assign(bitrows::WordsFor(alphabetSize), 0);
   itemIndex.assign(alphabetSize, 0);
   itemStamps.assign(alphabetSize, 0);
@@ -184,22 +183,21 @@ void ExistenceSearch::BuildRootRuns(std::span<const uint32_t> rows) {
 
 template <typename VisitRanks>
 void ExistenceSearch::CountRanks(Node& node, VisitRanks&& visitRanks) {
-  ++touchStamp;
   touched.clear();
   visitRanks([&](uint32_t t, uint32_t after) {
-    if (touchStamps[t] != touchStamp) {
-      touchStamps[t] = touchStamp;
-      tallies[t] = 0;
+    if (rankTallies[t]++ == 0) {
       cellTallies[t] = 0;
       touched.push_back(t);
     }
-    ++tallies[t];
     cellTallies[t] += after;
   });
   SortRanks(touched);
   node.items.assign(touched.begin(), touched.end());
   node.counts.clear();
-  for (uint32_t t : touched) node.counts.push_back(tallies[t]);
+  for (uint32_t t : touched) {
+    node.counts.push_back(rankTallies[t]);
+    rankTallies[t] = 0;
+  }
 }
 
 void ExistenceSearch::CountRootRows(Node& root) {

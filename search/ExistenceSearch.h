@@ -169,7 +169,8 @@ class ExistenceSearch {
   const uint64_t* bitsBase = nullptr;
   std::vector<uint32_t> localRow;  // per database row: its position among the level rows
   std::vector<uint64_t> itemBits;  // per candidate its rows, `words` each
-  std::vector<uint32_t> tallies;   // per candidate, or per rank where runs are counted
+  std::vector<uint32_t> tallies;      // per candidate, where bit sets are counted by rows
+  std::vector<uint32_t> rankTallies;  // per rank, where rows or runs are; zero between counts
   // Per rank where runs are counted: the items following it in the rows counted.
   std::vector<uint64_t> cellTallies;
   std::vector<uint32_t> firstReaching;  // per number of items added: counts reaching there
@@ -188,9 +189,7 @@ class ExistenceSearch {
   std::vector<uint32_t> descentShares;  // per root length, of kShareOne
   std::vector<uint32_t> refusalShares;  // per root length: how often a precheck refused
   uint32_t rootsUnchecked = 0;
-  std::vector<uint32_t> touchStamps;
   std::vector<uint64_t> rankMarks;  // per rank of the level, zero between uses
-  uint32_t touchStamp = 0;
   uint32_t queryIdx = 0;
   std::vector<uint32_t> itemIndex;  // per candidate or rank: its index among a node's items
   std::vector<uint32_t> itemStamps;

@@ -21,12 +21,15 @@ void ProjectedChildren::Build(const TileCandidates& candidates, uint32_t idx, ui
                               TileCandidates& children, std::vector<uint32_t>& rowCounts) {
   const bool narrowedHere = rows.NarrowedAt(depth);
   slots.Map(candidates);
-  // One pass hands each row to the later candidates it holds.
-  for (uint32_t r : candidates.Rows(idx))
+  // One pass hands each row to the later candidates it holds, which the row counts.
+  for (uint32_t r : candidates.Rows(idx)) {
+    uint32_t held = 0;
     rows.VisitFrom(r, idx + 1, narrowedHere, slots, [&](uint32_t j) {
       rowsOf[j].push_back(r);
-      ++rowCounts[r];
+      ++held;
     });
+    rowCounts[r] += held;
+  }
   children.Clear();
   children.Reserve(candidates.count - idx - 1);
   for (uint32_t j = idx + 1; j < candidates.count; ++j) {
