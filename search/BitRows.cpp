@@ -61,6 +61,7 @@ void GatherEachWith(const uint64_t* sets, uint32_t stride, uint32_t n,
   for (uint32_t m = 0; m < maskWords; ++m) {
     const uint64_t* from = sets + mask[m].at;
     const uint64_t bits = mask[m].bits;
+    const uint32_t width = static_cast<uint32_t>(std::popcount(bits));
     uint64_t* to = out + at;
     const size_t in = stride;
     const size_t step = packedWords;
@@ -70,7 +71,7 @@ void GatherEachWith(const uint64_t* sets, uint32_t stride, uint32_t n,
         counts[k] += static_cast<uint32_t>(std::popcount(packed));
         to[k * step] = packed;
       }
-    } else if (filled + mask[m].width <= 64) {
+    } else if (filled + width <= 64) {
       for (uint32_t k = 0; k < n; ++k) {
         const uint64_t packed = Extract(from[k * in], bits);
         counts[k] += static_cast<uint32_t>(std::popcount(packed));
@@ -84,7 +85,7 @@ void GatherEachWith(const uint64_t* sets, uint32_t stride, uint32_t n,
         to[k * step + 1] = packed >> (64 - filled);
       }
     }
-    filled += mask[m].width;
+    filled += width;
     at += filled / 64;
     filled %= 64;
   }
@@ -242,13 +243,9 @@ uint32_t CountAndEach(const uint64_t* a, const uint64_t* sets, uint32_t words,
 
 void GatherMask::Plan(const uint64_t* mask, uint32_t words) {
   held.clear();
-  uint32_t width = 0;
-  for (uint32_t w = 0; w < words; ++w) {
-    if (mask[w] == 0) continue;
-    held.push_back({w, static_cast<uint32_t>(std::popcount(mask[w])), mask[w]});
-    width += held.back().width;
-  }
-  packedWords = WordsFor(width);
+  for (uint32_t w = 0; w < words; ++w)
+    if (mask[w] != 0) held.push_back({w, mask[w]});
+  packedWords = WordsFor(Count(mask, words));
 }
 
 void GatherEach(const uint64_t* sets, uint32_t stride, uint32_t n, const GatherMask& mask,

@@ -28,7 +28,6 @@ class GatherMask {
  public:
   struct Word {
     uint32_t at;
-    uint32_t width;  // its bits
     uint64_t bits;
   };
   void Plan(const uint64_t* mask, uint32_t words);
