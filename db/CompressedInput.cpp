@@ -1,27 +1,48 @@
 #include "db/CompressedInput.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
-#include <climits>
+#include <memory>
+#include <system_error>
+
+#include "db/InflateAhead.h"
 
 namespace {
 
 const std::string kGzipSuffix = ".gz";
 
-ssize_t ReadGzip(void* cookie, char* buffer, size_t size) {
-  const unsigned chunk = size > INT_MAX ? INT_MAX : static_cast<unsigned>(size);
-  gzFile file = static_cast<gzFile>(cookie);
-  const int got = gzread(file, buffer, chunk);
-  if (got != 0) return got < 0 ? -1 : got;
-  // zlib ends a cut-off stream like a complete one and only keeps the error.
-  int error = Z_OK;
-  gzerror(file, &error);
-  return error == Z_OK ? 0 : -1;
+ssize_t ReadDirect(void* cookie, char* buffer, size_t size) {
+  return ReadGzip(static_cast<gzFile>(cookie), buffer, size);
 }
 
 int CloseGzip(void* cookie) { return gzclose(static_cast<gzFile>(cookie)) == Z_OK ? 0 : EOF; }
+
+ssize_t ReadAhead(void* cookie, char* buffer, size_t size) {
+  return static_cast<InflateAhead*>(cookie)->Read(buffer, size);
+}
+
+int CloseAhead(void* cookie) {
+  std::unique_ptr<InflateAhead> ahead(static_cast<InflateAhead*>(cookie));
+  return ahead->Close() ? 0 : EOF;
+}
+
+// Null, the stream left as it was, when no thread can be had: it is then inflated as it is
+// read.
+std::unique_ptr<InflateAhead> StartInflating(gzFile stream) {
+  try {
+    return std::make_unique<InflateAhead>(stream);
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+}
+
+bool IsRegularFile(int fd) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
 
 }  // namespace
 
@@ -63,7 +84,14 @@ FILE* OpenForReading(const std::string& path) {
     return nullptr;
   }
   gzbuffer(stream, 1 << 17);
-  const cookie_io_functions_t functions = {ReadGzip, nullptr, nullptr, CloseGzip};
+  if (gzdirect(stream) == 0 && IsRegularFile(fd)) {
+    if (std::unique_ptr<InflateAhead> ahead = StartInflating(stream)) {
+      FILE* file = fopencookie(ahead.get(), "r", {ReadAhead, nullptr, nullptr, CloseAhead});
+      if (file != nullptr) ahead.release();
+      return file;
+    }
+  }
+  const cookie_io_functions_t functions = {ReadDirect, nullptr, nullptr, CloseGzip};
   FILE* file = fopencookie(stream, "r", functions);
   if (file == nullptr) gzclose(stream);
   return file;

@@ -77,6 +77,16 @@ TEST(CompressedInput, CutOrDamagedFilesAreErrors) {
   }
 }
 
+// A faulty first line stops the read while the rest is still being inflated ahead.
+TEST(CompressedInput, AnErrorEarlyStopsTheReadOfALargeFile) {
+  VerbosityGuard quiet(0);
+  TempDir dir;
+  WriteGzip(dir.File("early.dat.gz"), "1 2 x\n" + ManyRows() + ManyRows());
+  const std::string error = ThrownText([&] { ReadFile(dir.File("early.dat.gz")); });
+  EXPECT_EQ(error.rfind("FimiDbFile::Read - Invalid token on line 1, column 5: 'x'.", 0), 0u)
+      << error;
+}
+
 TEST(CompressedInput, ReadDatabaseFileTakesThePathAsItIs) {
   VerbosityGuard quiet(0);
   TempDir dir;

@@ -1,5 +1,3 @@
-#include "db/ValueTally.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,8 @@
 #include <random>
 #include <set>
 #include <vector>
+
+#include "db/ValueTally.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ std::vector<Row> RandomRows(std::mt19937& random, uint32_t largestValue, bool bi
     row.items.assign(distinct.begin(), distinct.end());
     const uint32_t kind = random() % 3;
     if (kind >= 1) std::shuffle(row.items.begin(), row.items.end(), random);
-    if (kind == 2 && !row.items.empty()) row.items.push_back(row.items[random() % row.items.size()]);
+    if (kind == 2 && !row.items.empty())
+      row.items.push_back(row.items[random() % row.items.size()]);
     if (binned) row.binSize = 1 + random() % 5;
   }
   return rows;
