@@ -16,12 +16,12 @@ class BatchingTileSink : public TileSink, public TaskSplitter {
   BatchingTileSink(OrderedTileBuffer& buffer, uint32_t task, bool wantsRows, size_t batchBytes,
                    const TileTextSink* text)
       : buffer(buffer), task(task), wantsRows(wantsRows), batchBytes(batchBytes), text(text),
-        batch(wantsRows, text) {}
+        batch(NewBatch()) {}
 
   void Take(const FoundTile& tile) override {
     if (dropped) return;
     batch.Take(tile);
-    if (batch.Bytes() >= batchBytes) dropped = !buffer.Publish(task, TakeBatch(), false);
+    if (batch.Full(batchBytes)) dropped = !buffer.Publish(task, TakeBatch(), false);
   }
   bool WantsRows() const override { return wantsRows; }
   Request Requested() const override {
@@ -38,7 +38,8 @@ class BatchingTileSink : public TileSink, public TaskSplitter {
   }
 
  private:
-  TileBatch TakeBatch() { return std::exchange(batch, TileBatch(wantsRows, text)); }
+  TileBatch NewBatch() const { return TileBatch(wantsRows, text, batchBytes); }
+  TileBatch TakeBatch() { return std::exchange(batch, NewBatch()); }
 
   OrderedTileBuffer& buffer;
   const uint32_t task;

@@ -45,6 +45,7 @@ void TileBatch::Format(const FoundTile& tile) {
   const uint32_t length = static_cast<uint32_t>(tile.items.size());
   const size_t room = text->MaxTextBytes(length);
   if (line.size() < room) line.resize(room);
+  if (bytes.capacity() == 0) bytes.reserve(std::max(textRoom, room));
   const char* end = text->FormatTile(line.data(), tile, lastItems);
   const auto* begin = reinterpret_cast<const uint8_t*>(line.data());
   bytes.insert(bytes.end(), begin, begin + (end - line.data()));

@@ -12,11 +12,14 @@
 // A search's tiles follow its walk, so each tile mostly repeats the items of the one before:
 // a tile keeps only how many leading items it shares with it and its other items, all as
 // variable-length numbers, a few bytes a tile. A batch for a sink that takes text holds the
-// tiles' text instead, formatted by the sink on the thread that fills the batch.
+// tiles' text instead, formatted by the sink on the thread that fills the batch, in room for
+// `textRoom` characters taken at its first tile: text is several times larger than packed
+// tiles, and growing by doubling would leave up to half of that room unused.
 class TileBatch : public TileSink {
  public:
-  explicit TileBatch(bool withRows = false, const TileTextSink* text = nullptr)
-      : withRows(withRows), text(text) {}
+  explicit TileBatch(bool withRows = false, const TileTextSink* text = nullptr,
+                     size_t textRoom = 0)
+      : withRows(withRows), text(text), textRoom(textRoom) {}
   // A batch of `count` tiles packed by another batch's Packed(), as tiles-mpi sends them.
   TileBatch(std::vector<uint8_t> packed, size_t count, bool withRows)
       : withRows(withRows), bytes(std::move(packed)), count(count) {}
@@ -38,6 +41,12 @@ class TileBatch : public TileSink {
   uint64_t Work() const { return work; }
   size_t Count() const { return count; }
   const std::vector<uint8_t>& Packed() const { return bytes; }
+  // Whether to hand the batch on before it grows: packed, at `batchBytes` of memory; text,
+  // once the longest line so far may not fit in its room.
+  bool Full(size_t batchBytes) const {
+    if (text == nullptr) return Bytes() >= batchBytes;
+    return bytes.capacity() - bytes.size() < line.size();
+  }
   // The memory the batch holds.
   size_t Bytes() const {
     return bytes.capacity() + lastItems.capacity() * sizeof(uint32_t) + line.capacity();
@@ -51,6 +60,7 @@ class TileBatch : public TileSink {
 
   bool withRows;
   const TileTextSink* text = nullptr;
+  size_t textRoom = 0;
   std::vector<uint8_t> bytes;
   size_t count = 0;
   uint64_t work = 0;
