@@ -31,7 +31,8 @@ void RowListLevels::Attach(const RowListLevels& planner, const Level& /*top*/) {
 
 void RowListLevels::Prepare(uint32_t numRows) {
   order.Reset(alphabetSize);
-  levelRows.assign(alphabetSize + 1, {});
+  // A walk goes no deeper than the longest row.
+  levelRows.assign(std::min(alphabetSize, longestRow) + 1, {});
   if (!skipsEmpty) return;
   nodeRows.Reset(numRows);
   projected.Load(alphabetSize);
