@@ -6,9 +6,10 @@
 
 namespace {
 
-// Room in memory for tiles held back, per worker; what does not fit is spilled to a file, so
-// a larger budget saves only file traffic, and memory goes to the workers' own levels.
-constexpr size_t kBufferedBytesPerWorker = size_t{256} << 10;
+// Room in memory for tiles held back, per worker: one batch. What does not fit is spilled to
+// a file, so a larger budget saves only file traffic (256 KiB ran no faster on chess or
+// mushroom at 8 threads, and held 1 MiB more).
+constexpr size_t kBufferedBytesPerWorker = size_t{64} << 10;
 
 // A worker keeps the room its levels grew to for its largest task; after a task that took
 // this many attaches it is dropped and attached afresh for its next one, so that the room is
