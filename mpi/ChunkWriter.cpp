@@ -1,16 +1,28 @@
 #include "mpi/ChunkWriter.h"
 
 #include "mpi/TaskMessages.h"
-#include "search/TileBatch.h"
 
-ChunkWriter::ChunkWriter(TileSink& sink, SearchControl& control)
-    : sink(sink), control(control), thread([this] { Run(); }) {}
+namespace {
+
+TileBatch Unpacked(const std::vector<uint8_t>& chunk) {
+  const mpiprotocol::ChunkHeader header = ReadChunkHeader(chunk);
+  const std::span<const uint8_t> payload = ChunkPayload(chunk);
+  return TileBatch(std::vector<uint8_t>(payload.begin(), payload.end()), header.count, false);
+}
+
+}  // namespace
+
+ChunkWriter::ChunkWriter(TileSink& sink, SearchControl& control, uint32_t formatters)
+    : sink(sink), textSink(sink.AsText()), control(control), formatAhead(2 * size_t{formatters}) {
+  if (textSink != nullptr)
+    for (uint32_t f = 0; f < formatters; ++f) formatting.emplace_back([this] { RunFormatting(); });
+  thread = std::jthread([this] { RunWriting(); });
+}
 
 ChunkWriter::~ChunkWriter() {
   {
     std::lock_guard lock(mutex);
     ending = true;
-    queue.clear();
   }
   changed.notify_all();
 }
@@ -19,7 +31,7 @@ void ChunkWriter::Write(std::vector<uint8_t> chunk) {
   queuedBytes += chunk.size();
   {
     std::lock_guard lock(mutex);
-    queue.push_back(std::move(chunk));
+    queue.push_back({std::move(chunk), false, std::nullopt});
   }
   changed.notify_all();
 }
@@ -35,37 +47,83 @@ void ChunkWriter::Finish() {
   if (failure) std::rethrow_exception(failure);
 }
 
-void ChunkWriter::Run() {
+TileBatch ChunkWriter::Format(const std::vector<uint8_t>& chunk) const {
+  TileBatch text(false, textSink);
+  Unpacked(chunk).HandTo(text, &control.stopRequested);
+  return text;
+}
+
+void ChunkWriter::RunFormatting() {
   std::unique_lock lock(mutex);
   for (;;) {
-    changed.wait(lock, [&] { return !queue.empty() || ending; });
-    if (ending) return;
-    const std::vector<uint8_t> chunk = std::move(queue.front());
-    queue.pop_front();
-    writing = true;
+    Entry* next = nullptr;
+    uint64_t position = 0;
+    changed.wait(lock, [&] {
+      for (size_t i = 0; i < queue.size() && i < formatAhead && !next; ++i)
+        if (!queue[i].claimed) next = &queue[i], position = written + i;
+      return next != nullptr || ending || failure;
+    });
+    if (ending || failure) return;
+    next->claimed = true;
     lock.unlock();
+    std::optional<TileBatch> text;
     try {
-      WriteChunk(chunk);
+      text = Format(next->chunk);
     } catch (...) {
       lock.lock();
-      failure = std::current_exception();
-      writing = false;
-      queue.clear();
-      changed.notify_all();
+      Fail();
       return;
     }
-    queuedBytes -= chunk.size();
     lock.lock();
+    // Only the writer pops entries, and not one claimed and unformatted: `next` still holds.
+    if (ending) return;
+    queue[position - written].text = std::move(text);
+    changed.notify_all();
+  }
+}
+
+void ChunkWriter::RunWriting() {
+  std::unique_lock lock(mutex);
+  for (;;) {
+    changed.wait(lock, [&] {
+      return ending || failure ||
+             (!queue.empty() && (!queue.front().claimed || queue.front().text.has_value()));
+    });
+    if (ending || failure) return;
+    writing = true;
+    try {
+      WriteFront(lock);
+    } catch (...) {
+      if (!lock.owns_lock()) lock.lock();
+      Fail();
+      return;
+    }
     writing = false;
     changed.notify_all();
   }
 }
 
-void ChunkWriter::WriteChunk(const std::vector<uint8_t>& chunk) {
-  const mpiprotocol::ChunkHeader header = ReadChunkHeader(chunk);
-  const std::span<const uint8_t> payload = ChunkPayload(chunk);
-  const TileBatch batch(std::vector<uint8_t>(payload.begin(), payload.end()), header.count,
-                        false);
-  batch.HandTo(sink, &control.stopRequested);
+void ChunkWriter::WriteFront(std::unique_lock<std::mutex>& lock) {
+  Entry& front = queue.front();
+  const bool formatted = front.text.has_value();
+  front.claimed = true;
+  lock.unlock();
+  const mpiprotocol::ChunkHeader header = ReadChunkHeader(front.chunk);
+  if (formatted) {
+    front.text->HandTo(sink, &control.stopRequested);
+  } else {
+    Unpacked(front.chunk).HandTo(sink, &control.stopRequested);
+  }
   control.tilesFound += header.count;
+  queuedBytes -= front.chunk.size();
+  lock.lock();
+  queue.pop_front();
+  ++written;
+}
+
+void ChunkWriter::Fail() {
+  if (!failure) failure = std::current_exception();
+  writing = false;
+  ending = true;
+  changed.notify_all();
 }

@@ -6,19 +6,26 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "search/SearchControl.h"
+#include "search/TileBatch.h"
 #include "search/TileSink.h"
 
+class TileTextSink;
+
 // Rank 0 writes the tile chunks on a thread of its own, in the order they are given, so that
-// the thread that takes the messages answers the slots while a chunk is being written.
+// the thread that takes the messages answers the slots while a chunk is being written. A
+// sink that takes text gets chunks formatted ahead by `formatters` threads of their own, as
+// one process's workers format the tiles they find: most chunks wait for the task written
+// first and come at once when it ends, and one thread formatting them all held the end up.
 class ChunkWriter {
  public:
-  ChunkWriter(TileSink& sink, SearchControl& control);
-  // Drops the chunks not begun and waits for the one being written, which ends at its next
-  // tile once a stop is requested: a search given up writes no more.
+  ChunkWriter(TileSink& sink, SearchControl& control, uint32_t formatters);
+  // Drops the chunks not begun and waits for those being formatted or written, which end at
+  // their next tile once a stop is requested: a search given up writes no more.
   ~ChunkWriter();
   ChunkWriter(const ChunkWriter&) = delete;
   ChunkWriter& operator=(const ChunkWriter&) = delete;
@@ -32,17 +39,34 @@ class ChunkWriter {
   void Finish();
 
  private:
-  void Run();
-  void WriteChunk(const std::vector<uint8_t>& chunk);
+  struct Entry {
+    std::vector<uint8_t> chunk;
+    bool claimed = false;  // a thread formats or writes it
+    std::optional<TileBatch> text;  // formatted, to be written
+  };
+
+  void RunWriting();
+  void RunFormatting();
+  // Hands the front entry to the sink, formatting it first if no formatter took it.
+  void WriteFront(std::unique_lock<std::mutex>& lock);
+  TileBatch Format(const std::vector<uint8_t>& chunk) const;
+  // With the mutex held: keeps the first failure and ends every thread.
+  void Fail();
 
   TileSink& sink;
+  TileTextSink* const textSink;
   SearchControl& control;
+  // Formatters take chunks this far from the front at most, which bounds the text held.
+  const size_t formatAhead;
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<std::vector<uint8_t>> queue;
+  std::deque<Entry> queue;
+  uint64_t written = 0;  // entries popped off the front since the start
   std::atomic<size_t> queuedBytes{0};
   bool writing = false;
   bool ending = false;
   std::exception_ptr failure;
-  std::jthread thread;  // last, so that it ends before what it uses goes
+  // Last, so that they end before what they use goes.
+  std::vector<std::jthread> formatting;
+  std::jthread thread;
 };

@@ -45,7 +45,7 @@ class Coordinator {
   Coordinator(const std::vector<SubtreeTask>& planned, int numRanks, MPI_Comm dealing,
               RankWorkers& local, TileSink& sink, SearchControl& control)
       : numRanks(numRanks), dealing(dealing), local(local), control(control),
-        writer(sink, control) {
+        writer(sink, control, local.Count()) {
     for (const SubtreeTask& task : planned) Insert(order.end(), task);
   }
 

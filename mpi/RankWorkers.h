@@ -29,6 +29,7 @@ class RankWorkers {
   RankWorkers(const RankWorkers&) = delete;
   RankWorkers& operator=(const RankWorkers&) = delete;
 
+  uint32_t Count() const { return count; }
   // Moves every slot's traffic on as far as it can without waiting; true when anything moved.
   bool Pump();
   // Whether rank 0 has no task left for any slot and every chunk has gone.
