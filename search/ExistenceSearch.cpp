@@ -145,9 +145,13 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
       root.counts.clear();
       rootRunsBuilt = true;
     } else if (rootRunsBuilt) {
-      BuildRootRuns(rows);
+      // Each run is counted as it is made, while it is in cache.
+      CountRanks(root, [&](auto&& count) {
+        BuildRootRuns(rows, [&](const uint32_t* run, const uint32_t* end) {
+          VisitRun(run, end, count);
+        });
+      });
       root.runs = rootRuns;
-      CountRuns(root);
     } else {
       CountRootRows(root);
     }
@@ -162,7 +166,8 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   return false;
 }
 
-void ExistenceSearch::BuildRootRuns(std::span<const uint32_t> rows) {
+template <typename OnRun>
+void ExistenceSearch::BuildRootRuns(std::span<const uint32_t> rows, OnRun&& onRun) {
   // The rows are read once; every node below reads only what is left of them.
   // No row gives more than its items; the buffer only grows, so that it is not cleared.
   if (runRanks.size() < rootRowItems) runRanks.resize(rootRowItems);
@@ -178,6 +183,7 @@ void ExistenceSearch::BuildRootRuns(std::span<const uint32_t> rows) {
     if (!narrowedHere) std::sort(start, end);
     rootRuns.push_back(
         {static_cast<uint32_t>(start - base), static_cast<uint32_t>(end - start)});
+    onRun(start, end);
   }
 }
 
@@ -211,24 +217,24 @@ void ExistenceSearch::CountRootRows(Node& root) {
 }
 
 void ExistenceSearch::ReadRootRuns(Node& root) {
-  BuildRootRuns(rootRows);
-  root.runs = rootRuns;
   for (uint32_t t : root.items) cellTallies[t] = 0;
-  VisitRuns(root, [&](uint32_t t, uint32_t after) { cellTallies[t] += after; });
+  BuildRootRuns(rootRows, [&](const uint32_t* run, const uint32_t* end) {
+    VisitRun(run, end, [&](uint32_t t, uint32_t after) { cellTallies[t] += after; });
+  });
+  root.runs = rootRuns;
 }
 
 template <typename Visit>
-void ExistenceSearch::VisitRuns(const Node& node, Visit&& visit) const {
-  const uint32_t* ranks = runRanks.data();
-  for (const Run& run : node.runs) {
-    const uint32_t* end = ranks + run.start + run.length;
-    for (const uint32_t* t = ranks + run.start; t != end; ++t)
-      visit(*t, static_cast<uint32_t>(end - t - 1));
-  }
+void ExistenceSearch::VisitRun(const uint32_t* run, const uint32_t* end, Visit&& visit) {
+  for (const uint32_t* t = run; t != end; ++t) visit(*t, static_cast<uint32_t>(end - t - 1));
 }
 
 void ExistenceSearch::CountRuns(Node& node) {
-  CountRanks(node, [&](auto&& count) { VisitRuns(node, count); });
+  const uint32_t* ranks = runRanks.data();
+  CountRanks(node, [&](auto&& count) {
+    for (const Run& run : node.runs)
+      VisitRun(ranks + run.start, ranks + run.start + run.length, count);
+  });
 }
 
 void ExistenceSearch::SortRanks(std::vector<uint32_t>& ranks) {

@@ -93,8 +93,10 @@ class ExistenceSearch {
   // Sets the root of a row-list query up counted, or of a bit-set one ready to count; true
   // for the row-list case.
   bool StartRoot(const Query& query, Node& root);
-  // The root's runs: the candidates after the query's own in each of its rows.
-  void BuildRootRuns(std::span<const uint32_t> rows);
+  // The root's runs: the candidates after the query's own in each of its rows; calls
+  // onRun(begin, end) for each run as it is made.
+  template <typename OnRun>
+  void BuildRootRuns(std::span<const uint32_t> rows, OnRun&& onRun);
   // Counts the ranks visitRanks(count) gives, count(rank, items following it in its row),
   // into the node's items and counts, and the followers into cellTallies.
   template <typename VisitRanks>
@@ -104,9 +106,9 @@ class ExistenceSearch {
   // The runs of a root counted by CountRootRows, and their followers.
   void ReadRootRuns(Node& root);
   void CountRuns(Node& node);
-  // Calls visit(rank, items following it) for every item of the node's runs.
+  // Calls visit(rank, items following it) for every item of a run.
   template <typename Visit>
-  void VisitRuns(const Node& node, Visit&& visit) const;
+  static void VisitRun(const uint32_t* run, const uint32_t* end, Visit&& visit);
   // Whether a row-list root of this length is likely to need its runs, by the roots before.
   bool LikelyDescends(uint32_t length) const;
   void NoteRoot(bool descends);
