@@ -79,10 +79,7 @@ void BitSetLevels::Release() {
 
 void BitSetLevels::CountRows(Level& level) {
   level.counted = true;
-  level.counters.Reset(level.words, level.count);
-  uint32_t i = 0;
-  for (; i + 1 < level.count; i += 2) level.counters.AddTwo(BitsOf(level, i), BitsOf(level, i + 1));
-  if (i < level.count) level.counters.Add(BitsOf(level, i));
+  level.counters.Count(level.bits.data(), level.count, level.words);
 }
 
 bool BitSetLevels::Keeps(Level& level, uint32_t i, uint64_t threshold, uint32_t depth) {

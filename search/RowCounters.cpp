@@ -1,5 +1,6 @@
 #include "search/RowCounters.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 
@@ -36,6 +37,15 @@ void AddTwoWords(const Planes& at, const uint64_t* a, const uint64_t* b) {
     first ^= either;
     Carry(at, w, 1, carry);
   }
+}
+
+void CountWords(const Planes& at, const uint64_t* sets, uint32_t n) {
+  std::fill_n(at.counts, std::size_t{at.planes} * at.words, 0);
+  const auto set = [&](uint32_t k) { return sets + std::size_t{k} * at.words; };
+  uint32_t k = 0;
+  if (at.planes >= 2)
+    for (; k + 1 < n; k += 2) AddTwoWords(at, set(k), set(k + 1));
+  for (; k < n; ++k) AddWords(at, set(k));
 }
 
 void SubtractWords(const Planes& at, const uint64_t* rows) {
@@ -77,34 +87,55 @@ using wordlanes::Lanes;
 using wordlanes::Load;
 using wordlanes::Store;
 
-TILES_AVX512 inline void CarryWide(const Planes& at, uint32_t w, __mmask8 lanes, uint32_t from,
-                                   __m512i carry) {
-  for (uint32_t p = from; p < at.planes; ++p) {
-    uint64_t* plane = at.At(p, w);
-    const __m512i now = Load(plane, lanes);
-    Store(plane, lanes, _mm512_xor_si512(now, carry));
-    carry = _mm512_and_si512(now, carry);
+// Adds `carry` to the counts in `plane`, from plane `from` up.
+template <uint32_t P>
+TILES_AVX512 inline void CarryWide(__m512i (&plane)[P], uint32_t from, __m512i carry) {
+  for (uint32_t p = from; p < P; ++p) {
+    const __m512i next = _mm512_and_si512(plane[p], carry);
+    plane[p] = _mm512_xor_si512(plane[p], carry);
+    carry = next;
   }
 }
 
-TILES_AVX512 void AddWide(const Planes& at, const uint64_t* rows) {
-  for (uint32_t w = 0; w < at.words; w += 8) {
-    const __mmask8 lanes = Lanes(at.words - w);
-    CarryWide(at, w, lanes, 0, Load(rows + w, lanes));
+// The counts of eight words of rows in registers, over all sets, then stored once: P planes.
+template <uint32_t P>
+TILES_AVX512 void CountStep(const Planes& at, uint32_t w, const uint64_t* sets, uint32_t n) {
+  const __mmask8 lanes = Lanes(at.words - w);
+  const uint64_t* column = sets + w;
+  const std::size_t stride = at.words;
+  __m512i plane[P];
+  for (__m512i& bits : plane) bits = _mm512_setzero_si512();
+  uint32_t k = 0;
+  if constexpr (P >= 2) {
+    for (; k + 1 < n; k += 2) {
+      // Two sets at once: plane 0 keeps the low bit of its own, a's and b's sum, whose carry
+      // goes on from plane 1.
+      const __m512i a = Load(column + k * stride, lanes);
+      const __m512i b = Load(column + (k + 1) * stride, lanes);
+      const __m512i carry = _mm512_ternarylogic_epi64(plane[0], a, b, 0xe8);  // majority
+      plane[0] = _mm512_ternarylogic_epi64(plane[0], a, b, 0x96);              // a ^ b ^ c
+      CarryWide(plane, 1, carry);
+    }
   }
+  for (; k < n; ++k) CarryWide(plane, 0, Load(column + k * stride, lanes));
+  for (uint32_t p = 0; p < P; ++p) Store(at.At(p, w), lanes, plane[p]);
 }
 
-TILES_AVX512 void AddTwoWide(const Planes& at, const uint64_t* a, const uint64_t* b) {
-  for (uint32_t w = 0; w < at.words; w += 8) {
-    const __mmask8 lanes = Lanes(at.words - w);
-    const __m512i x = Load(a + w, lanes);
-    const __m512i y = Load(b + w, lanes);
-    const __m512i first = Load(at.At(0, w), lanes);
-    const __m512i either = _mm512_xor_si512(x, y);
-    Store(at.At(0, w), lanes, _mm512_xor_si512(first, either));
-    CarryWide(at, w, lanes, 1,
-              _mm512_or_si512(_mm512_and_si512(first, either), _mm512_and_si512(x, y)));
+// Counters of up to kMostWidePlanes planes are kept in registers; more, as a level of
+// thousands of candidates needs, are counted by the plain loops.
+constexpr uint32_t kMostWidePlanes = 12;
+
+template <uint32_t P>
+TILES_AVX512 void CountWideWith(const Planes& at, const uint64_t* sets, uint32_t n) {
+  if (at.planes != P) {
+    if constexpr (P < kMostWidePlanes) return CountWideWith<P + 1>(at, sets, n);
+    return CountWords(at, sets, n);
   }
+  for (uint32_t w = 0; w < at.words; w += 8) CountStep<P>(at, w, sets, n);
+}
+
+TILES_AVX512 void CountWide(const Planes& at, const uint64_t* sets, uint32_t n) {
+  CountWideWith<1>(at, sets, n);
 }
 
 TILES_AVX512 void SubtractWide(const Planes& at, const uint64_t* rows) {
@@ -144,8 +175,7 @@ TILES_AVX512 bool AnyAtLeastWide(const Planes& at, const uint64_t* rows, uint64_
 
 // The versions in use, picked once from what the processor offers.
 struct Kernels {
-  void (*add)(const Planes&, const uint64_t*);
-  void (*addTwo)(const Planes&, const uint64_t*, const uint64_t*);
+  void (*count)(const Planes&, const uint64_t*, uint32_t);
   void (*subtract)(const Planes&, const uint64_t*);
   bool (*anyAtLeast)(const Planes&, const uint64_t*, uint64_t);
 };
@@ -160,9 +190,9 @@ bool Runs(LoopBuild build) {
 
 Kernels KernelsOf(LoopBuild build) {
 #ifdef TILES_X86_DISPATCH
-  if (build == LoopBuild::kVector) return {AddWide, AddTwoWide, SubtractWide, AnyAtLeastWide};
+  if (build == LoopBuild::kVector) return {CountWide, SubtractWide, AnyAtLeastWide};
 #endif
-  return {AddWords, AddTwoWords, SubtractWords, AnyAtLeastWords};
+  return {CountWords, SubtractWords, AnyAtLeastWords};
 }
 
 Kernels& Use() {
@@ -172,20 +202,12 @@ Kernels& Use() {
 
 }  // namespace
 
-void RowCounters::Reset(uint32_t numWords, uint32_t most) {
+void RowCounters::Count(const uint64_t* sets, uint32_t n, uint32_t numWords) {
   words = numWords;
-  planes = static_cast<uint32_t>(std::bit_width(most));
-  counts.assign(static_cast<size_t>(words) * planes, 0);
-}
-
-void RowCounters::Add(const uint64_t* rows) { Use().add(View(), rows); }
-
-void RowCounters::AddTwo(const uint64_t* a, const uint64_t* b) {
-  if (planes < 2) {
-    Add(a);
-    return Add(b);
-  }
-  Use().addTwo(View(), a, b);
+  planes = static_cast<uint32_t>(std::bit_width(n));
+  // Every count is written.
+  counts.resize(static_cast<size_t>(words) * planes);
+  Use().count(View(), sets, n);
 }
 
 void RowCounters::Subtract(const uint64_t* rows) { Use().subtract(View(), rows); }

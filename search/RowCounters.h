@@ -6,16 +6,14 @@
 #include "search/LoopBuild.h"
 
 // Per row, how many of a level's candidates hold it, kept as bit-sliced counters over row
-// bit sets: adding or removing a candidate and asking whether one of its rows reaches a
+// bit sets: counting a candidate, removing one and asking whether one of its rows reaches a
 // count cost a few word operations per 64 rows, eight words at a time where the processor
-// has AVX-512.
+// has AVX-512, whose counting keeps the counts of eight words in registers over all
+// candidates.
 class RowCounters {
  public:
-  // Counters for `words` words of rows, able to count up to `most`.
-  void Reset(uint32_t words, uint32_t most);
-  void Add(const uint64_t* rows);
-  // Add(a) and Add(b) in one pass.
-  void AddTwo(const uint64_t* a, const uint64_t* b);
+  // Counts, afresh, the n sets of `words` words each laid out one after the other.
+  void Count(const uint64_t* sets, uint32_t n, uint32_t words);
   void Subtract(const uint64_t* rows);
   // Whether some row of `rows` has a count of at least `least` (>= 1).
   bool AnyAtLeast(const uint64_t* rows, uint64_t least);

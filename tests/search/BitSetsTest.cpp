@@ -62,45 +62,49 @@ INSTANTIATE_TEST_SUITE_P(Builds, RowCountersBuilds,
                          testing::Values(LoopBuild::kPlain, LoopBuild::kVector),
                          testing::PrintToStringParamName());
 
-// One set of words within one vector step, and one of two whole steps and a part.
+// Rows within one vector step, and over two whole steps and a part; as many sets as one
+// plane of counts holds, several, and more than the counters keep in registers (4096 sets,
+// 13 planes).
 TEST_P(RowCountersBuilds, CountAsPlainCountsPerRowDo) {
   for (const uint32_t numRows : {300u, 1100u}) {
-    SCOPED_TRACE(testing::Message() << numRows << " rows");
-    std::mt19937 random(11);
-    const uint32_t words = bitrows::WordsFor(numRows);
-    std::vector<std::vector<uint64_t>> sets;
-    for (uint32_t i = 0; i < 13; ++i) sets.push_back(RandomBits(random, numRows, 0.1 + 0.06 * i));
-    RowCounters counters;
-    counters.Reset(words, static_cast<uint32_t>(sets.size()));
-    std::vector<uint32_t> plain(numRows, 0);
-    auto change = [&](const std::vector<uint64_t>& set, int by) {
-      if (by > 0) counters.Add(set.data());
-      else counters.Subtract(set.data());
-      for (uint32_t r = 0; r < numRows; ++r) plain[r] += Has(set, r) ? by : 0;
-    };
-    auto expectSameAnswers = [&](const char* when) {
-      for (const auto& set : sets) {
-        uint32_t largest = 0;
-        for (uint32_t r = 0; r < numRows; ++r)
-          if (Has(set, r)) largest = std::max(largest, plain[r]);
-        for (uint64_t least = 1; least <= sets.size() + 2; ++least)
-          EXPECT_EQ(counters.AnyAtLeast(set.data(), least), largest >= least)
-              << when << ", at least " << least;
+    for (const uint32_t numSets : {1u, 2u, 3u, 13u, 300u, 4096u}) {
+      if (numRows > 300 && numSets > 300) continue;  // one of them is enough, and quicker
+      SCOPED_TRACE(testing::Message() << numRows << " rows, " << numSets << " sets");
+      std::mt19937 random(11);
+      const uint32_t words = bitrows::WordsFor(numRows);
+      std::vector<std::vector<uint64_t>> sets;
+      std::vector<uint64_t> laidOut;
+      for (uint32_t i = 0; i < numSets; ++i) {
+        sets.push_back(RandomBits(random, numRows, 0.1 + 0.8 * i / numSets));
+        laidOut.insert(laidOut.end(), sets.back().begin(), sets.back().end());
       }
-    };
-    // In pairs, as a level is counted, the last one alone.
-    for (size_t i = 0; i + 1 < sets.size(); i += 2) {
-      counters.AddTwo(sets[i].data(), sets[i + 1].data());
-      for (const auto* set : {&sets[i], &sets[i + 1]})
-        for (uint32_t r = 0; r < numRows; ++r) plain[r] += Has(*set, r) ? 1 : 0;
+      RowCounters counters;
+      counters.Count(laidOut.data(), numSets, words);
+      std::vector<uint32_t> plain(numRows, 0);
+      for (const auto& set : sets)
+        for (uint32_t r = 0; r < numRows; ++r) plain[r] += Has(set, r) ? 1 : 0;
+      auto expectSameAnswers = [&](const char* when) {
+        for (const auto& set : sets) {
+          uint32_t largest = 0;
+          for (uint32_t r = 0; r < numRows; ++r)
+            if (Has(set, r)) largest = std::max(largest, plain[r]);
+          for (uint64_t least : {uint64_t{1}, uint64_t{largest} - 1, uint64_t{largest},
+                                 uint64_t{largest} + 1})
+            if (least >= 1) {
+              ASSERT_EQ(counters.AnyAtLeast(set.data(), least), largest >= least)
+                  << when << ", at least " << least;
+            }
+        }
+      };
+      expectSameAnswers("all counted");
+      // Removing in an order of its own, as pruning does.
+      for (uint32_t i : {4u, 0u, 12u, 7u}) {
+        if (i >= numSets) continue;
+        counters.Subtract(sets[i].data());
+        for (uint32_t r = 0; r < numRows; ++r) plain[r] -= Has(sets[i], r) ? 1 : 0;
+      }
+      expectSameAnswers("some removed");
     }
-    change(sets.back(), +1);
-    expectSameAnswers("all added");
-    // Removing in an order of its own, as pruning does, and adding one back.
-    for (uint32_t i : {4u, 0u, 12u, 7u}) change(sets[i], -1);
-    expectSameAnswers("four removed");
-    change(sets[0], +1);
-    expectSameAnswers("one added back");
   }
 }
 
