@@ -100,7 +100,7 @@ class WordNumbers {
 
 // Appends the words of one line, as their numbers; false for a blank line, which is no row.
 bool ParseLine(std::string_view line, uint64_t lineNumber, WordNumbers& numbers,
-               std::vector<uint32_t>& items) {
+               UnsetVector<uint32_t>& items) {
   const size_t invalid = InvalidUtf8At(line);
   if (invalid != std::string_view::npos)
     throw LineError("Invalid UTF-8 at column " + std::to_string(invalid + 1) +

@@ -70,7 +70,7 @@ Layout LayoutOf(std::string_view firstLine) {
 
 // Appends the items of one line to `items` and returns its bin size (1 without bin sizes).
 uint32_t ParseLine(std::string_view line, uint64_t lineNumber, const Layout& layout,
-                   std::vector<uint32_t>& items) {
+                   UnsetVector<uint32_t>& items) {
   const char* p = line.data();
   const char* end = p + line.size();
   auto skipBlanks = [&] {
@@ -234,22 +234,22 @@ class RowCollector {
   uint64_t BinSizeSum() const { return binSizeSum; }
 
  private:
-  // Plain lines are scanned into `scanned`, whose items join the rows a run at a time. Windows
-  // holding any other byte, or a number the scan does not take, go to the line parser from
-  // the start of the line they cut.
+  // Plain lines are scanned straight into the rows' items. Windows holding any other byte, or
+  // a number the scan does not take, go to the line parser from the start of the line they
+  // cut.
   void ScanLines(const TextRun& run) {
-    // Every item takes two bytes at least: a digit and a blank or line feed.
-    const size_t most = static_cast<size_t>(run.end - run.begin) / 2 + 1;
-    if (scanned.size() < most) scanned.resize(most);
-    uint32_t* out = scanned.data();
     for (const char* p = run.begin; p < run.end;) {
+      // Room for every item left, unset: an item takes two bytes at least, a digit and a blank
+      // or line feed.
+      const size_t filled = rows.items.size();
+      rows.items.resize(filled + static_cast<size_t>(run.end - p) / 2);
+      uint32_t* out = rows.items.data() + filled;
       const char* parsedUpTo = nullptr;
       p = ScanWindows(p, run.end, out, parsedUpTo);
+      rows.items.resize(static_cast<size_t>(out - rows.items.data()));
       if (parsedUpTo == nullptr) break;
-      FlushScanned(out);
       while (p < parsedUpTo) p = TakeLineAt(p, run.end);
     }
-    FlushScanned(out);
   }
 
   // Scans the lines from `lineStart` on, 64 bytes at a time, while the bytes are digits,
@@ -259,7 +259,7 @@ class RowCollector {
   const char* ScanWindows(const char* lineStart, const char* end, uint32_t*& out,
                           const char*& parsedUpTo) {
     // Kept in registers: the loop below runs once per number.
-    uint32_t* const first = scanned.data();
+    uint32_t* const first = rows.items.data();
     uint32_t* next = out;
     uint32_t* rowFirst = next;
     uint64_t digitBefore = 0;  // whether the byte before the window is a digit
@@ -286,7 +286,7 @@ class RowCollector {
         if (!fits) continue;
         next = read;
         ++lineNumber;
-        EndRow(1, rowFirst, next, rows.items.size() + static_cast<size_t>(next - first));
+        EndRow(1, rowFirst, next, static_cast<size_t>(next - first));
         lineStart = w + i + 1;
         rowFirst = next;
       }
@@ -301,11 +301,6 @@ class RowCollector {
     }
     out = next;
     return end;
-  }
-
-  void FlushScanned(uint32_t*& out) {
-    rows.items.insert(rows.items.end(), scanned.data(), out);
-    out = scanned.data();
   }
 
   // Takes the line at `p`, which ends at a line feed before `end`; returns the next line's start.
@@ -342,7 +337,6 @@ class RowCollector {
   TransactionRows& rows;
   ValueTally& values;
   bool& emptyRow;
-  std::vector<uint32_t> scanned;
   uint64_t lineNumber = 0;
   uint64_t binSizeSum = 0;
   const RowMemoryGuard memory;

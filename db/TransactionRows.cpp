@@ -26,14 +26,14 @@ class ItemIds {
  public:
   // Values below `count` as their own ids.
   explicit ItemIds(size_t count) : count(count) {}
-  explicit ItemIds(std::vector<uint32_t>& items) {
+  explicit ItemIds(UnsetVector<uint32_t>& items) {
     if (items.empty()) return;
     const uint32_t maxValue = *std::max_element(items.begin(), items.end());
     if (maxValue < std::max<uint64_t>(uint64_t{1} << 20, items.size() / 2)) {
       count = size_t{maxValue} + 1;
       return;
     }
-    ranked = items;
+    ranked.assign(items.begin(), items.end());
     std::sort(ranked.begin(), ranked.end());
     ranked.erase(std::unique(ranked.begin(), ranked.end()), ranked.end());
     for (uint32_t& item : items)

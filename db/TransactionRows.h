@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "itemstructs/ItemSetType.h"
+#include "support/UnsetVector.h"
 
 class Database;
 class ValueTally;
@@ -11,7 +12,8 @@ class ValueTally;
 // Transactions as item values, the way a FIMI file lists them: all values in one array, row r
 // holding items[rowStart[r] .. rowStart[r + 1]), and per row its bin size when they have one.
 struct TransactionRows {
-  std::vector<uint32_t> items;
+  // Grown unset: the reader writes items straight into it.
+  UnsetVector<uint32_t> items;
   std::vector<size_t> rowStart{0};
   std::vector<uint32_t> binSizes;  // empty when the rows have no bin sizes
   // Sum of the bin sizes (1 per row without them): the transaction count.
