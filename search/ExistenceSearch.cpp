@@ -124,22 +124,24 @@ void ExistenceSearch::BuildBits() {
 bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   queryIdx = query.idx;
   const std::span<const uint32_t> rows = level->Rows(query.idx);
-  uint64_t rowCost = 0;
-  for (uint32_t r : rows) rowCost += rowItems.Length(r);
-  rootRowItems = rowCost;
-  const uint64_t following = level->count - query.idx - 1;
+  rootRows = rows;
+  rootLength = query.length;
   // Reading the rows once costs their items, AND-ing bit sets the words of every extension;
   // the runs' bounds refuse nearly every extension before it is counted, so rows win even
   // where they hold several times as many items (measured: 16 on click-stream data).
-  rowMode = rowCost <= kRowsOverWords * following * bitrows::WordsFor(levelRows.size());
+  const uint64_t following = level->count - query.idx - 1;
+  const uint64_t rowsWin = kRowsOverWords * following * bitrows::WordsFor(levelRows.size());
+  // Followers for the precheck are read with the rows' lengths, where rows likely win by
+  // the level's mean row.
+  const uint64_t meanRowCost = rows.size() * levelItems / std::max<size_t>(1, levelRows.size());
+  const bool precheck = narrowedHere && meanRowCost <= rowsWin && WorthPrecheck(query.length);
+  rowMode = ReadRootRows(precheck) <= rowsWin;
   root.support = static_cast<uint32_t>(rows.size());
   if (rowMode) {
     // Where most roots nearby were answered by their counts alone, runs are made only to go
     // below; elsewhere the rows are read once, into runs.
-    rootRows = rows;
-    rootLength = query.length;
     rootRunsBuilt = LikelyDescends(query.length);
-    if (narrowedHere && WorthPrecheck(query.length) && !RootRowsMayReach(query.length)) {
+    if (precheck && !RootRowsMayReach(query.length)) {
       // No count can answer yes: the root is left with nothing to extend it.
       root.items.clear();
       root.counts.clear();
@@ -277,14 +279,22 @@ bool ExistenceSearch::WorthPrecheck(uint32_t length) {
   return refusalShares[length] > kShareOne / 4 || ++rootsUnchecked % 16 == 0;
 }
 
-bool ExistenceSearch::RootRowsMayReach(uint32_t length) {
-  // A narrowed row lists its candidates ascending: those after the query's follow a search.
+uint64_t ExistenceSearch::ReadRootRows(bool withFollowers) {
+  uint64_t items = 0;
   laterItems.clear();
   for (uint32_t r : rootRows) {
     const std::span<const uint32_t> row = rowItems.Row(r);
-    laterItems.push_back(
-        static_cast<uint32_t>(row.end() - std::upper_bound(row.begin(), row.end(), queryIdx)));
+    items += row.size();
+    // A narrowed row lists its candidates ascending: those after the query's follow a search.
+    if (withFollowers)
+      laterItems.push_back(
+          static_cast<uint32_t>(row.end() - std::upper_bound(row.begin(), row.end(), queryIdx)));
   }
+  rootRowItems = items;
+  return items;
+}
+
+bool ExistenceSearch::RootRowsMayReach(uint32_t length) {
   const bool may = LaterItemsMayReach(length);
   uint32_t& share = refusalShares[length];
   share = share - share / 8 + (may ? 0 : kShareOne / 8);

@@ -116,7 +116,11 @@ class ExistenceSearch {
   // Whether the node's runs leave rows enough for a recorded set below it, by their lengths
   // alone.
   bool RunsMayReach(const Node& node, uint32_t length);
-  // The same for the root's narrowed rows, before any count.
+  // The items in the root's rows; with their followers of the query's candidate into
+  // laterItems, where the rows are narrowed.
+  uint64_t ReadRootRows(bool withFollowers);
+  // The same as RunsMayReach for the root's rows, before any count, by ReadRootRows'
+  // followers.
   bool RootRowsMayReach(uint32_t length);
   // The same over laterItems: per row, the items after the set it may add.
   bool LaterItemsMayReach(uint32_t length);
