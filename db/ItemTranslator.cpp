@@ -12,9 +12,9 @@ std::vector<uint32_t> CopyOf(const uint32_t* values, uint32_t count) {
   return count == 0 ? std::vector<uint32_t>() : std::vector<uint32_t>(values, values + count);
 }
 
-// Sorts `keys` ascending, moving `carried` along.
+// Sorts `keys` ascending, moving `carried` along. Keys often come sorted (codes 0..n-1).
 void SortWithCarry(std::vector<uint32_t>& keys, std::vector<uint32_t>& carried) {
-  if (keys.size() > 1)
+  if (!std::is_sorted(keys.begin(), keys.end()))
     ArrayUtils::QSortAscWithCarry(keys.data(), 0, static_cast<int32_t>(keys.size() - 1),
                                   carried.data());
 }

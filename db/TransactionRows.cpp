@@ -10,7 +10,6 @@
 #include "db/DbFile.h"
 #include "db/ItemTranslator.h"
 #include "db/ValueTally.h"
-#include "support/ArrayUtils.h"
 #include "support/ConsoleReporter.h"
 #include "support/Memory.h"
 #include "support/Verbosity.h"
@@ -161,15 +160,22 @@ std::unique_ptr<ItemTranslator> RenumberBySupport(Alphabet& alphabet,
   const uint32_t alphabetSize = static_cast<uint32_t>(values.size());
   std::vector<uint32_t> order(alphabetSize);
   for (uint32_t k = 0; k < alphabetSize; ++k) order[k] = k;
-  ArrayUtils::MSortDesc(alphabet.supports.data(), alphabetSize, order.data());
+  // Of equal supports the larger value comes first.
+  const std::vector<uint32_t>& supports = alphabet.supports;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return supports[a] != supports[b] ? supports[a] > supports[b] : a > b;
+  });
   std::vector<uint32_t> sortedRowCounts(alphabetSize);
+  std::vector<uint32_t> sortedSupports(alphabetSize);
   std::vector<uint32_t> valuesA(alphabetSize);
   for (uint32_t k = 0; k < alphabetSize; ++k) {
     sortedRowCounts[k] = alphabet.rowCounts[order[k]];
+    sortedSupports[k] = supports[order[k]];
     valuesA[k] = values[order[k]];
     itemOf[order[k]] = k;
   }
   alphabet.rowCounts.swap(sortedRowCounts);
+  alphabet.supports.swap(sortedSupports);
   std::vector<uint32_t> codes(alphabetSize);
   for (uint32_t k = 0; k < alphabetSize; ++k) codes[k] = k;
   return std::make_unique<ItemTranslator>(valuesA.data(), codes.data(), alphabetSize);
