@@ -3,7 +3,8 @@
 // the peak memory against one thread's, whether every thread count found the same tiles,
 // and the targets each row misses: slower than one thread, below 0.6 x N on 8 threads where
 // one thread takes over a second, more than twice one thread's peak memory. The one-thread
-// run is pinned to one core; the machine's load is printed before each case.
+// run is pinned to one core; the machine's load is printed before each case. The "-file" cases
+// mine into a pattern file, as the program does, so that formatting and writing count.
 // Usage: bench_threads [CASE...] (names from the table below; default all).
 #include <sched.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,12 +41,17 @@ struct BenchCase {
   uint32_t topk;
   // Written into a scratch folder from seed 1 instead of taken from the shared datasets.
   std::optional<generated::Shape> shape = std::nullopt;
+  // Mined into a pattern file, as the program does, instead of only counted: its formatting
+  // and writing are part of the time.
+  bool writesFile = false;
 };
 
 const BenchCase kCases[] = {
     {"chess-15000", "chess.dat", 15000, 0},
     {"mushroom-3000", "mushroom.dat", 3000, 0},
     {"mushroom-2000", "mushroom.dat", 2000, 0},
+    {"mushroom-3000-file", "mushroom.dat", 3000, 0, std::nullopt, true},
+    {"mushroom-2000-file", "mushroom.dat", 2000, 0, std::nullopt, true},
     {"T10I4D100K-250", "T10I4D100K.dat", 250, 0},
     {"T10I4D100K-500", "T10I4D100K.dat", 500, 0},
     {"retail-3000", "retail.dat", 3000, 0},
@@ -77,6 +84,13 @@ class DigestSink : public TileSink {
     Fold(tile.support);
     Fold(tile.area);
   }
+  // Folds a file's bytes instead.
+  void FoldFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+      for (std::streamsize i = 0; i < in.gcount(); ++i) Fold(static_cast<uint8_t>(block[i]));
+  }
   uint64_t tiles = 0;
   uint64_t digest = 1469598103934665603ull;
 
@@ -84,7 +98,8 @@ class DigestSink : public TileSink {
   void Fold(uint64_t value) { digest = (digest ^ value) * 1099511628211ull; }
 };
 
-RunResult MineInChild(const std::string& path, const BenchCase& c, uint32_t threads) {
+RunResult MineInChild(const std::string& path, const BenchCase& c, uint32_t threads,
+                      const ScratchDir& scratch) {
   VerbosityGuard quiet(0);
   if (threads == 1) {
     // Pinned, so that the one-thread run is not moved around the loaded cores.
@@ -101,10 +116,19 @@ RunResult MineInChild(const std::string& path, const BenchCase& c, uint32_t thre
   TileMiner miner(&config);
   DigestSink sink;
   SearchControl control;
+  const std::string file = std::string(c.name) + ".txt";
   const double start = WallClockSeconds();
-  miner.MineInto(*db, sink, control);
+  if (c.writesFile)
+    miner.MinePatternsToFile(scratch.Path(), file, db.get());
+  else
+    miner.MineInto(*db, sink, control);
   RunResult result;
   result.seconds = WallClockSeconds() - start;
+  if (c.writesFile) {
+    sink.FoldFile(scratch.File(file));
+    std::filesystem::remove(scratch.File(file));
+    sink.tiles = miner.GetRunHeader().numTilesFound;
+  }
   result.tiles = sink.tiles;
   result.digest = sink.digest;
   result.ok = true;
@@ -112,8 +136,9 @@ RunResult MineInChild(const std::string& path, const BenchCase& c, uint32_t thre
 }
 
 // Runs one case in a child process of its own.
-Measured MeasureInChild(const std::string& path, const BenchCase& c, uint32_t threads) {
-  return RunInChild<RunResult>([&] { return MineInChild(path, c, threads); });
+Measured MeasureInChild(const std::string& path, const BenchCase& c, uint32_t threads,
+                        const ScratchDir& scratch) {
+  return RunInChild<RunResult>([&] { return MineInChild(path, c, threads, scratch); });
 }
 
 std::vector<uint32_t> ThreadCounts() {
@@ -163,7 +188,7 @@ bool RunCase(const BenchCase& c, const ScratchDir& scratch) {
   bool allSame = true;
   Measured single;
   for (uint32_t threads : ThreadCounts()) {
-    const Measured m = MeasureInChild(path, c, threads);
+    const Measured m = MeasureInChild(path, c, threads, scratch);
     if (!m.result.ok) {
       printf("%-20s %3u threads: failed\n", c.name, threads);
       allSame = false;
