@@ -14,7 +14,10 @@ void NodeRowItems::Reset(uint32_t rows) {
 void NodeRowItems::DropFrom(uint32_t depth) {
   while (!frames.empty() && frames.back().depth >= depth) {
     const Frame& frame = frames.back();
-    for (size_t i = saved.size(); i-- > frame.savedSize;) entries[saved[i].row] = saved[i].entry;
+    if (frame.overWholeRows)
+      entries.clear();
+    else
+      for (size_t i = saved.size(); i-- > frame.savedSize;) entries[saved[i].row] = saved[i].entry;
     saved.resize(frame.savedSize);
     narrowed.resize(frame.narrowedSize);
     frames.pop_back();
@@ -25,11 +28,14 @@ void NodeRowItems::Narrow(uint32_t depth, const TileCandidates& level,
                           std::span<const uint32_t> rows, const std::vector<uint32_t>& rowCounts) {
   // A level replaces the one narrowed at its depth before it.
   DropFrom(depth);
+  // A level of every row over whole ones, as the top level is, saves no entries: dropping it
+  // makes every row whole again.
+  const bool overWholeRows = frames.empty() && rows.size() == numRows;
   if (entries.empty()) entries.assign(numRows, Entry{});
-  frames.push_back({depth, narrowed.size(), saved.size()});
+  frames.push_back({depth, narrowed.size(), saved.size(), overWholeRows});
   size_t end = narrowed.size();
   for (uint32_t r : rows) {
-    saved.push_back({r, entries[r]});
+    if (!overWholeRows) saved.push_back({r, entries[r]});
     entries[r] = {static_cast<uint32_t>(end), 0};
     end += rowCounts[r];
   }

@@ -66,6 +66,7 @@ class NodeRowItems {
     uint32_t depth;
     size_t narrowedSize;
     size_t savedSize;
+    bool overWholeRows;  // it narrowed every row, and none was narrowed before
   };
   void DropFrom(uint32_t depth);
 
