@@ -58,6 +58,8 @@ void BitSetLevels::Load(SearchInput& input, Level& level, const TileRecorder& re
     for (uint32_t r : top.Rows(p)) bits[r / 64] |= uint64_t{1} << (r % 64);
   }
   level.counted = false;
+  ownPairs.Build(level.bits.data(), words, level.items);
+  pairs = &ownPairs;
   order.Reset(top.count);
   input.top = TileCandidates();
 }
@@ -69,6 +71,7 @@ void BitSetLevels::Attach(const BitSetLevels& planner, const Level& top) {
   maxLength = planner.maxLength;
   stopRequested = planner.stopRequested;
   closure.Share(planner.closure);
+  pairs = planner.pairs;
   order.Reset(top.count);
 }
 
@@ -136,7 +139,7 @@ bool BitSetLevels::MayHold(const Level& level, uint32_t idx, uint32_t depth,
                            uint64_t threshold) {
   return existence.Exists(ExistenceSearch::BitQuery{
       level.bits.data(), level.words, {level.supports.data(), level.count}, idx, depth + 1,
-      threshold, minLength, maxLength, stopRequested});
+      threshold, minLength, maxLength, stopRequested, level.items.data(), pairs});
 }
 
 void BitSetLevels::BuildChildren(const Level& level, uint32_t idx, uint32_t, Level& children) {

@@ -10,6 +10,7 @@
 #include "search/ExistenceSearch.h"
 #include "search/ItemRows.h"
 #include "search/NodeRowItems.h"
+#include "search/PairSupports.h"
 #include "search/RowCounters.h"
 #include "search/RowItems.h"
 #include "search/SearchSettings.h"
@@ -84,6 +85,9 @@ class BitSetLevels {
   RowItems noRowItems;
   NodeRowItems noRows{noRowItems};
   ExistenceSearch existence;
+  // The top level's pair supports: its own, or the planner's on a worker.
+  PairSupports ownPairs;
+  const PairSupports* pairs = nullptr;
   uint64_t removals = 0;
   ChildOrder order;
   bitrows::GatherMask gatherMask;  // the rows of the candidate whose children are gathered

@@ -7,6 +7,7 @@
 
 #include "search/BitRows.h"
 #include "search/NodeRowItems.h"
+#include "search/PairSupports.h"
 #include "search/TileCandidates.h"
 #include "support/ArrayUtils.h"
 
@@ -67,7 +68,14 @@ bool ExistenceSearch::Exists(const BitQuery& query) {
   Node& root = nodes[0];
   root.support = query.supports[query.idx];
   root.rowBits = ItemBits(query.idx);
-  return Search(0, rootItems, query.length);
+  pairs = query.pairs != nullptr && !query.pairs->Empty() ? query.pairs : nullptr;
+  positions = query.items;
+  if (!WorthPairing(0)) return Search(0, rootItems, query.length);
+  if (!KeepPairable(0, query.idx, root.support, rootItems,
+                    [&](uint32_t k) { return query.supports[rootItems[k]]; }, query.length,
+                    root.candidates))
+    return false;
+  return Search(0, root.candidates, query.length);
 }
 
 void ExistenceSearch::RankFollowing(std::span<const uint32_t> supports, uint32_t idx) {
@@ -136,6 +144,7 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   const uint64_t meanRowCost = rows.size() * levelItems / std::max<size_t>(1, levelRows.size());
   const bool precheck = narrowedHere && meanRowCost <= rowsWin && WorthPrecheck(query.length);
   rowMode = ReadRootRows(precheck) <= rowsWin;
+  pairs = nullptr;
   root.support = static_cast<uint32_t>(rows.size());
   if (rowMode) {
     // Where most roots nearby were answered by their counts alone, runs are made only to go
@@ -345,11 +354,18 @@ bool ExistenceSearch::Explore(uint32_t depth, uint32_t length) {
     if (!Promising(node, i, length)) continue;
     // Row lists: an extension whose rows hold nothing after it was not made.
     if (rowMode && node.itemEnds[i] == node.itemStarts[i]) continue;
+    std::span<const uint32_t> later{node.items.data() + i + 1, n - i - 1};
+    if (WorthPairing(depth + 1)) {
+      if (!KeepPairable(depth + 1, node.items[i], node.counts[i], later,
+                        [&](uint32_t k) { return node.counts[i + 1 + k]; }, length + 1,
+                        next.candidates))
+        continue;
+      later = next.candidates;
+    }
     MakeChild(node, i, next);
     if (rowMode && !RunsMayReach(next, length + 1)) continue;
     const bool found =
-        rowMode ? SearchRuns(depth + 1, length + 1)
-                : Search(depth + 1, {node.items.data() + i + 1, n - i - 1}, length + 1);
+        rowMode ? SearchRuns(depth + 1, length + 1) : Search(depth + 1, later, length + 1);
     if (found) return true;
   }
   return false;
@@ -460,6 +476,41 @@ void ExistenceSearch::MakeChild(const Node& node, uint32_t i, Node& child) const
   const uint32_t start = node.itemStarts[i];
   child.runs = {node.itemRuns.data() + start, node.itemEnds[i] - start};
   child.support = node.counts[i];
+}
+
+bool ExistenceSearch::WorthPairing(uint32_t depth) {
+  if (pairs == nullptr) return false;
+  if (pairSavings.size() <= depth) pairSavings.resize(depth + 1, kShareOne);
+  // Deeper down, the counts so far bound better than the whole database's pairs do; where
+  // the pairs seldom spare a third of the counts, they are tried on one node in sixteen.
+  return pairSavings[depth] > kShareOne / 3 || ++nodesUnpaired % 16 == 0;
+}
+
+template <typename BoundOf>
+bool ExistenceSearch::KeepPairable(uint32_t depth, uint32_t pivot, uint32_t support,
+                                   std::span<const uint32_t> items, BoundOf boundOf,
+                                   uint32_t length, std::vector<uint32_t>& kept) {
+  // An item's count below the pivot is at most the node's support, its own count (or
+  // support) so far, and its pair's support with the pivot in the whole database.
+  const uint32_t* together = pairs->With(positions[pivot]);
+  const uint64_t longest = std::min<uint64_t>(maxLength, uint64_t{length} + items.size());
+  kept.resize(items.size());
+  uint32_t numKept = 0;
+  for (uint32_t k = 0; k < items.size(); ++k) {
+    const uint32_t bound = std::min({support, boundOf(k), together[positions[items[k]]]});
+    kept[numKept] = items[k];
+    numKept += uint64_t{bound} * longest >= threshold;
+  }
+  kept.resize(numKept);
+  // A recorded set below adds only kept items and has at most `support` rows.
+  const uint64_t longestKept = std::min<uint64_t>(maxLength, uint64_t{length} + numKept);
+  const bool may = numKept != 0 && longestKept >= minLength && longestKept * support >= threshold;
+  if (!items.empty()) {
+    const size_t spared = may ? items.size() - numKept : items.size();
+    uint32_t& share = pairSavings[depth];
+    share = share - share / 8 + static_cast<uint32_t>(spared * (kShareOne / 8) / items.size());
+  }
+  return may;
 }
 
 ExistenceSearch::Bound ExistenceSearch::CountsReach(const Node& node, uint32_t length) {

@@ -7,6 +7,7 @@
 #include "search/LevelSlots.h"
 
 class NodeRowItems;
+class PairSupports;
 struct TileCandidates;
 
 // Answers whether the subtree below one candidate of a search level holds a set that would
@@ -40,6 +41,10 @@ class ExistenceSearch {
     uint32_t minLength;
     uint32_t maxLength;
     const std::atomic<bool>* stopRequested;
+    // The candidates' alphabet positions and the top level's pair supports, which spare
+    // counts where both are given.
+    const uint32_t* items = nullptr;
+    const PairSupports* pairs = nullptr;
   };
 
   explicit ExistenceSearch(const NodeRowItems& rowItems) : rowItems(rowItems) {}
@@ -68,6 +73,8 @@ class ExistenceSearch {
     // `bits` below it.
     const uint64_t* rowBits = nullptr;
     std::vector<uint64_t> bits;
+    // The items it is counted on, where the pair supports narrowed them.
+    std::vector<uint32_t> candidates;
     // Where it works on row lists: the node's rows that go on after its set, and those of
     // each item extending it, itemRuns[itemStarts[i], itemEnds[i]).
     std::span<const Run> runs;
@@ -149,6 +156,17 @@ class ExistenceSearch {
   // What the counts of a node allow: no recorded set, a recorded set of one more item, or
   // perhaps a longer one.
   Bound CountsReach(const Node& node, uint32_t length);
+  // Whether the query has pair supports that, at this depth of the search, spare enough
+  // counts to pay for looking them up.
+  bool WorthPairing(uint32_t depth);
+  // Keeps as `kept` those of `items` whose count below the extension by `pivot`, with
+  // `support` rows, may still reach by the pair supports and boundOf(k), a bound of the
+  // count of items[k] (its count or support so far); false when too few are left for any
+  // set to reach.
+  template <typename BoundOf>
+  bool KeepPairable(uint32_t depth, uint32_t pivot, uint32_t support,
+                    std::span<const uint32_t> items, BoundOf boundOf, uint32_t length,
+                    std::vector<uint32_t>& kept);
   // Drops the node's items whose count falls short of the threshold at length `longest`:
   // no set below the node holds them.
   void DropTooRare(Node& node, uint32_t longest) const;
@@ -203,6 +221,10 @@ class ExistenceSearch {
   std::vector<uint32_t> rootItems;
   std::vector<Node> nodes;
   uint64_t threshold = 0;
+  const PairSupports* pairs = nullptr;  // for the current query; null where it has none
+  const uint32_t* positions = nullptr;  // of the current query's candidates
+  std::vector<uint32_t> pairSavings;    // per depth, of kShareOne: the counts pairs spared
+  uint32_t nodesUnpaired = 0;
   const std::atomic<bool>* stopRequested = nullptr;
   uint32_t minLength = 0;
   uint32_t maxLength = 0;

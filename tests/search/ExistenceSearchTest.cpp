@@ -7,6 +7,7 @@
 #include "search/BitRows.h"
 #include "search/ExistenceSearch.h"
 #include "search/NodeRowItems.h"
+#include "search/PairSupports.h"
 #include "search/RowItems.h"
 #include "search/TileCandidates.h"
 
@@ -97,6 +98,10 @@ TEST(ExistenceSearch, AnswersAsEnumeratingEverySetWould) {
       for (uint32_t r = 0; r < shape.numRows; ++r) allRows[r] = r;
       const uint32_t words = bitrows::WordsFor(shape.numRows);
       const std::vector<uint64_t> bits = BitsOf(level, words);
+      // The level as a top level: its pairs bound every count below it.
+      PairSupports pairs;
+      pairs.Build(bits.data(), words, {level.items.data(), level.count});
+      ASSERT_FALSE(pairs.Empty());
       for (const Limits& l : kLimits) {
         for (uint32_t length : {1u, 2u}) {
           for (uint32_t idx = 0; idx < level.count; ++idx) {
@@ -111,6 +116,12 @@ TEST(ExistenceSearch, AnswersAsEnumeratingEverySetWould) {
                           bits.data(), words, {level.supports.data(), level.count}, idx,
                           length, l.threshold, l.minLength, l.maxLength, &noStop}),
                       expected);
+            EXPECT_EQ(existence.Exists(ExistenceSearch::BitQuery{
+                          bits.data(), words, {level.supports.data(), level.count}, idx,
+                          length, l.threshold, l.minLength, l.maxLength, &noStop,
+                          level.items.data(), &pairs}),
+                      expected)
+                << "with pair supports";
           }
         }
       }
