@@ -91,6 +91,15 @@ void GatherEachWith(const uint64_t* sets, uint32_t stride, uint32_t n,
   }
 }
 
+template <uint32_t (*AndCount)(const uint64_t*, const uint64_t*, uint64_t*, uint32_t)>
+void AndEachWith(const uint64_t* a, const uint64_t* sets, uint32_t words, uint32_t n,
+                 uint64_t* out, uint32_t* counts) {
+  for (uint32_t k = 0; k < n; ++k) {
+    const size_t at = size_t{k} * words;
+    counts[k] = AndCount(a, sets + at, out + at, words);
+  }
+}
+
 template <uint32_t (*CountAnd)(const uint64_t*, const uint64_t*, uint32_t)>
 uint32_t CountEachWith(const uint64_t* a, const uint64_t* sets, uint32_t words,
                        const uint32_t* items, uint32_t n, uint64_t enough, uint32_t* counts) {
@@ -111,11 +120,13 @@ struct Kernels {
                      uint32_t, uint64_t*, uint32_t*);
   uint32_t (*countEach)(const uint64_t*, const uint64_t*, uint32_t, const uint32_t*, uint32_t,
                         uint64_t, uint32_t*);
+  void (*andEach)(const uint64_t*, const uint64_t*, uint32_t, uint32_t, uint64_t*, uint32_t*);
   uint32_t stepWords;
 };
 
 constexpr Kernels kPlain{Loops::AndCount, Loops::CountAnd, Loops::Count,
-                         GatherEachWith<ExtractPortable>, CountEachWith<Loops::CountAnd>, 1};
+                         GatherEachWith<ExtractPortable>, CountEachWith<Loops::CountAnd>,
+                         AndEachWith<Loops::AndCount>, 1};
 
 #ifdef TILES_X86_DISPATCH
 #define TILES_POPCNT [[gnu::target("popcnt")]]
@@ -134,6 +145,11 @@ TILES_POPCNT [[gnu::flatten]] uint32_t CountEachPopcnt(const uint64_t* a, const 
                                                        uint32_t n, uint64_t enough,
                                                        uint32_t* counts) {
   return CountEachWith<Loops::CountAnd>(a, sets, words, items, n, enough, counts);
+}
+TILES_POPCNT [[gnu::flatten]] void AndEachPopcnt(const uint64_t* a, const uint64_t* sets,
+                                                 uint32_t words, uint32_t n, uint64_t* out,
+                                                 uint32_t* counts) {
+  AndEachWith<Loops::AndCount>(a, sets, words, n, out, counts);
 }
 #undef TILES_POPCNT
 
@@ -181,6 +197,11 @@ TILES_VPOPCNT [[gnu::flatten]] uint32_t CountEachVpopcnt(const uint64_t* a,
                                                          uint64_t enough, uint32_t* counts) {
   return CountEachWith<CountAndVpopcnt>(a, sets, words, items, n, enough, counts);
 }
+TILES_VPOPCNT [[gnu::flatten]] void AndEachVpopcnt(const uint64_t* a, const uint64_t* sets,
+                                                   uint32_t words, uint32_t n, uint64_t* out,
+                                                   uint32_t* counts) {
+  AndEachWith<AndCountVpopcnt>(a, sets, words, n, out, counts);
+}
 #undef TILES_VPOPCNT
 
 [[gnu::target("bmi2")]] uint64_t ExtractBmi2(uint64_t value, uint64_t mask) {
@@ -206,11 +227,11 @@ bool Runs(LoopBuild build) {
 Kernels KernelsOf(LoopBuild build) {
   if (build == LoopBuild::kPlain) return kPlain;
   Kernels kernels{AndCountPopcnt, CountAndPopcnt, CountPopcnt, kPlain.gatherEach,
-                  CountEachPopcnt, 1};
+                  CountEachPopcnt, AndEachPopcnt, 1};
   // The vector loops count eight words a step.
   if (build == LoopBuild::kVector)
     kernels = {AndCountVpopcnt, CountAndVpopcnt, CountVpopcnt, kPlain.gatherEach,
-               CountEachVpopcnt, 8};
+               CountEachVpopcnt, AndEachVpopcnt, 8};
   if (__builtin_cpu_supports("bmi2")) kernels.gatherEach = GatherEachBmi2;
   return kernels;
 }
@@ -239,6 +260,11 @@ uint32_t Count(const uint64_t* a, uint32_t words) { return Use().count(a, words)
 uint32_t CountAndEach(const uint64_t* a, const uint64_t* sets, uint32_t words,
                       const uint32_t* items, uint32_t n, uint64_t enough, uint32_t* counts) {
   return Use().countEach(a, sets, words, items, n, enough, counts);
+}
+
+void AndEach(const uint64_t* a, const uint64_t* sets, uint32_t words, uint32_t n, uint64_t* out,
+             uint32_t* counts) {
+  Use().andEach(a, sets, words, n, out, counts);
 }
 
 void GatherMask::Plan(const uint64_t* mask, uint32_t words) {

@@ -20,6 +20,10 @@ uint32_t CountAnd(const uint64_t* a, const uint64_t* b, uint32_t words);
 // when none reaches it.
 uint32_t CountAndEach(const uint64_t* a, const uint64_t* sets, uint32_t words,
                       const uint32_t* items, uint32_t n, uint64_t enough, uint32_t* counts);
+// For each of the n sets in `sets` (`words` words apart): its words AND a at the same place
+// of `out`, and counts[k] = the number of bits set in set k's.
+void AndEach(const uint64_t* a, const uint64_t* sets, uint32_t words, uint32_t n, uint64_t* out,
+             uint32_t* counts);
 // The number of bits set in a.
 uint32_t Count(const uint64_t* a, uint32_t words);
 

@@ -166,9 +166,8 @@ void BitSetLevels::AndChildren(const Level& level, uint32_t idx, Level& children
   children.rowIds = level.rowIds;
   if (unsorted.size() < size_t{most} * level.words) unsorted.resize(size_t{most} * level.words);
   const uint64_t* base = BitsOf(level, idx);
-  for (uint32_t k = 0; k < most; ++k)
-    children.supports[k] = bitrows::AndCount(base, BitsOf(level, idx + 1 + k),
-                                             &unsorted[size_t{k} * level.words], level.words);
+  bitrows::AndEach(base, base + level.words, level.words, most, unsorted.data(),
+                   children.supports.data());
 }
 
 void BitSetLevels::GatherChildren(const Level& level, uint32_t idx, Level& children) {

@@ -129,6 +129,18 @@ TEST_P(BitRows, CountsMatchTheBitsAtEveryLength) {
     EXPECT_EQ(bitrows::CountAnd(a.data(), b.data(), words), inBoth) << words << " words";
     EXPECT_EQ(bitrows::AndCount(a.data(), b.data(), out.data(), words), inBoth) << words;
     EXPECT_EQ(out, expected) << words << " words";
+    // Three sets at once, b, a and b again, as children are made: the second AND is a itself.
+    std::vector<uint64_t> sets = b;
+    sets.insert(sets.end(), a.begin(), a.end());
+    sets.insert(sets.end(), b.begin(), b.end());
+    std::vector<uint64_t> each(3 * words + 1, ~uint64_t{0});
+    std::vector<uint32_t> counts(3, 7777);
+    bitrows::AndEach(a.data(), sets.data(), words, 3, each.data(), counts.data());
+    EXPECT_EQ(counts, (std::vector<uint32_t>{inBoth, inA, inBoth})) << words << " words";
+    std::vector<uint64_t> expectedEach(expected.begin(), expected.end() - 1);
+    expectedEach.insert(expectedEach.end(), a.begin(), a.end());
+    expectedEach.insert(expectedEach.end(), expected.begin(), expected.end());
+    EXPECT_EQ(each, expectedEach) << words << " words";
   }
 }
 
