@@ -136,21 +136,17 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   rootLength = query.length;
   // Reading the rows once costs their items, AND-ing bit sets the words of every extension;
   // the runs' bounds refuse nearly every extension before it is counted, so rows win even
-  // where they hold several times as many items (measured: 16 on click-stream data).
+  // where they hold several times as many items (measured: 8 on click-stream data).
   const uint64_t following = level->count - query.idx - 1;
   const uint64_t rowsWin = kRowsOverWords * following * bitrows::WordsFor(levelRows.size());
-  // Followers for the precheck are read with the rows' lengths, where rows likely win by
-  // the level's mean row.
-  const uint64_t meanRowCost = rows.size() * levelItems / std::max<size_t>(1, levelRows.size());
-  const bool precheck = narrowedHere && meanRowCost <= rowsWin && WorthPrecheck(query.length);
-  rowMode = ReadRootRows(precheck) <= rowsWin;
+  rowMode = ReadRootRows(query.length - 1) <= rowsWin;
   pairs = nullptr;
   root.support = static_cast<uint32_t>(rows.size());
   if (rowMode) {
     // Where most roots nearby were answered by their counts alone, runs are made only to go
     // below; elsewhere the rows are read once, into runs.
     rootRunsBuilt = LikelyDescends(query.length);
-    if (precheck && !RootRowsMayReach(query.length)) {
+    if (narrowedHere && WorthPrecheck(query.length) && !RootRowsMayReach(query.length)) {
       // No count can answer yes: the root is left with nothing to extend it.
       root.items.clear();
       root.counts.clear();
@@ -279,7 +275,7 @@ void ExistenceSearch::NoteRoot(bool descends) {
 bool ExistenceSearch::RunsMayReach(const Node& node, uint32_t length) {
   laterItems.clear();
   for (const Run& run : node.runs) laterItems.push_back(run.length);
-  return LaterItemsMayReach(length);
+  return LaterItemsMayReach(laterItems, length);
 }
 
 bool ExistenceSearch::WorthPrecheck(uint32_t length) {
@@ -288,36 +284,37 @@ bool ExistenceSearch::WorthPrecheck(uint32_t length) {
   return refusalShares[length] > kShareOne / 4 || ++rootsUnchecked % 16 == 0;
 }
 
-uint64_t ExistenceSearch::ReadRootRows(bool withFollowers) {
+uint64_t ExistenceSearch::ReadRootRows(uint32_t depth) {
+  // Reading a narrowed row costs the candidates after the query's, which its level kept;
+  // a whole row costs its items.
   uint64_t items = 0;
-  laterItems.clear();
-  for (uint32_t r : rootRows) {
-    const std::span<const uint32_t> row = rowItems.Row(r);
-    items += row.size();
-    // A narrowed row lists its candidates ascending: those after the query's follow a search.
-    if (withFollowers)
-      laterItems.push_back(
-          static_cast<uint32_t>(row.end() - std::upper_bound(row.begin(), row.end(), queryIdx)));
+  if (narrowedHere) {
+    rootFollowers = rowItems.Followers(depth, queryIdx);
+    items = rootRows.size();
+    for (uint32_t later : rootFollowers) items += later;
+  } else {
+    for (uint32_t r : rootRows) items += rowItems.Length(r);
   }
   rootRowItems = items;
   return items;
 }
 
 bool ExistenceSearch::RootRowsMayReach(uint32_t length) {
-  const bool may = LaterItemsMayReach(length);
+  const bool may = LaterItemsMayReach(rootFollowers, length);
   uint32_t& share = refusalShares[length];
   share = share - share / 8 + (may ? 0 : kShareOne / 8);
   return may;
 }
 
-bool ExistenceSearch::LaterItemsMayReach(uint32_t length) {
+bool ExistenceSearch::LaterItemsMayReach(std::span<const uint32_t> followersPerRow,
+                                         uint32_t length) {
   // A set of k more items lies in rows that hold k later items or more.
   uint32_t longestRun = 0;
-  for (uint32_t later : laterItems) longestRun = std::max(longestRun, later);
+  for (uint32_t later : followersPerRow) longestRun = std::max(longestRun, later);
   const uint32_t most =
       std::min<uint64_t>(longestRun, uint64_t{maxLength} - std::min(maxLength, length));
   runsOfLength.assign(most + 1, 0);
-  for (uint32_t later : laterItems) ++runsOfLength[std::min(later, most)];
+  for (uint32_t later : followersPerRow) ++runsOfLength[std::min(later, most)];
   uint64_t rows = 0;
   for (uint32_t k = most; k > 0; --k) {
     rows += runsOfLength[k];

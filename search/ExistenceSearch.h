@@ -123,14 +123,13 @@ class ExistenceSearch {
   // Whether the node's runs leave rows enough for a recorded set below it, by their lengths
   // alone.
   bool RunsMayReach(const Node& node, uint32_t length);
-  // The items in the root's rows; with their followers of the query's candidate into
-  // laterItems, where the rows are narrowed.
-  uint64_t ReadRootRows(bool withFollowers);
-  // The same as RunsMayReach for the root's rows, before any count, by ReadRootRows'
-  // followers.
+  // What reading the root's rows costs, in items; where the rows are narrowed (at the level's
+  // `depth`) it takes their followers of the query's candidate.
+  uint64_t ReadRootRows(uint32_t depth);
+  // The same as RunsMayReach for the root's narrowed rows, before any count.
   bool RootRowsMayReach(uint32_t length);
-  // The same over laterItems: per row, the items after the set it may add.
-  bool LaterItemsMayReach(uint32_t length);
+  // The same over followersPerRow: per row, the items after the set it may add.
+  bool LaterItemsMayReach(std::span<const uint32_t> followersPerRow, uint32_t length);
   // Whether roots of this length were refused by RootRowsMayReach often enough to ask it.
   bool WorthPrecheck(uint32_t length);
   bool SearchRuns(uint32_t depth, uint32_t length);
@@ -203,13 +202,14 @@ class ExistenceSearch {
   std::vector<uint32_t> runRanks;  // every run of the current row-list query
   std::vector<Run> rootRuns;
   std::vector<uint32_t> runsOfLength;
-  std::vector<uint32_t> laterItems;
+  std::vector<uint32_t> laterItems;  // RunsMayReach's runs' lengths
   std::span<const uint32_t> rootRows;
-  uint64_t rootRowItems = 0;  // the items the root's rows hold
+  uint64_t rootRowItems = 0;  // ReadRootRows' cost, at least the runs' items
+  std::span<const uint32_t> rootFollowers;
   uint32_t rootLength = 0;
   bool rootRunsBuilt = false;
   static constexpr uint32_t kShareOne = 1 << 16;
-  static constexpr uint64_t kRowsOverWords = 16;  // a root's row items per word, at most
+  static constexpr uint64_t kRowsOverWords = 8;  // a root's row items per word, at most
   std::vector<uint32_t> descentShares;  // per root length, of kShareOne
   std::vector<uint32_t> refusalShares;  // per root length: how often a precheck refused
   uint32_t rootsUnchecked = 0;

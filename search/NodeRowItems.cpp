@@ -8,6 +8,8 @@ void NodeRowItems::Reset(uint32_t rows) {
   entries.clear();
   narrowed.clear();
   saved.clear();
+  followers.clear();
+  followerStarts.clear();
   frames.clear();
 }
 
@@ -20,6 +22,8 @@ void NodeRowItems::DropFrom(uint32_t depth) {
       for (size_t i = saved.size(); i-- > frame.savedSize;) entries[saved[i].row] = saved[i].entry;
     saved.resize(frame.savedSize);
     narrowed.resize(frame.narrowedSize);
+    followers.resize(frame.followersSize);
+    followerStarts.resize(frame.followerStartsSize);
     frames.pop_back();
   }
 }
@@ -32,7 +36,8 @@ void NodeRowItems::Narrow(uint32_t depth, const TileCandidates& level,
   // makes every row whole again.
   const bool overWholeRows = frames.empty() && rows.size() == numRows;
   if (entries.empty()) entries.assign(numRows, Entry{});
-  frames.push_back({depth, narrowed.size(), saved.size(), overWholeRows});
+  frames.push_back(
+      {depth, narrowed.size(), saved.size(), followers.size(), followerStarts.size(), overWholeRows});
   size_t end = narrowed.size();
   for (uint32_t r : rows) {
     if (!overWholeRows) saved.push_back({r, entries[r]});
@@ -40,10 +45,18 @@ void NodeRowItems::Narrow(uint32_t depth, const TileCandidates& level,
     end += rowCounts[r];
   }
   narrowed.resize(end);
-  // Candidate after candidate, so that each row lists them ascending.
-  for (uint32_t j = 0; j < level.count; ++j)
+  // Candidate after candidate, so that each row lists them ascending; a candidate's place in
+  // the row tells how many follow it there.
+  size_t follower = followers.size();
+  followers.resize(follower + (end - frames.back().narrowedSize));
+  for (uint32_t j = 0; j < level.count; ++j) {
+    followerStarts.push_back(follower);
     for (uint32_t r : level.Rows(j)) {
       Entry& entry = entries[r];
-      narrowed[entry.start + entry.length++] = j;
+      const uint32_t place = entry.length++;
+      narrowed[entry.start + place] = j;
+      followers[follower++] = rowCounts[r] - 1 - place;
     }
+  }
+  followerStarts.push_back(follower);
 }

@@ -45,6 +45,13 @@ class NodeRowItems {
     for (size_t i = row.size(); i-- > 0;)
       if (slots.SlotOf(row[i], slot) && slot >= first) visit(slot);
   }
+  // Per row of candidate j of the level narrowed at `depth`, in its row list's order: how
+  // many of the level's candidates after j the row holds. Only where NarrowedAt(depth).
+  std::span<const uint32_t> Followers(uint32_t depth, uint32_t j) const {
+    if (frames.empty() || frames.back().depth != depth) return below->Followers(depth, j);
+    const uint64_t* starts = followerStarts.data() + frames.back().followerStartsSize;
+    return {followers.data() + starts[j], static_cast<size_t>(starts[j + 1] - starts[j])};
+  }
   // Drops what was narrowed for levels deeper than `depth`.
   void Return(uint32_t depth) { DropFrom(depth + 1); }
   // Narrows `rows`, those of the level at `depth`, to the level's candidates; rowCounts holds,
@@ -66,6 +73,8 @@ class NodeRowItems {
     uint32_t depth;
     size_t narrowedSize;
     size_t savedSize;
+    size_t followersSize;
+    size_t followerStartsSize;
     bool overWholeRows;  // it narrowed every row, and none was narrowed before
   };
   void DropFrom(uint32_t depth);
@@ -76,5 +85,7 @@ class NodeRowItems {
   std::vector<Entry> entries;  // per row, once anything was narrowed
   std::vector<uint32_t> narrowed;
   std::vector<Saved> saved;  // the entries that deeper levels replaced
+  std::vector<uint32_t> followers;
+  std::vector<uint64_t> followerStarts;  // per candidate of each narrowed level, and its end
   std::vector<Frame> frames;
 };

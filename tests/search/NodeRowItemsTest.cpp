@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -63,6 +64,20 @@ const Step kWalk[] = {
      {{0, 1, 3, 4}, {0}, {0, 3, 5}, {1, 3, 4, 5}, {2, 5}, {0}}},
 };
 
+// Per row of each candidate of the level at `depth`, the level's later candidates the row
+// holds, as its narrowed row (`expected`) lists them.
+void ExpectFollowers(const NodeRowItems& rows, uint32_t depth, const TileCandidates& level,
+                     const RowsOfItems& expected) {
+  for (uint32_t j = 0; j < level.count; ++j) {
+    std::vector<uint32_t> followers;
+    for (uint32_t r : level.Rows(j))
+      followers.push_back(static_cast<uint32_t>(
+          std::count_if(expected[r].begin(), expected[r].end(), [&](uint32_t k) { return k > j; })));
+    const std::span<const uint32_t> got = rows.Followers(depth, j);
+    EXPECT_EQ(std::vector<uint32_t>(got.begin(), got.end()), followers) << "candidate " << j;
+  }
+}
+
 TEST(NodeRowItems, ReadsEachRowAsTheDeepestNarrowedLevelLeftIt) {
   TileCandidates top = LevelOf({0, 1, 2, 3, 4, 5}, kAllRows);
   RowItems all;
@@ -72,11 +87,12 @@ TEST(NodeRowItems, ReadsEachRowAsTheDeepestNarrowedLevelLeftIt) {
   for (uint32_t r = 0; r < kRows.size(); ++r)
     EXPECT_EQ(std::vector<uint32_t>(rows.Row(r).begin(), rows.Row(r).end()), kRows[r]);
   EXPECT_FALSE(rows.NarrowedAt(0));
+  std::vector<TileCandidates> levels(3);  // the walk's level at each depth
   for (const Step& step : kWalk) {
     SCOPED_TRACE(step.name);
     if (step.narrows) {
-      const TileCandidates level = LevelOf(step.items, step.rows);
-      rows.Narrow(step.depth, level, step.rows, CountsOf(level));
+      levels[step.depth] = LevelOf(step.items, step.rows);
+      rows.Narrow(step.depth, levels[step.depth], step.rows, CountsOf(levels[step.depth]));
     } else {
       rows.Return(step.depth);
     }
@@ -86,6 +102,7 @@ TEST(NodeRowItems, ReadsEachRowAsTheDeepestNarrowedLevelLeftIt) {
           << "row " << r;
       EXPECT_EQ(rows.Length(r), step.expected[r].size()) << "row " << r;
     }
+    ExpectFollowers(rows, step.depth, levels[step.depth], step.expected);
   }
   rows.Reset(static_cast<uint32_t>(kRows.size()));
   EXPECT_FALSE(rows.NarrowedAt(0));
@@ -119,6 +136,7 @@ TEST(NodeRowItems, AWorkerReadsThePlannersTopLevelWhereItNarrowedNone) {
     SCOPED_TRACE("attached");
     EXPECT_TRUE(worker.NarrowedAt(0));
     ExpectRows(worker, planned.expected);
+    ExpectFollowers(worker, 0, plannedLevel, planned.expected);
   }
   {
     // Rows 2 and 4 are not among the level's: they still read the planner's.
@@ -134,6 +152,7 @@ TEST(NodeRowItems, AWorkerReadsThePlannersTopLevelWhereItNarrowedNone) {
     worker.Return(0);
     EXPECT_TRUE(worker.NarrowedAt(0));
     ExpectRows(worker, planned.expected);
+    ExpectFollowers(worker, 0, plannedLevel, planned.expected);
   }
   {
     SCOPED_TRACE("reset");
