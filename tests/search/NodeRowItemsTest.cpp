@@ -60,8 +60,7 @@ const Step kWalk[] = {
     {"a sibling replaces it", true, 1, {1}, {1, 5}, {{0, 1, 2}, {0}, {2}, {0, 1, 2}, {}, {0}}},
     {"below the sibling", true, 2, {2, 4}, {1, 5}, {{0, 1, 2}, {0, 1}, {2}, {0, 1, 2}, {}, {1}}},
     {"back at the top again", false, 0, {}, {}, {{0, 1, 2}, {0, 1}, {2}, {0, 1, 2}, {}, {0, 1}}},
-    {"the top level again, on two rows", true, 0, {1}, {1, 5},
-     {{0, 1, 3, 4}, {0}, {0, 3, 5}, {1, 3, 4, 5}, {2, 5}, {0}}},
+    {"top again", true, 0, {1}, {1, 5}, {{0, 1, 3, 4}, {0}, {0, 3, 5}, {1, 3, 4, 5}, {2, 5}, {0}}},
 };
 
 // Per row of each candidate of the level at `depth`, the level's later candidates the row
