@@ -133,7 +133,6 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   queryIdx = query.idx;
   const std::span<const uint32_t> rows = level->Rows(query.idx);
   rootRows = rows;
-  rootLength = query.length;
   // Reading the rows once costs their items, AND-ing bit sets the words of every extension;
   // the runs' bounds refuse nearly every extension before it is counted, so rows win even
   // where they hold several times as many items (measured: 8 on click-stream data).
@@ -143,22 +142,12 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   pairs = nullptr;
   root.support = static_cast<uint32_t>(rows.size());
   if (rowMode) {
-    // Where most roots nearby were answered by their counts alone, runs are made only to go
-    // below; elsewhere the rows are read once, into runs.
-    rootRunsBuilt = LikelyDescends(query.length);
+    // The counts answer most roots: runs are made only to go below (ExtendRuns).
+    rootRunsBuilt = false;
     if (narrowedHere && WorthPrecheck(query.length) && !RootRowsMayReach(query.length)) {
       // No count can answer yes: the root is left with nothing to extend it.
       root.items.clear();
       root.counts.clear();
-      rootRunsBuilt = true;
-    } else if (rootRunsBuilt) {
-      // Each run is counted as it is made, while it is in cache.
-      CountRanks(root, [&](auto&& count) {
-        BuildRootRuns(rows, [&](const uint32_t* run, const uint32_t* end) {
-          VisitRun(run, end, count);
-        });
-      });
-      root.runs = rootRuns;
     } else {
       CountRootRows(root);
     }
@@ -214,12 +203,21 @@ void ExistenceSearch::CountRanks(Node& node, VisitRanks&& visitRanks) {
 }
 
 void ExistenceSearch::CountRootRows(Node& root) {
-  // Most roots counted so are answered by their counts: their followers are left to
-  // ReadRootRuns.
   CountRanks(root, [&](auto&& count) {
-    for (uint32_t r : rootRows)
-      rowItems.VisitFrom(r, queryIdx + 1, narrowedHere, slots,
-                         [&](uint32_t j) { count(RankOf(j), 0); });
+    if (!narrowedHere) {
+      // Whole rows are not in rank order: their followers are left to ReadRootRuns.
+      for (uint32_t r : rootRows)
+        rowItems.VisitFrom(r, queryIdx + 1, false, slots, [&](uint32_t j) { count(RankOf(j), 0); });
+      return;
+    }
+    // A narrowed row ends with the candidates after the query's, falling in rank: each is
+    // followed in rank by those between it and the query's.
+    for (size_t k = 0; k < rootRows.size(); ++k) {
+      const std::span<const uint32_t> row = rowItems.Row(rootRows[k]);
+      const size_t first = row.size() - rootFollowers[k];
+      for (size_t i = first; i < row.size(); ++i)
+        count(RankOf(row[i]), static_cast<uint32_t>(i - first));
+    }
   });
 }
 
@@ -229,6 +227,19 @@ void ExistenceSearch::ReadRootRuns(Node& root) {
     VisitRun(run, end, [&](uint32_t t, uint32_t after) { cellTallies[t] += after; });
   });
   root.runs = rootRuns;
+  rootRunsBuilt = true;
+}
+
+bool ExistenceSearch::ExtendRuns(uint32_t depth, uint32_t length) {
+  Node& node = nodes[depth];
+  if (depth == 0 && !rootRunsBuilt && !narrowedHere) ReadRootRuns(node);
+  if (!PlanRuns(node, length)) return false;
+  if (depth == 0 && !rootRunsBuilt) {
+    BuildRootRuns(rootRows, [](const uint32_t*, const uint32_t*) {});
+    node.runs = rootRuns;
+  }
+  SplitRuns(node);
+  return true;
 }
 
 template <typename Visit>
@@ -259,17 +270,6 @@ void ExistenceSearch::SortRanks(std::vector<uint32_t>& ranks) {
       ranks.push_back(w * 64 + static_cast<uint32_t>(std::countr_zero(word)));
     rankMarks[w] = 0;
   }
-}
-
-bool ExistenceSearch::LikelyDescends(uint32_t length) const {
-  return length < descentShares.size() && descentShares[length] > kShareOne / 3;
-}
-
-void ExistenceSearch::NoteRoot(bool descends) {
-  if (descentShares.size() <= rootLength) descentShares.resize(rootLength + 1, 0);
-  // A moving share over the last roots or so of this length.
-  uint32_t& share = descentShares[rootLength];
-  share = share - share / 8 + (descends ? kShareOne / 8 : 0);
 }
 
 bool ExistenceSearch::RunsMayReach(const Node& node, uint32_t length) {
@@ -339,12 +339,9 @@ bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, ui
 bool ExistenceSearch::Explore(uint32_t depth, uint32_t length) {
   Node& node = nodes[depth];
   const Bound bound = CountsReach(node, length);
-  if (rowMode && depth == 0) NoteRoot(bound.reach == Reach::Maybe);
   if (bound.reach != Reach::Maybe) return bound.reach == Reach::Tile;
   DropTooRare(node, bound.longest);
-  if (rowMode && depth == 0 && !rootRunsBuilt) ReadRootRuns(node);
-  if (rowMode && !PlanRuns(node, length)) return false;
-  if (rowMode) SplitRuns(node);
+  if (rowMode && !ExtendRuns(depth, length)) return false;
   const uint32_t n = static_cast<uint32_t>(node.items.size());
   Node& next = nodes[depth + 1];
   for (uint32_t i = 0; i + 1 < n; ++i) {

@@ -110,15 +110,15 @@ class ExistenceSearch {
   void CountRanks(Node& node, VisitRanks&& visitRanks);
   // Counts the candidates after the query's own in the root's rows.
   void CountRootRows(Node& root);
-  // The runs of a root counted by CountRootRows, and their followers.
+  // The runs of a root that CountRootRows counted over whole rows, and their followers.
   void ReadRootRuns(Node& root);
+  // Plans and makes the runs of the extensions of the node at `depth` that may hold a
+  // recorded set, its own first where a root has none yet; false where none may.
+  bool ExtendRuns(uint32_t depth, uint32_t length);
   void CountRuns(Node& node);
   // Calls visit(rank, items following it) for every item of a run.
   template <typename Visit>
   static void VisitRun(const uint32_t* run, const uint32_t* end, Visit&& visit);
-  // Whether a row-list root of this length is likely to need its runs, by the roots before.
-  bool LikelyDescends(uint32_t length) const;
-  void NoteRoot(bool descends);
   void SortRanks(std::vector<uint32_t>& ranks);
   // Whether the node's runs leave rows enough for a recorded set below it, by their lengths
   // alone.
@@ -206,11 +206,9 @@ class ExistenceSearch {
   std::span<const uint32_t> rootRows;
   uint64_t rootRowItems = 0;  // ReadRootRows' cost, at least the runs' items
   std::span<const uint32_t> rootFollowers;
-  uint32_t rootLength = 0;
   bool rootRunsBuilt = false;
   static constexpr uint32_t kShareOne = 1 << 16;
   static constexpr uint64_t kRowsOverWords = 8;  // a root's row items per word, at most
-  std::vector<uint32_t> descentShares;  // per root length, of kShareOne
   std::vector<uint32_t> refusalShares;  // per root length: how often a precheck refused
   uint32_t rootsUnchecked = 0;
   std::vector<uint64_t> rankMarks;  // per rank of the level, zero between uses
