@@ -144,7 +144,8 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   if (rowMode) {
     // The counts answer most roots: runs are made only to go below (ExtendRuns).
     rootRunsBuilt = false;
-    if (narrowedHere && WorthPrecheck(query.length) && !RootRowsMayReach(query.length)) {
+    // The level keeps the followers: asking first costs little next to a count.
+    if (narrowedHere && !RootRowsMayReach(query.length)) {
       // No count can answer yes: the root is left with nothing to extend it.
       root.items.clear();
       root.counts.clear();
@@ -278,11 +279,6 @@ bool ExistenceSearch::RunsMayReach(const Node& node, uint32_t length) {
   return LaterItemsMayReach(laterItems, length);
 }
 
-bool ExistenceSearch::WorthPrecheck(uint32_t length) {
-  if (refusalShares.size() <= length) refusalShares.resize(length + 1, kShareOne);
-  // Where it seldom refused, it is tried on one root in sixteen, to see whether that changed.
-  return refusalShares[length] > kShareOne / 4 || ++rootsUnchecked % 16 == 0;
-}
 
 uint64_t ExistenceSearch::ReadRootRows(uint32_t depth) {
   // Reading a narrowed row costs the candidates after the query's, which its level kept;
@@ -300,10 +296,7 @@ uint64_t ExistenceSearch::ReadRootRows(uint32_t depth) {
 }
 
 bool ExistenceSearch::RootRowsMayReach(uint32_t length) {
-  const bool may = LaterItemsMayReach(rootFollowers, length);
-  uint32_t& share = refusalShares[length];
-  share = share - share / 8 + (may ? 0 : kShareOne / 8);
-  return may;
+  return LaterItemsMayReach(rootFollowers, length);
 }
 
 bool ExistenceSearch::LaterItemsMayReach(std::span<const uint32_t> followersPerRow,

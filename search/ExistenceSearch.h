@@ -130,8 +130,6 @@ class ExistenceSearch {
   bool RootRowsMayReach(uint32_t length);
   // The same over followersPerRow: per row, the items after the set it may add.
   bool LaterItemsMayReach(std::span<const uint32_t> followersPerRow, uint32_t length);
-  // Whether roots of this length were refused by RootRowsMayReach often enough to ask it.
-  bool WorthPrecheck(uint32_t length);
   bool SearchRuns(uint32_t depth, uint32_t length);
   bool Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length);
   // Search's work once the node's items are counted.
@@ -209,8 +207,6 @@ class ExistenceSearch {
   bool rootRunsBuilt = false;
   static constexpr uint32_t kShareOne = 1 << 16;
   static constexpr uint64_t kRowsOverWords = 8;  // a root's row items per word, at most
-  std::vector<uint32_t> refusalShares;  // per root length: how often a precheck refused
-  uint32_t rootsUnchecked = 0;
   std::vector<uint64_t> rankMarks;  // per rank of the level, zero between uses
   uint32_t queryIdx = 0;
   std::vector<uint32_t> itemIndex;  // per candidate or rank: its index among a node's items
