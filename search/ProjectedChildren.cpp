@@ -7,12 +7,19 @@ void ProjectedChildren::Load(uint32_t alphabetSize) {
   rowsOf.assign(alphabetSize, {});
 }
 
-bool ProjectedChildren::Cheaper(const TileCandidates& candidates, uint32_t idx) const {
+bool ProjectedChildren::Cheaper(const TileCandidates& candidates, uint32_t idx,
+                                uint32_t depth) const {
   uint64_t merging = 0;
   for (uint32_t j = idx + 1; j < candidates.count; ++j)
     merging += candidates.supports[idx] + candidates.supports[j];
+  // A narrowed row is read only as far as the candidates after idx, which its level keeps.
   uint64_t projecting = 0;
-  for (uint32_t r : candidates.Rows(idx)) projecting += rows.Length(r);
+  if (rows.NarrowedAt(depth)) {
+    projecting = candidates.supports[idx];
+    for (uint32_t later : rows.Followers(depth, idx)) projecting += later;
+  } else {
+    for (uint32_t r : candidates.Rows(idx)) projecting += rows.Length(r);
+  }
   // Two passes with scattered writes against one streaming pass per pair.
   return 3 * projecting < merging;
 }

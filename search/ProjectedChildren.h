@@ -14,8 +14,9 @@ class ProjectedChildren {
  public:
   explicit ProjectedChildren(const NodeRowItems& rows) : rows(rows) {}
   void Load(uint32_t alphabetSize);
-  // Whether projecting candidate idx's rows costs less than merging it with each later one.
-  bool Cheaper(const TileCandidates& candidates, uint32_t idx) const;
+  // Whether projecting candidate idx's rows costs less than merging it with each later one;
+  // `depth` is the candidates' own.
+  bool Cheaper(const TileCandidates& candidates, uint32_t idx, uint32_t depth) const;
   // The same children, in the same order, as merging: candidate j > idx with the rows it
   // shares with idx, non-empty ones only; adds each child row to rowCounts. `depth` is the
   // candidates' own.

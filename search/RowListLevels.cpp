@@ -150,7 +150,7 @@ void RowListLevels::BuildChildren(const Level& level, uint32_t idx, uint32_t dep
     projected.Changing(children);
     existence.Changing(children);
   }
-  if (skipsEmpty && projected.Cheaper(level, idx))
+  if (skipsEmpty && projected.Cheaper(level, idx, depth))
     projected.Build(level, idx, depth, children, rowCounts);
   else
     Merge(level, idx, children);
