@@ -5,7 +5,7 @@
 // process of its own so that its peak resident memory is its own. The area nothing reaches is
 // tried twice: far above every bound, where the top level empties at once, and at the longest
 // row times the largest support, the least area that does not, where the search sets up its
-// row index and prunes for real:
+// row lists and prunes for real. Each run is the fastest of a few:
 //
 //   bench_dbread [--copies N] [google benchmark flags]
 #include <benchmark/benchmark.h>
@@ -136,7 +136,7 @@ ChildResult ReadChild(const std::string& path, Search search) {
   if (search != Search::kNone) {
     Config config;
     config.Set("minarea", search == Search::kAtTheBound ? std::to_string(AreaBound(*db))
-                                                         : std::string("4294967295"));
+                                                        : std::string("4294967295"));
     config.Set("threads", "1");
     TileMiner miner(&config);
     CountingSink sink;
@@ -180,6 +180,20 @@ uint32_t TakeCopies(int& argc, char** argv) {
   return copies;
 }
 
+// Other work on the machine slows runs at random: every run is made a few times, in turn
+// with the others, and the fastest shown.
+constexpr int kRounds = 3;
+
+double TotalSeconds(const ChildResult& r) { return r.readSeconds + r.searchSeconds; }
+
+// Keeps `run` in `best`, the fastest of the rounds before (none in the first), when it is
+// faster; a failed run stays.
+void KeepFaster(Measured& best, const Measured& run, bool first) {
+  if (first || !run.result.ok ||
+      (best.result.ok && TotalSeconds(run.result) < TotalSeconds(best.result)))
+    best = run;
+}
+
 void LargeFile(const ScratchDir& scratch, uint32_t copies) {
   const std::string source = TILES_SOURCE_DIR "/../shared/datasets/T10I4D100K.dat";
   if (copies == 0) return;
@@ -197,18 +211,27 @@ void LargeFile(const ScratchDir& scratch, uint32_t copies) {
   const double fileMB = bytes / 1e6;
   printf("\nT10I4D100K %u times over: %.1f MB (%.1f MB compressed)\n", copies, fileMB,
          std::filesystem::file_size(gzipPath) / 1e6);
-  const Measured plain = RunInChild<ChildResult>([&] { return PlainReadChild(path); });
-  const Measured read = RunInChild<ChildResult>([&] { return ReadChild(path, Search::kNone); });
-  const Measured gzip = RunInChild<ChildResult>([&] { return ReadChild(gzipPath, Search::kNone); });
-  const Measured searched =
-      RunInChild<ChildResult>([&] { return ReadChild(path, Search::kFarAboveTheBound); });
-  const Measured atBound =
-      RunInChild<ChildResult>([&] { return ReadChild(path, Search::kAtTheBound); });
+  Measured plain, read, gzip, searched, atBound;
+  for (int round = 0; round < kRounds; ++round) {
+    const bool first = round == 0;
+    KeepFaster(plain, RunInChild<ChildResult>([&] { return PlainReadChild(path); }), first);
+    KeepFaster(read, RunInChild<ChildResult>([&] { return ReadChild(path, Search::kNone); }),
+               first);
+    KeepFaster(gzip, RunInChild<ChildResult>([&] { return ReadChild(gzipPath, Search::kNone); }),
+               first);
+    KeepFaster(searched,
+               RunInChild<ChildResult>([&] { return ReadChild(path, Search::kFarAboveTheBound); }),
+               first);
+    KeepFaster(atBound,
+               RunInChild<ChildResult>([&] { return ReadChild(path, Search::kAtTheBound); }),
+               first);
+  }
   if (!plain.result.ok || !read.result.ok || !gzip.result.ok || !searched.result.ok ||
       !atBound.result.ok) {
     printf("a run failed\n");
     return;
   }
+  printf("fastest of %d rounds of every run, taken in turn\n", kRounds);
   printf("%-26s %9s %9s %10s %10s\n", "run", "seconds", "MB/s", "peak MB", "peak/file");
   auto row = [&](const char* name, double seconds, const Measured& m) {
     printf("%-26s %9.3f %9.1f %10.1f %10.2f\n", name, seconds, MBps(bytes, seconds), PeakMB(m),
@@ -221,10 +244,11 @@ void LargeFile(const ScratchDir& scratch, uint32_t copies) {
       searched);
   row("read, then search at bound", atBound.result.readSeconds + atBound.result.searchSeconds,
       atBound);
-  printf("read: %.1f MB/s (target 500), %.2fx the plain read's time; peak %.2fx the file "
-         "(target at most 2)\n",
-         MBps(bytes, read.result.readSeconds), read.result.readSeconds / plain.result.readSeconds,
-         PeakMB(read) / fileMB);
+  printf(
+      "read: %.1f MB/s (target 500), %.2fx the plain read's time; peak %.2fx the file "
+      "(target at most 2)\n",
+      MBps(bytes, read.result.readSeconds), read.result.readSeconds / plain.result.readSeconds,
+      PeakMB(read) / fileMB);
   auto searchLine = [](const char* name, const ChildResult& r) {
     printf("%s (%llu tiles): %.3f s, %.2fx the read in the same child (target below 1)\n", name,
            static_cast<unsigned long long>(r.tiles), r.searchSeconds,
