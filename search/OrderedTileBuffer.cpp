@@ -105,13 +105,12 @@ bool OrderedTileBuffer::SplitOff(uint32_t task, uint32_t count, std::vector<uint
 void OrderedTileBuffer::DropBatches(Slot& slot) {
   bufferedBytes -= slot.readyBytes;
   slot.ready.clear();
-  slot.readyHead = 0;
   slot.readyBytes = 0;
 }
 
 bool OrderedTileBuffer::Admits(uint32_t task, size_t bytes) const {
   const bool fits = bufferedBytes + bytes <= budget;
-  if (task == front) return fits || slots[front].readyHead == slots[front].ready.size();
+  if (task == front) return fits || slots[front].ready.empty();
   // Running tasks between the front and this one each take a share off its room.
   size_t share = budget;
   for (uint32_t t = slots[front].next; t != task && t != kNoTask; t = slots[t].next)
@@ -178,7 +177,7 @@ bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
   std::unique_lock lock(mutex);
   while (true) {
     const bool ready = WaitUntil(lock, batchReady, [&] {
-      return front == kNoTask || slots[front].readyHead < slots[front].ready.size() ||
+      return front == kNoTask || !slots[front].ready.empty() ||
              slots[front].state == State::Done;
     });
     if (!ready) return false;
@@ -187,7 +186,7 @@ bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
       return false;
     }
     Slot& slot = slots[front];
-    if (slot.readyHead < slot.ready.size()) break;
+    if (!slot.ready.empty()) break;
     // A task cut short by a stop also ends; what follows it must not be handed over.
     if (StopRequested()) return false;
     control.workDone.fetch_add(std::exchange(slot.workWithoutTiles, 0), std::memory_order_relaxed);
@@ -197,7 +196,8 @@ bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
     roomFreed.notify_all();
   }
   Slot& slot = slots[front];
-  HeldBatch held = std::move(slot.ready[slot.readyHead++]);
+  HeldBatch held = std::move(slot.ready.front());
+  slot.ready.pop_front();
   if (held.spilled) {
     // Only this thread takes batches, so the file is read without holding the others up.
     lock.unlock();

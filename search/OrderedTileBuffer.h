@@ -91,9 +91,9 @@ class OrderedTileBuffer {
   };
 
   struct Slot {
-    // Batches from readyHead on wait to be handed over.
-    std::vector<HeldBatch> ready;
-    size_t readyHead = 0;
+    // Batches waiting to be handed over; a deque, so that the records of those handed over
+    // go as they are taken and a long task's records do not pile up.
+    std::deque<HeldBatch> ready;
     size_t readyBytes = 0;
     // Work (WorkShare) of batches without tiles, counted once the task is handed over;
     // storing an empty batch would cost an allocation on a worker thread for nothing.
