@@ -13,7 +13,7 @@ TileBatch Unpacked(const std::vector<uint8_t>& chunk) {
 }  // namespace
 
 ChunkWriter::ChunkWriter(TileSink& sink, SearchControl& control, uint32_t formatters)
-    : sink(sink), textSink(sink.AsText()), control(control), formatAhead(2 * size_t{formatters}) {
+    : sink(sink), textSink(sink.AsText()), control(control), formatAhead(size_t{formatters} + 1) {
   if (textSink != nullptr)
     for (uint32_t f = 0; f < formatters; ++f) formatting.emplace_back([this] { RunFormatting(); });
   thread = std::jthread([this] { RunWriting(); });

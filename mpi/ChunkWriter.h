@@ -56,7 +56,8 @@ class ChunkWriter {
   TileSink& sink;
   TileTextSink* const textSink;
   SearchControl& control;
-  // Formatters take chunks this far from the front at most, which bounds the text held.
+  // Formatters take chunks this far from the front at most, which bounds the text held: one
+  // each, and one formatted that waits to be written.
   const size_t formatAhead;
   std::mutex mutex;
   std::condition_variable changed;
