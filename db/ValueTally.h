@@ -58,18 +58,17 @@ class ValueTally {
   }
   bool Grow(uint32_t value);
   // Counts a row whose items ascend within the tables, as most files list them: none repeats,
-  // so the rows seen per value need no look. Any other row is taken off again: false.
+  // so the rows seen per value need no look. Any other row is taken off again, as far as it
+  // was counted: false.
   static bool CountedAscending(const Tables& t, const uint32_t* first, const uint32_t* last,
                                uint32_t binSize) {
     int64_t previous = -1;
-    bool ascending = true;
     const uint32_t* p = first;
-    for (; p != last && *p < t.size; ++p) {
-      ascending &= int64_t{*p} > previous;
+    for (; p != last && *p < t.size && int64_t{*p} > previous; ++p) {
       previous = *p;
       ++t.rows[*p];
     }
-    if (p == last && ascending) {
+    if (p == last) {
       if (t.supports != nullptr)
         for (p = first; p != last; ++p) t.supports[*p] += binSize;
       return true;
