@@ -95,13 +95,13 @@ class RowListWriter {
 
  private:
   void Point(uint32_t p, size_t filled) {
-    std::vector<uint32_t>& rows = top.rowLists[p];
+    auto& rows = top.rowLists[p];
     next[p] = rows.data() + filled;
     limit[p] = rows.data() + rows.size();
   }
 
   void Grow(uint32_t p) {
-    std::vector<uint32_t>& rows = top.rowLists[p];
+    auto& rows = top.rowLists[p];
     const size_t filled = rows.size();
     rows.resize(std::max<size_t>(16, 2 * filled));
     Point(p, filled);

@@ -4,6 +4,7 @@
 
 #include "search/LevelSlots.h"
 #include "search/NodeRowItems.h"
+#include "support/UnsetVector.h"
 
 struct TileCandidates;
 
@@ -28,5 +29,5 @@ class ProjectedChildren {
  private:
   const NodeRowItems& rows;
   LevelSlots slots;
-  std::vector<std::vector<uint32_t>> rowsOf;  // per candidate, its rows shared with idx
+  std::vector<UnsetVector<uint32_t>> rowsOf;  // per candidate, its rows shared with idx
 };

@@ -168,7 +168,7 @@ void RowListLevels::Merge(const Level& candidates, uint32_t idx, Level& children
   const std::span<const uint32_t> base = candidates.Rows(idx);
   for (uint32_t j = idx + 1; j < candidates.count; ++j) {
     const std::span<const uint32_t> other = candidates.Rows(j);
-    std::vector<uint32_t>& shared = children.rowLists[children.count];
+    auto& shared = children.rowLists[children.count];
     const size_t most = std::min(base.size(), other.size());
     if (shared.size() < most) shared.resize(most);
     // Linear merge, written without branches on the row order.

@@ -3,6 +3,8 @@
 #include <span>
 #include <vector>
 
+#include "support/UnsetVector.h"
+
 // The candidate extensions of one search level: per candidate its item (its position in the
 // alphabet), its support and the ascending rows that contain the prefix extended by it. A row
 // list holds `support` valid entries at its front; lists only grow, so that one level's
@@ -11,9 +13,10 @@ struct TileCandidates {
   uint32_t count = 0;
   std::vector<uint32_t> items;
   std::vector<uint32_t> supports;
-  std::vector<std::vector<uint32_t>> rowLists;
+  // Grown unset: a list is written before it is read.
+  std::vector<UnsetVector<uint32_t>> rowLists;
   std::vector<uint32_t> spareItems;
-  std::vector<std::vector<uint32_t>> spareRowLists;
+  std::vector<UnsetVector<uint32_t>> spareRowLists;
 
   std::span<const uint32_t> Rows(uint32_t i) const { return {rowLists[i].data(), supports[i]}; }
   // Empties the level but keeps the storage.

@@ -19,7 +19,7 @@ TileCandidates LevelOf(const std::vector<uint32_t>& items, const std::vector<uin
   TileCandidates level;
   level.Reserve(static_cast<uint32_t>(items.size()));
   for (uint32_t item : items) {
-    std::vector<uint32_t>& list = level.rowLists[level.count];
+    auto& list = level.rowLists[level.count];
     list.clear();
     for (uint32_t r : rows)
       for (uint32_t p : kRows[r])
