@@ -20,8 +20,8 @@ uint32_t CountAnd(const uint64_t* a, const uint64_t* b, uint32_t words);
 // when none reaches it.
 uint32_t CountAndEach(const uint64_t* a, const uint64_t* sets, uint32_t words,
                       const uint32_t* items, uint32_t n, uint64_t enough, uint32_t* counts);
-// For each of the n sets in `sets` (`words` words apart): its words AND a at the same place
-// of `out`, and counts[k] = the number of bits set in set k's.
+// For each of the n sets in `sets` (`words` words each, one after the other): set k AND a
+// into out's set k, and counts[k] = the number of bits set in it.
 void AndEach(const uint64_t* a, const uint64_t* sets, uint32_t words, uint32_t n, uint64_t* out,
              uint32_t* counts);
 // The number of bits set in a.
@@ -31,8 +31,8 @@ uint32_t Count(const uint64_t* a, uint32_t words);
 class GatherMask {
  public:
   struct Word {
-    uint32_t at;
-    uint64_t bits;
+    uint32_t at;    // its place in the mask
+    uint64_t bits;  // not zero
   };
   void Plan(const uint64_t* mask, uint32_t words);
   // Of each packed set.
