@@ -32,11 +32,14 @@ class TextCollector : public TileSink, public TileTextSink {
 
   std::string text;
   uint64_t tiles = 0;
+  int failures = 0;
 
  private:
   void Add(const std::string& more, uint64_t count) {
-    if (failAt >= 0 && tiles + count > static_cast<uint64_t>(failAt))
+    if (failAt >= 0 && tiles + count > static_cast<uint64_t>(failAt)) {
+      ++failures;
       throw std::string("disk full");
+    }
     text += more;
     tiles += count;
   }
@@ -85,21 +88,26 @@ TEST(ChunkWriter, FormattersKeepTheOrderGiven) {
     EXPECT_EQ(WrittenBy(formatters, chunks), inOrder) << formatters << " formatters";
 }
 
-// A write that fails ends the writer: Finish throws what it threw, and nothing after it is
-// written.
+// A write that fails ends the writer: Finish throws what it threw, what came before it is
+// written in order, and nothing is tried after it.
 TEST(ChunkWriter, AFailedWriteIsRethrown) {
+  const std::vector<std::vector<uint8_t>> chunks = Chunks(50, 10);
+  const std::string whole = WrittenBy(0, chunks);
   for (uint32_t formatters : {0u, 3u}) {
+    SCOPED_TRACE(std::to_string(formatters) + " formatters");
     TextCollector out(/*failAt=*/95);
     SearchControl control;
     ChunkWriter writer(out, control, formatters);
-    for (const std::vector<uint8_t>& chunk : Chunks(50, 10)) writer.Write(chunk);
+    for (const std::vector<uint8_t>& chunk : chunks) writer.Write(chunk);
     try {
       writer.Finish();
-      ADD_FAILURE() << formatters << " formatters: no failure";
+      ADD_FAILURE() << "no failure";
     } catch (const std::string& error) {
       EXPECT_EQ(error, "disk full");
     }
-    EXPECT_LE(out.tiles, 95u) << formatters << " formatters";
+    EXPECT_EQ(out.failures, 1);
+    EXPECT_GE(out.tiles, 90u);
+    EXPECT_EQ(out.text, whole.substr(0, out.text.size()));
   }
 }
 
