@@ -54,8 +54,9 @@ void TileBatch::Format(const FoundTile& tile) {
 }
 
 std::vector<uint8_t> TileBatch::TakeBytes() {
-  lastItems = {};
-  line = {};
+  // Assigning {} would empty them but keep their room, in every batch set aside.
+  lastItems = std::vector<uint32_t>();
+  line = std::vector<char>();
   return std::exchange(bytes, {});
 }
 

@@ -490,6 +490,28 @@ TEST(OrderedTaskRunner, WorkersFormatTheTilesOfASinkThatTakesText) {
   }
 }
 
+// What the spill file holds of a text batch comes back whole, and the batch keeps no room
+// meanwhile: thousands of batches may be set aside at once.
+TEST(TileBatch, ATextBatchSetAsideKeepsNoRoomAndComesBackWhole) {
+  LineSink sink;
+  TileBatch batch(false, &sink, 1 << 10);
+  for (uint32_t k = 0; k < 3; ++k) {
+    const uint32_t items[4] = {7, k, 0, 0};
+    FoundTile tile;
+    tile.items = std::span<const uint32_t>(items, 2 + k);
+    batch.Take(tile);
+  }
+  std::vector<uint8_t> bytes = batch.TakeBytes();
+  EXPECT_EQ(batch.Bytes(), 0u);
+  batch.PutBytes(std::move(bytes));
+  ASSERT_TRUE(batch.HandTo(sink));
+  EXPECT_EQ(sink.text,
+            LineSink::Line(7, 0, 2) + LineSink::Line(7, 1, 3) + LineSink::Line(7, 2, 4));
+  EXPECT_EQ(sink.count, 3u);
+  EXPECT_EQ(sink.maxLength, 4u);
+  EXPECT_EQ(sink.tilesTaken, 0u);
+}
+
 TEST(OrderedTaskRunner, FailuresReachTheCaller) {
   for (uint32_t threads : {1u, 4u}) {
     SCOPED_TRACE(threads);
