@@ -60,22 +60,23 @@ void SubtractWords(const Planes& at, const uint64_t* rows) {
   }
 }
 
+// A count reaches `least` where adding 2^planes - least to it carries out of the top plane:
+// one majority per plane, the added number's bits as all-ones or all-zeros words, and no
+// branch on them. 1 <= least < 2^planes here.
+uint64_t AddedBits(uint64_t least, uint32_t planes, uint32_t p) {
+  return uint64_t{0} - (((uint64_t{1} << planes) - least) >> p & 1);
+}
+
 bool AnyAtLeastWords(const Planes& at, const uint64_t* rows, uint64_t least) {
   for (uint32_t w = 0; w < at.words; ++w) {
     if (rows[w] == 0) continue;
-    // Compare every row's count with `least` from the highest bit down.
-    uint64_t greater = 0;
-    uint64_t equal = ~uint64_t{0};
-    for (uint32_t p = at.planes; p-- > 0;) {
+    uint64_t carry = 0;
+    for (uint32_t p = 0; p < at.planes; ++p) {
       const uint64_t plane = *at.At(p, w);
-      if ((least >> p) & 1) {
-        equal &= plane;
-      } else {
-        greater |= equal & plane;
-        equal &= ~plane;
-      }
+      const uint64_t added = AddedBits(least, at.planes, p);
+      carry = (plane & carry) | (added & (plane | carry));
     }
-    if ((greater | equal) & rows[w]) return true;
+    if (carry & rows[w]) return true;
   }
   return false;
 }
@@ -154,19 +155,13 @@ TILES_AVX512 void SubtractWide(const Planes& at, const uint64_t* rows) {
 TILES_AVX512 bool AnyAtLeastWide(const Planes& at, const uint64_t* rows, uint64_t least) {
   for (uint32_t w = 0; w < at.words; w += 8) {
     const __mmask8 lanes = Lanes(at.words - w);
-    const __m512i held = Load(rows + w, lanes);
-    __m512i greater = _mm512_setzero_si512();
-    __m512i equal = _mm512_set1_epi64(-1);
-    for (uint32_t p = at.planes; p-- > 0;) {
-      const __m512i plane = Load(at.At(p, w), lanes);
-      if ((least >> p) & 1) {
-        equal = _mm512_and_si512(equal, plane);
-      } else {
-        greater = _mm512_or_si512(greater, _mm512_and_si512(equal, plane));
-        equal = ~plane & equal;
-      }
+    __m512i carry = _mm512_setzero_si512();
+    for (uint32_t p = 0; p < at.planes; ++p) {
+      const __m512i added =
+          _mm512_set1_epi64(static_cast<long long>(AddedBits(least, at.planes, p)));
+      carry = _mm512_ternarylogic_epi64(Load(at.At(p, w), lanes), carry, added, 0xe8);
     }
-    if (_mm512_test_epi64_mask(_mm512_or_si512(greater, equal), held) != 0) return true;
+    if (_mm512_test_epi64_mask(carry, Load(rows + w, lanes)) != 0) return true;
   }
   return false;
 }
