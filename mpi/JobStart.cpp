@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "support/NumberParse.h"
+
 namespace {
 
 // Open MPI has every rank discover the machine with hwloc, and that discovery reads the
@@ -72,10 +74,10 @@ void SetStartDefaults() {
 void UnbatchLauncherLink() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    const std::string name = entry.path().filename().string();
-    const int fd = std::atoi(name.c_str());
-    if (!IsLoopbackStream(fd)) continue;
+    const ParsedNumber fd =
+        ParseNumber(entry.path().filename().string(), number_rules::kDigits32);
+    if (!fd.Ok() || !IsLoopbackStream(static_cast<int>(fd.value))) continue;
     const int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    setsockopt(static_cast<int>(fd.value), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   }
 }
