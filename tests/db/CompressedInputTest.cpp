@@ -77,6 +77,24 @@ TEST(CompressedInput, CutOrDamagedFilesAreErrors) {
   }
 }
 
+// Texts that end just before, at and just after the edges of the blocks a compressed file is
+// inflated in ahead of the reader (256 KB) read as their plain files do.
+TEST(CompressedInput, TextsEndingAtBlockEdgesReadWhole) {
+  VerbosityGuard quiet(0);
+  TempDir dir;
+  constexpr size_t kBlock = size_t{1} << 18;
+  for (const size_t size : {kBlock - 2, kBlock, kBlock + 2, 2 * kBlock}) {
+    SCOPED_TRACE(size);
+    std::string text;
+    while (text.size() + 4 <= size) text += "1 2\n";
+    if (text.size() < size) text += "3\n";
+    ASSERT_EQ(text.size(), size);
+    dir.Write("edge.dat", text);
+    WriteGzip(dir.File("edge.dat.gz"), text);
+    dbtest::ExpectSameDatabase(*ReadFile(dir.File("edge.dat.gz")), *ReadFile(dir.File("edge.dat")));
+  }
+}
+
 // A faulty first line stops the read while the rest is still being inflated ahead.
 TEST(CompressedInput, AnErrorEarlyStopsTheReadOfALargeFile) {
   VerbosityGuard quiet(0);
