@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "support/ArrayUtils.h"
 #include "support/TextSplit.h"
@@ -44,6 +45,19 @@ ItemTranslator::ItemTranslator(const uint32_t* a, const uint32_t* b, uint32_t co
       aOfB(CopyOf(a, count)) {
   SortWithCarry(valuesA, bOfA);
   SortWithCarry(valuesB, aOfB);
+}
+
+std::unique_ptr<ItemTranslator> ItemTranslator::OfCodes(std::vector<uint32_t> values,
+                                                        std::vector<uint32_t> codeOfValue,
+                                                        std::vector<uint32_t> valueOfCode) {
+  std::unique_ptr<ItemTranslator> translator(new ItemTranslator());
+  translator->count = static_cast<uint32_t>(values.size());
+  translator->valuesA = std::move(values);
+  translator->bOfA = std::move(codeOfValue);
+  translator->valuesB.resize(translator->count);
+  for (uint32_t b = 0; b < translator->count; ++b) translator->valuesB[b] = b;
+  translator->aOfB = std::move(valueOfCode);
+  return translator;
 }
 
 ItemTranslator::ItemTranslator(const std::string& text, uint32_t count) {

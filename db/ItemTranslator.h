@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ class ItemTranslator final : public ItemCodeTranslator {
   ItemTranslator(const uint32_t* a, const uint32_t* b, uint32_t count);
   // From the text of a native file's "it: " line ("b:a" pairs, ascending b).
   ItemTranslator(const std::string& text, uint32_t count);
+  // From the codes 0..n-1, nothing sorted: `values` ascending with the code of each, and the
+  // value of each code.
+  static std::unique_ptr<ItemTranslator> OfCodes(std::vector<uint32_t> values,
+                                                 std::vector<uint32_t> codeOfValue,
+                                                 std::vector<uint32_t> valueOfCode);
   ItemTranslator(const ItemTranslator& other) = default;
   ItemTranslator& operator=(const ItemTranslator&) = delete;
 
@@ -29,6 +35,8 @@ class ItemTranslator final : public ItemCodeTranslator {
   const std::string& WordOfValue(uint32_t a) const { return words.at(a); }
 
  private:
+  ItemTranslator() = default;
+
   uint32_t count = 0;
   // Ascending A values with their B codes, and ascending B codes with their A values.
   std::vector<uint32_t> valuesA;

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "db/Database.h"
@@ -176,9 +177,8 @@ std::unique_ptr<ItemTranslator> RenumberBySupport(Alphabet& alphabet,
   }
   alphabet.rowCounts.swap(sortedRowCounts);
   alphabet.supports.swap(sortedSupports);
-  std::vector<uint32_t> codes(alphabetSize);
-  for (uint32_t k = 0; k < alphabetSize; ++k) codes[k] = k;
-  return std::make_unique<ItemTranslator>(valuesA.data(), codes.data(), alphabetSize);
+  // Positions ascend by value: both orders of the translator are at hand.
+  return ItemTranslator::OfCodes(values, itemOf, std::move(valuesA));
 }
 
 ItemSetType RowType(ItemSetType preferred, const std::vector<uint32_t>& values, bool translated) {
@@ -199,8 +199,8 @@ bool IsValueArray(ItemSetType type) {
 // Rows of one length whose columns hold distinct items: `columnSets` gets each column's items,
 // `itemOfId` giving the item of each id.
 void CollectColumns(const TransactionRows& rows, const RowShape& shape,
-                    const std::vector<uint32_t>& itemOfId, uint32_t alphabetSize,
-                    ItemSetType type, RowBuffer& columnSets) {
+                    const std::vector<uint32_t>& itemOfId, uint32_t alphabetSize, ItemSetType type,
+                    RowBuffer& columnSets) {
   if (!shape.sameLength || shape.rowLength == 0) return;
   for (std::vector<uint32_t>& column : FindColumns(rows, shape.rowLength, itemOfId.size())) {
     for (uint32_t& id : column) id = itemOfId[id];

@@ -39,6 +39,22 @@ TEST(ItemTranslator, TranslatesBothWays) {
   EXPECT_EQ(t.ToAString(), "7 12 50 300");
 }
 
+// The reader hands over both orders at once: the same translator as from the pairs.
+TEST(ItemTranslator, OfCodesIsTheTranslatorOfItsPairs) {
+  const std::unique_ptr<ItemTranslator> t =
+      ItemTranslator::OfCodes({7, 12, 50, 300}, {1, 3, 0, 2}, kA);
+  const ItemTranslator pairs(kA.data(), kB.data(), 4);
+  EXPECT_EQ(t->GetCount(), 4u);
+  for (size_t i = 0; i < kA.size(); ++i) {
+    EXPECT_EQ(t->TranslateAtoB(kA[i]), kB[i]);
+    EXPECT_EQ(t->TranslateBtoA(kB[i]), kA[i]);
+  }
+  EXPECT_EQ(t->ToPairString(), pairs.ToPairString());
+  EXPECT_EQ(t->ToAString(), pairs.ToAString());
+  EXPECT_EQ(Error(&ItemTranslator::TranslateAtoB, *t, 8), kUnknownA);
+  EXPECT_EQ(Error(&ItemTranslator::TranslateBtoA, *t, 4), kUnknownB);
+}
+
 TEST(ItemTranslator, UnknownValuesThrowTheirDirection) {
   const ItemTranslator t(kA.data(), kB.data(), 4);
   for (uint32_t a : {0u, 3u, 8u, 301u, 0xFFFFFFFFu}) {
