@@ -35,23 +35,10 @@ void VisitInRowBands(const TileCandidates& top, uint32_t numRows, Visit&& visit)
 }  // namespace
 
 void RowItems::Build(const TileCandidates& top, uint32_t numRows) {
-  std::vector<uint32_t> rowLengths(numRows, 0);
-  VisitInRowBands(top, numRows, [&](uint32_t, uint32_t r) { ++rowLengths[r]; });
-  Build(top, rowLengths);
-}
-
-void RowItems::Build(const TileCandidates& top, std::span<const uint32_t> rowLengths) {
-  const uint32_t numRows = static_cast<uint32_t>(rowLengths.size());
-  auto built = std::make_shared<Index>();
-  std::vector<uint32_t>& rowStarts = built->starts;
-  rowStarts.resize(numRows + 1);
-  rowStarts[0] = 0;
-  for (uint32_t r = 0; r < numRows; ++r) rowStarts[r + 1] = rowStarts[r] + rowLengths[r];
-  built->positions.resize(rowStarts[numRows]);
-  std::vector<uint32_t> filled(rowStarts.begin(), rowStarts.end() - 1);
-  VisitInRowBands(top, numRows,
-                  [&](uint32_t p, uint32_t r) { built->positions[filled[r]++] = p; });
-  starts = built->starts.data();
-  positions = built->positions.data();
-  index = std::move(built);
+  starts.assign(numRows + 1, 0);
+  VisitInRowBands(top, numRows, [&](uint32_t, uint32_t r) { ++starts[r + 1]; });
+  for (uint32_t r = 0; r < numRows; ++r) starts[r + 1] += starts[r];
+  positions.resize(starts[numRows]);
+  std::vector<uint32_t> filled(starts.begin(), starts.end() - 1);
+  VisitInRowBands(top, numRows, [&](uint32_t p, uint32_t r) { positions[filled[r]++] = p; });
 }
