@@ -41,11 +41,11 @@ constexpr double kRoundingMargin = 1.0 - 1.0 / (uint64_t{1} << 30);
 
 }  // namespace
 
-void WorkShare::Reset(uint32_t alphabetSize, SearchControl& searchControl) {
+void WorkShare::Reset(uint32_t maxDepth, SearchControl& searchControl) {
   control = &searchControl;
-  weights.assign(alphabetSize + 2, 0);
+  weights.assign(maxDepth + 2, 0);
   weights[0] = kWhole;
-  splits.assign(alphabetSize + 2, Split{});
+  splits.assign(maxDepth + 2, Split{});
   task = nullptr;
   pending = 0;
   pendingCredits = 0;

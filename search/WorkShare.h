@@ -17,7 +17,7 @@ class WorkShare {
  public:
   static constexpr uint64_t kWhole = uint64_t{1} << 60;
 
-  void Reset(uint32_t alphabetSize, SearchControl& control);
+  void Reset(uint32_t maxDepth, SearchControl& control);
   // Candidate idx of the `count` at `depth` is next.
   void Enter(uint32_t depth, uint32_t idx, uint32_t count) {
     Split& split = splits[depth];
