@@ -34,5 +34,10 @@ class PatternOutput {
   bool droppedInterrupted = false;
   Croupier* miner;
   uint64_t numPatterns = 0;
-  int64_t progressCountdown = 10000;
+
+ private:
+  void PrintProgress(uint64_t tenThousands) const;
+
+  // Patterns still to come before the next progress line.
+  uint64_t progressCountdown = 10000;
 };

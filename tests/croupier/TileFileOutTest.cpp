@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "common/TileFixtures.h"
 #include "common/FileText.h"
@@ -102,6 +105,42 @@ TEST(TileFileOut, StatisticsOverwriteTheirPlaceholders) {
   EXPECT_EQ(lines[9], "maxSetLength: 7         ");
   EXPECT_EQ(lines[10], " -: patterns");
   EXPECT_EQ(lines.back(), "2: 4 2 (2)");
+}
+
+// Lines handed over in batches, as the threads and tiles-mpi give them, show the progress
+// lines and make the file that patterns written one at a time do: a batch passing one mark
+// or several, or ending on one, skips none.
+TEST(TileFileOut, BatchesOfLinesShowEveryProgressMark) {
+  const RunHeader header = TilesHeader(2);
+  TempDir dir;
+  const uint32_t items[] = {4, 2};
+  const std::string line = "2: 4 2 (2)\n";
+  const uint64_t batches[] = {7, 2999, 10000, 25003, 1, 6990, 9999, 1, 33000, 4000};
+  uint64_t total = 0;
+  for (uint64_t count : batches) total += count;
+  auto write = [&](bool batched) {
+    testing::internal::CaptureStdout();
+    {
+      VerbosityGuard level(2);
+      TileFileOut out(dir.File("out.txt"), header, true, true);
+      if (batched) {
+        for (uint64_t count : batches) {
+          std::string text;
+          for (uint64_t i = 0; i < count; ++i) text += line;
+          out.WriteLines(text, count);
+        }
+      } else {
+        for (uint64_t i = 0; i < total; ++i) out.WritePattern(2, items, 1, 2);
+      }
+      out.Finish();
+    }
+    return std::make_pair(testing::internal::GetCapturedStdout(), ReadText(dir.File("out.txt")));
+  };
+  const auto [oneByOne, oneByOneFile] = write(false);
+  ASSERT_EQ(std::count(oneByOne.begin(), oneByOne.end(), '\r'), 9) << oneByOne;
+  const auto [batched, batchedFile] = write(true);
+  EXPECT_EQ(batched, oneByOne);
+  EXPECT_EQ(batchedFile, oneByOneFile);
 }
 
 TEST(TileFileOut, UnfinishedFileLeavesTheTargetAsItWas) {
