@@ -139,6 +139,8 @@ TEST(DistributedStart, ALayerTheUserNamesIsKept) {
                                TILES_MPI_BINARY, "--version"},
                               dir.Path());
   EXPECT_NE(run.status, 0) << run.out << run.err;
+  // It failed for the layer named, not for another reason.
+  EXPECT_NE(run.err.find("Component: nosuch"), std::string::npos) << run.err;
 }
 
 }  // namespace
