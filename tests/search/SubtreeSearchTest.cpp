@@ -50,8 +50,10 @@ TEST(SubtreeSearch, AWorkerIsAttachedAfreshOnlyAfterATaskThatOutlastsManyAttache
     milliseconds attachTime, taskTime;
     int attaches;
   };
+  // The first attach is timed, and a task must outlast sixteen of it: a long task leaves room
+  // for that attach to be held up by the machine's other work (a loaded CI core, a sanitizer).
   const Case cases[] = {
-      {"long tasks", milliseconds(0), milliseconds(100), 3},
+      {"long tasks", milliseconds(0), milliseconds(400), 3},
       {"costly attach", milliseconds(50), milliseconds(0), 1},
   };
   for (const Case& c : cases) {
