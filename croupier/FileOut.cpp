@@ -21,13 +21,21 @@ std::string WriteFailure(const std::string& reason) {
   return "FileOut::Finish - Error while writing the patterns: " + reason;
 }
 
+// The header's numbers are filled in at the end, which a file written straight through cannot
+// take: it is staged whole in a temporary. Nothing written to the null device is kept, so
+// there the numbers are left as they are and nothing is staged (a benchmark's -o /dev/null
+// would otherwise write all its tiles to /tmp first).
+AtomicOutputFile::Access AccessFor(const std::string& path, bool writeMeta) {
+  return writeMeta && !NamesNullDevice(path) ? AtomicOutputFile::Access::kRepositionable
+                                             : AtomicOutputFile::Access::kSequential;
+}
+
 }  // namespace
 
 FileOut::FileOut(const std::string& path, const RunHeader& header, bool writeMeta)
     : PatternOutput(nullptr),
       header(header),
-      out(path, writeMeta ? AtomicOutputFile::Access::kRepositionable
-                          : AtomicOutputFile::Access::kSequential),
+      out(path, AccessFor(path, writeMeta)),
       text(out.Stream()),
       writeMeta(writeMeta) {
   if (!out.IsOpen()) throw OpenFailure(path, out.ErrorText());
@@ -90,6 +98,7 @@ void FileOut::WriteFinalStatistics() {
 }
 
 void FileOut::Backfill(uint64_t position, uint64_t width, const std::string& line) {
+  if (!out.IsRepositionable()) return;
   // A shorter line leaves the rest of the placeholder's blanks as the padding.
   const uint64_t replaced = std::min<uint64_t>(width, line.size());
   if (!FileUtils::ReplaceRange(out.Stream(), position + shifted, replaced, line))

@@ -102,6 +102,12 @@ bool CanNameAnonymousFiles() { return access("/proc/self/fd", X_OK) == 0 || gete
 
 bool NamesStandardOutput(const std::string& path) { return path == "-" || path == "/dev/stdout"; }
 
+bool NamesNullDevice(const std::string& path) {
+  struct stat target, null;
+  return stat(path.c_str(), &target) == 0 && S_ISCHR(target.st_mode) &&
+         stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && target.st_rdev == null.st_rdev;
+}
+
 AtomicOutputFile::AtomicOutputFile(const std::string& path, Access access)
     : target(path), access(access) {
   if (NamesStandardOutput(path)) {

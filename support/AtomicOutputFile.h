@@ -9,6 +9,9 @@
 // True for the names that mean standard output: "-" and /dev/stdout.
 bool NamesStandardOutput(const std::string& path);
 
+// True when `path` is the null device, which throws away whatever is written to it.
+bool NamesNullDevice(const std::string& path);
+
 // An output file that replaces its target only once it is complete.
 //
 // A regular target (or a new name) is written to a temporary file in the target's folder and
@@ -41,6 +44,7 @@ class AtomicOutputFile {
   const std::string& TargetPath() const { return target; }
   // True when the target is written in place rather than replaced.
   bool IsDirect() const { return direct; }
+  bool IsRepositionable() const { return access == Access::kRepositionable; }
 
   // Completes the target: flush, close and rename (or copy into a direct target). False when
   // any write, the close or the rename failed; a regular target is then left as it was.

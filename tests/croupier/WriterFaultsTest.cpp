@@ -347,4 +347,17 @@ TEST(WriterStops, AtTheFirstFailedWrite) {
   }
 }
 
+// The null device keeps nothing, so a file sent there is not staged whole in a temporary
+// first: under a file size limit far below the file's size the run still ends well.
+TEST(WriterStops, NeverAtTheNullDevice) {
+  // 30 rows over 12 items: 4,007 tiles, about 100 KB of pattern file.
+  const std::string rows = testcommon::DenseRows(30, 0, 12, 4, 7);
+  for (const char* format : {"txt", "csv"}) {
+    SCOPED_TRACE(format);
+    const LimitedRun run = MineUnderFileSizeLimit(rows, "/dev/null", format, "1", 16 << 10);
+    EXPECT_EQ(run.error, kNothingThrown);
+    EXPECT_EQ(run.tilesFound, 4007u);
+  }
+}
+
 }  // namespace
