@@ -63,8 +63,9 @@ void TileFileOut::WritePattern(uint32_t length, const uint32_t* items, uint32_t,
     WriteWordPattern(length, items, area);
     return;
   }
-  // "length: ", every item and a blank, "(area)\n": at most 12 + 11 * length + 23 characters.
-  char* at = text.Reserve(35 + 11 * static_cast<size_t>(length));
+  // Every item (at most 10 digits) and a blank between the length and the area.
+  char* at = text.Reserve(TileLines::kLengthRoom + 11 * static_cast<size_t>(length) +
+                          TileLines::kAreaRoom);
   if (writeLengths) at = TileLines::PutLength(at, length);
   for (uint32_t i = 0; i < length; ++i) {
     at = WriteBuffer::PutNumber(at, items[i]);

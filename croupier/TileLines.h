@@ -32,11 +32,11 @@ class TileLines {
   // The parts around the items, for writers given item values.
   static char* PutLength(char* at, uint32_t length);
   static char* PutArea(char* at, uint64_t area);
-
- private:
-  // "length: " and "(area)\n" at their longest.
+  // What those two write at their longest: "length: " and "(area)\n".
   static constexpr size_t kLengthRoom = 12;
   static constexpr size_t kAreaRoom = 23;
+
+ private:
   // Items whose text (with its blank) fits this are copied in blocks of this size.
   static constexpr size_t kBlock = 16;
   static constexpr uint32_t kNoSlot = UINT32_MAX;

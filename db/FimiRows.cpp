@@ -195,13 +195,9 @@ bool ReadLongItem(const char* p, const char* end, uint32_t& value) {
     }
     uint64_t chunk;
     std::memcpy(&chunk, p, sizeof chunk);
-    if (length < 8 && i + length < 64) {
-      *next++ =
-          static_cast<uint32_t>(number_scan::ValueOfDigits(chunk, static_cast<uint32_t>(length)));
-      continue;
-    }
-    // The number goes on in the next window, or is too long for one word.
-    const uint32_t leading = number_scan::LeadingDigits(chunk);
+    // A number that goes on in the next window is measured here.
+    const uint32_t leading = i + length < 64 ? static_cast<uint32_t>(length)
+                                             : number_scan::LeadingDigits(chunk);
     if (leading < 8)
       *next = static_cast<uint32_t>(number_scan::ValueOfDigits(chunk, leading));
     else if (!ReadLongItem(p, end, *next))

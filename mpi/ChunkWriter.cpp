@@ -57,10 +57,9 @@ void ChunkWriter::RunFormatting() {
   std::unique_lock lock(mutex);
   for (;;) {
     Entry* next = nullptr;
-    uint64_t position = 0;
     changed.wait(lock, [&] {
       for (size_t i = 0; i < queue.size() && i < formatAhead && !next; ++i)
-        if (!queue[i].claimed) next = &queue[i], position = written + i;
+        if (!queue[i].claimed) next = &queue[i];
       return next != nullptr || ending || failure;
     });
     if (ending || failure) return;
@@ -77,7 +76,7 @@ void ChunkWriter::RunFormatting() {
     lock.lock();
     // Only the writer pops entries, and not one claimed and unformatted: `next` still holds.
     if (ending) return;
-    queue[position - written].text = std::move(text);
+    next->text = std::move(text);
     changed.notify_all();
   }
 }
@@ -118,7 +117,6 @@ void ChunkWriter::WriteFront(std::unique_lock<std::mutex>& lock) {
   queuedBytes -= front.chunk.size();
   lock.lock();
   queue.pop_front();
-  ++written;
 }
 
 void ChunkWriter::Fail() {

@@ -14,8 +14,6 @@
 #include "search/TileBatch.h"
 #include "search/TileSink.h"
 
-class TileTextSink;
-
 // Rank 0 writes the tile chunks on a thread of its own, in the order they are given, so that
 // the thread that takes the messages answers the slots while a chunk is being written. A
 // sink that takes text gets chunks formatted ahead by `formatters` threads of their own, as
@@ -61,8 +59,8 @@ class ChunkWriter {
   const size_t formatAhead;
   std::mutex mutex;
   std::condition_variable changed;
+  // A deque: a formatter keeps its claimed entry's address across pushes and pops.
   std::deque<Entry> queue;
-  uint64_t written = 0;  // entries popped off the front since the start
   std::atomic<size_t> queuedBytes{0};
   bool writing = false;
   bool ending = false;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
-#include <numeric>
 
 #include "search/BitRows.h"
 #include "search/NodeRowItems.h"
@@ -143,7 +141,6 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   root.support = static_cast<uint32_t>(rows.size());
   if (rowMode) {
     // The counts answer most roots: runs are made only to go below (ExtendRuns).
-    rootRunsBuilt = false;
     // The level keeps the followers: asking first costs little next to a count.
     if (narrowedHere && !RootRowsMayReach(query.length)) {
       // No count can answer yes: the root is left with nothing to extend it.
@@ -228,14 +225,15 @@ void ExistenceSearch::ReadRootRuns(Node& root) {
     VisitRun(run, end, [&](uint32_t t, uint32_t after) { cellTallies[t] += after; });
   });
   root.runs = rootRuns;
-  rootRunsBuilt = true;
 }
 
 bool ExistenceSearch::ExtendRuns(uint32_t depth, uint32_t length) {
   Node& node = nodes[depth];
-  if (depth == 0 && !rootRunsBuilt && !narrowedHere) ReadRootRuns(node);
+  // The root's runs are made here once, as a query explores its root once: whole rows'
+  // before the plan, which reads the followers they tally, narrowed rows' after it.
+  if (depth == 0 && !narrowedHere) ReadRootRuns(node);
   if (!PlanRuns(node, length)) return false;
-  if (depth == 0 && !rootRunsBuilt) {
+  if (depth == 0 && narrowedHere) {
     BuildRootRuns(rootRows, [](const uint32_t*, const uint32_t*) {});
     node.runs = rootRuns;
   }
@@ -274,40 +272,29 @@ void ExistenceSearch::SortRanks(std::vector<uint32_t>& ranks) {
 }
 
 bool ExistenceSearch::RunsMayReach(const Node& node, uint32_t length) {
-  laterItems.clear();
-  for (const Run& run : node.runs) laterItems.push_back(run.length);
-  return LaterItemsMayReach(laterItems, length);
+  return LaterItemsMayReach(node.runs, [](const Run& run) { return run.length; }, length);
 }
 
-
 uint64_t ExistenceSearch::ReadRootRows(uint32_t depth) {
-  // Reading a narrowed row costs the candidates after the query's, which its level kept;
-  // a whole row costs its items.
-  uint64_t items = 0;
-  if (narrowedHere) {
-    rootFollowers = rowItems.Followers(depth, queryIdx);
-    items = rootRows.size();
-    for (uint32_t later : rootFollowers) items += later;
-  } else {
-    for (uint32_t r : rootRows) items += rowItems.Length(r);
-  }
-  rootRowItems = items;
-  return items;
+  if (narrowedHere) rootFollowers = rowItems.Followers(depth, queryIdx);
+  rootRowItems = rowItems.ItemsFrom(depth, queryIdx, rootRows);
+  return rootRowItems;
 }
 
 bool ExistenceSearch::RootRowsMayReach(uint32_t length) {
-  return LaterItemsMayReach(rootFollowers, length);
+  return LaterItemsMayReach(rootFollowers, [](uint32_t later) { return later; }, length);
 }
 
-bool ExistenceSearch::LaterItemsMayReach(std::span<const uint32_t> followersPerRow,
+template <typename PerRow, typename LaterOf>
+bool ExistenceSearch::LaterItemsMayReach(const PerRow& perRow, LaterOf laterOf,
                                          uint32_t length) {
   // A set of k more items lies in rows that hold k later items or more.
   uint32_t longestRun = 0;
-  for (uint32_t later : followersPerRow) longestRun = std::max(longestRun, later);
+  for (const auto& row : perRow) longestRun = std::max(longestRun, laterOf(row));
   const uint32_t most =
       std::min<uint64_t>(longestRun, uint64_t{maxLength} - std::min(maxLength, length));
   runsOfLength.assign(most + 1, 0);
-  for (uint32_t later : followersPerRow) ++runsOfLength[std::min(later, most)];
+  for (const auto& row : perRow) ++runsOfLength[std::min(laterOf(row), most)];
   uint64_t rows = 0;
   for (uint32_t k = most; k > 0; --k) {
     rows += runsOfLength[k];

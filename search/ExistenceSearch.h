@@ -128,8 +128,9 @@ class ExistenceSearch {
   uint64_t ReadRootRows(uint32_t depth);
   // The same as RunsMayReach for the root's narrowed rows, before any count.
   bool RootRowsMayReach(uint32_t length);
-  // The same over followersPerRow: per row, the items after the set it may add.
-  bool LaterItemsMayReach(std::span<const uint32_t> followersPerRow, uint32_t length);
+  // The same over rows (runs or narrowed rows): laterOf gives a row's items after the set.
+  template <typename PerRow, typename LaterOf>
+  bool LaterItemsMayReach(const PerRow& perRow, LaterOf laterOf, uint32_t length);
   bool SearchRuns(uint32_t depth, uint32_t length);
   bool Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length);
   // Search's work once the node's items are counted.
@@ -200,11 +201,9 @@ class ExistenceSearch {
   std::vector<uint32_t> runRanks;  // every run of the current row-list query
   std::vector<Run> rootRuns;
   std::vector<uint32_t> runsOfLength;
-  std::vector<uint32_t> laterItems;  // RunsMayReach's runs' lengths
   std::span<const uint32_t> rootRows;
   uint64_t rootRowItems = 0;  // ReadRootRows' cost, at least the runs' items
   std::span<const uint32_t> rootFollowers;
-  bool rootRunsBuilt = false;
   static constexpr uint32_t kShareOne = 1 << 16;
   static constexpr uint64_t kRowsOverWords = 8;  // a root's row items per word, at most
   std::vector<uint64_t> rankMarks;  // per rank of the level, zero between uses

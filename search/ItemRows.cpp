@@ -75,10 +75,10 @@ class RowListWriter {
     uint32_t* const* const limitOf = limit.data();
     const uint32_t count = top.count;
     for (uint32_t p : positions) {
-      if (p >= count || nextOf[p] == limitOf[p]) [[unlikely]] {
-        if (p >= count) return false;
+      if (p >= count) [[unlikely]]
+        return false;
+      if (nextOf[p] == limitOf[p]) [[unlikely]]
         Grow(p);
-      }
       *nextOf[p]++ = row;
     }
     return true;

@@ -52,6 +52,18 @@ class NodeRowItems {
     const uint64_t* starts = followerStarts.data() + frames.back().followerStartsSize;
     return {followers.data() + starts[j], static_cast<size_t>(starts[j + 1] - starts[j])};
   }
+  // What reading `rows`, those of candidate j of the level at `depth`, from j on costs, in
+  // items: j and its followers in each row where the level is narrowed, else every item.
+  uint64_t ItemsFrom(uint32_t depth, uint32_t j, std::span<const uint32_t> rows) const {
+    if (!NarrowedAt(depth)) {
+      uint64_t items = 0;
+      for (uint32_t r : rows) items += Length(r);
+      return items;
+    }
+    uint64_t items = rows.size();
+    for (uint32_t later : Followers(depth, j)) items += later;
+    return items;
+  }
   // Drops what was narrowed for levels deeper than `depth`.
   void Return(uint32_t depth) { DropFrom(depth + 1); }
   // Narrows `rows`, those of the level at `depth`, to the level's candidates; rowCounts holds,

@@ -13,13 +13,7 @@ bool ProjectedChildren::Cheaper(const TileCandidates& candidates, uint32_t idx,
   for (uint32_t j = idx + 1; j < candidates.count; ++j)
     merging += candidates.supports[idx] + candidates.supports[j];
   // A narrowed row is read only as far as the candidates after idx, which its level keeps.
-  uint64_t projecting = 0;
-  if (rows.NarrowedAt(depth)) {
-    projecting = candidates.supports[idx];
-    for (uint32_t later : rows.Followers(depth, idx)) projecting += later;
-  } else {
-    for (uint32_t r : candidates.Rows(idx)) projecting += rows.Length(r);
-  }
+  const uint64_t projecting = rows.ItemsFrom(depth, idx, candidates.Rows(idx));
   // Two passes with scattered writes against one streaming pass per pair.
   return 3 * projecting < merging;
 }
