@@ -6,10 +6,14 @@
 // prototype (target: at most half its time); whether both engines wrote the same file.
 //
 //   bench_engines [--budget SECONDS] [--fast-budget SECONDS] [--threads N] [--only TEXT]
-//                 [--cpu N]
+//                 [--cpu N] [--fast-runs N]
 //
 // A run still going after its budget (reference 60 s, fast 600 s by default) is stopped and
-// shown as skipped; the ratio is then a lower bound. The fast engine runs on one thread unless
+// shown as skipped; the ratio is then a lower bound. A fast run of tens of milliseconds moves
+// by more than its margins between runs on a shared machine, so the fast engine runs again
+// until about a second has gone to it or --fast-runs runs were made (default 15, 1 for a
+// single run), and its time is the least of them, its memory the largest; the last column
+// says how many runs that took. The fast engine runs on one thread unless
 // --threads says otherwise (0: all hardware threads), so that the engines themselves are
 // compared. --only keeps the cases whose name contains TEXT. Runs are pinned to core --cpu
 // (default: the last one). The load average is printed before and after: on a loaded machine
@@ -21,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -77,7 +82,10 @@ const BenchCase kCases[] = {
      generated::Shape::ClickStream},
 };
 
-const char* const kRowFormat = "%-18s %15s %15s  %-30s %-22s %-22s %8s %8s  %-24s %s\n";
+const char* const kRowFormat = "%-18s %15s %15s  %-30s %-22s %-22s %8s %8s  %-24s %-9s %s\n";
+
+// The fast engine runs again while its runs together took less than this.
+const double kFastRepeatSeconds = 1;
 
 struct Options {
   double referenceBudget = 60;
@@ -85,6 +93,7 @@ struct Options {
   std::string threads = "1";
   std::string only;
   int cpu = -1;  // -1: the last one
+  int fastRuns = 15;
 };
 
 struct RunResult {
@@ -108,10 +117,12 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.only = argv[i + 1];
     else if (flag == "--cpu")
       options.cpu = std::stoi(argv[i + 1]);
+    else if (flag == "--fast-runs")
+      options.fastRuns = std::stoi(argv[i + 1]);
     else
       return std::nullopt;
   }
-  if (argc % 2 == 0) return std::nullopt;
+  if (argc % 2 == 0 || options.fastRuns < 1) return std::nullopt;
   return options;
 }
 
@@ -193,6 +204,32 @@ RunResult RunEngine(const ScratchDir& dir, const BenchCase& c, const std::string
   return RunTiles(dir.Path(), budget, cpu);
 }
 
+struct RepeatedRun {
+  RunResult least;  // the fastest run, with the largest peak of all the runs
+  int runs = 0;
+};
+
+// The fast engine's runs of one case: repeated while short, stopped by the first that fails.
+RepeatedRun RunFastRepeated(const ScratchDir& dir, const BenchCase& c, const Options& options,
+                            int cpu) {
+  RepeatedRun repeated;
+  double spent = 0;
+  double peak = 0;
+  do {
+    const RunResult run = RunEngine(dir, c, "fast", options.threads, options.fastBudget, cpu);
+    ++repeated.runs;
+    spent += run.seconds;
+    peak = std::max(peak, run.peakMegabytes);
+    if (repeated.runs == 1 || run.seconds < repeated.least.seconds) repeated.least = run;
+    if (!run.finished || run.status != 0) {
+      repeated.least = run;
+      break;
+    }
+  } while (spent < kFastRepeatSeconds && repeated.runs < options.fastRuns);
+  repeated.least.peakMegabytes = peak;
+  return repeated;
+}
+
 std::string Seconds(const RunResult& run) {
   char text[32];
   if (!run.finished)
@@ -266,7 +303,8 @@ void RunCase(const BenchCase& c, const Options& options, int cpu) {
     printf("%-18s %s absent\n", c.name, c.dataset);
     return;
   }
-  const RunResult fast = RunEngine(dir, c, "fast", options.threads, options.fastBudget, cpu);
+  const RepeatedRun fastRuns = RunFastRepeated(dir, c, options, cpu);
+  const RunResult& fast = fastRuns.least;
   const RunResult reference = RunEngine(dir, c, "reference", "1", options.referenceBudget, cpu);
   const bool bothWrote =
       fast.finished && reference.finished && fast.status == 0 && reference.status == 0;
@@ -279,7 +317,8 @@ void RunCase(const BenchCase& c, const Options& options, int cpu) {
          fastOk ? AgainstQuoted(fast, c.quoted.generalMiner, 1, otherData).c_str() : "-",
          fastOk ? AgainstQuoted(fast, c.quoted.prototype, 0.5, otherData).c_str() : "-",
          Megabytes(reference).c_str(), Megabytes(fast).c_str(),
-         fastOk ? MemoryRatio(reference, fast, c.memoryTarget).c_str() : "-", same.c_str());
+         fastOk ? MemoryRatio(reference, fast, c.memoryTarget).c_str() : "-", same.c_str(),
+         std::to_string(fastRuns.runs).c_str());
   fflush(stdout);
 }
 
@@ -297,7 +336,7 @@ int main(int argc, char** argv) {
   if (!options) {
     fprintf(stderr,
             "usage: %s [--budget SECONDS] [--fast-budget SECONDS] [--threads N] [--only TEXT] "
-            "[--cpu N]\n",
+            "[--cpu N] [--fast-runs N]\n",
             argv[0]);
     return 2;
   }
@@ -305,8 +344,10 @@ int main(int argc, char** argv) {
   const int cpu = options->cpu >= 0 ? options->cpu : static_cast<int>(cores > 0 ? cores - 1 : 0);
   PrintLoad("before");
   printf("every run pinned to core %d; fast on %s thread(s)\n", cpu, options->threads.c_str());
+  printf("fast: the least time of its runs (repeated until %.0f s or %d runs), the largest peak\n",
+         kFastRepeatSeconds, options->fastRuns);
   printf(kRowFormat, "case", "reference", "fast", "ratio (target)", "general miner (<=1x)",
-         "prototype (<=0.5x)", "ref MB", "fast MB", "fast/ref memory", "same file");
+         "prototype (<=0.5x)", "ref MB", "fast MB", "fast/ref memory", "same file", "fast runs");
   for (const BenchCase& c : kCases)
     if (std::string(c.name).find(options->only) != std::string::npos) RunCase(c, *options, cpu);
   PrintLoad("after");
