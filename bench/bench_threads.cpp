@@ -2,9 +2,12 @@
 // of its own so that its peak memory is its own, and prints the speed-up over one thread,
 // the peak memory against one thread's, whether every thread count found the same tiles,
 // and the targets each row misses: slower than one thread, below 0.6 x N on 8 threads where
-// one thread takes over a second, more than twice one thread's peak memory. The one-thread
-// run is pinned to one core; the machine's load is printed before each case. The "-file" cases
-// mine into a pattern file, as the program does, so that formatting and writing count.
+// one thread takes over a second, more than twice one thread's peak memory. A run on one
+// thread (and a top-k run, which mines on one thread) is pinned to one core; the machine's
+// load is printed before each case. The "-file" cases mine into a pattern file, as the
+// program does, so that formatting and writing count. A count whose run is short is run
+// several times: its row shows the fastest run, so that a moment's load on the machine does
+// not decide the verdict, and the highest peak of them.
 // Usage: bench_threads [CASE...] (names from the table below; default all).
 #include <sched.h>
 
@@ -62,6 +65,11 @@ const BenchCase kCases[] = {
 constexpr double kSpeedUpTarget = 0.6;  // x N on 8 threads
 constexpr double kLongRunSeconds = 1;   // where the speed-up target applies
 constexpr double kMemoryTarget = 2;     // x one thread's peak
+// A run shorter than this is run at least kShortRunRuns times, and again while its runs
+// together take less than this, up to kMostRuns: the shortest vary the most.
+constexpr double kShortRunSeconds = 1;
+constexpr int kShortRunRuns = 5;
+constexpr int kMostRuns = 25;
 
 // What a child reports back through its pipe.
 struct RunResult {
@@ -72,6 +80,15 @@ struct RunResult {
 };
 
 using Measured = ChildRun<RunResult>;
+
+// One thread count's row: its fastest run, the highest peak of its runs, and whether every
+// run found the same tiles as the first.
+struct Row {
+  Measured fastest;
+  long highestPeakKilobytes = 0;
+  int runs = 0;
+  bool consistent = true;
+};
 
 // Counts the tiles and folds them, in order, into one number: equal digests mean (as good as
 // surely) the same tiles in the same order.
@@ -101,8 +118,9 @@ class DigestSink : public TileSink {
 RunResult MineInChild(const std::string& path, const BenchCase& c, uint32_t threads,
                       const ScratchDir& scratch) {
   VerbosityGuard quiet(0);
-  if (threads == 1) {
-    // Pinned, so that the one-thread run is not moved around the loaded cores.
+  if (threads == 1 || c.topk != 0) {
+    // Pinned, so that a run on one thread is not moved around the loaded cores; a top-k
+    // search runs on one thread whatever the count.
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(static_cast<unsigned>(std::max(0, sched_getcpu())), &one);
@@ -141,6 +159,28 @@ Measured MeasureInChild(const std::string& path, const BenchCase& c, uint32_t th
   return RunInChild<RunResult>([&] { return MineInChild(path, c, threads, scratch); });
 }
 
+Row MeasureRow(const std::string& path, const BenchCase& c, uint32_t threads,
+               const ScratchDir& scratch) {
+  Row row;
+  row.fastest = MeasureInChild(path, c, threads, scratch);
+  row.runs = 1;
+  row.highestPeakKilobytes = row.fastest.peakKilobytes;
+  if (!row.fastest.result.ok || row.fastest.result.seconds >= kShortRunSeconds) return row;
+  double total = row.fastest.result.seconds;
+  for (; row.runs < kShortRunRuns || (total < kShortRunSeconds && row.runs < kMostRuns);
+       ++row.runs) {
+    const Measured again = MeasureInChild(path, c, threads, scratch);
+    total += again.result.seconds;
+    row.consistent = row.consistent && again.result.ok &&
+                     again.result.tiles == row.fastest.result.tiles &&
+                     again.result.digest == row.fastest.result.digest;
+    if (!again.result.ok) continue;
+    row.highestPeakKilobytes = std::max(row.highestPeakKilobytes, again.peakKilobytes);
+    if (again.result.seconds < row.fastest.result.seconds) row.fastest = again;
+  }
+  return row;
+}
+
 std::vector<uint32_t> ThreadCounts() {
   const uint32_t all = std::max(1u, std::thread::hardware_concurrency());
   std::vector<uint32_t> counts = {1, 2, 4, 8, all};
@@ -162,15 +202,32 @@ void PrintLoad() {
 }
 
 // The targets a run on `threads` misses against the one-thread run, as text.
-std::string MissedTargets(uint32_t threads, const Measured& m, const Measured& single,
-                          double memory) {
+std::string MissedTargets(uint32_t threads, double speedUp, double singleSeconds, double memory) {
   std::string missed;
-  const double speedUp = single.result.seconds / m.result.seconds;
   if (speedUp < 1) missed += " SLOWER-THAN-1";
-  if (threads == 8 && single.result.seconds > kLongRunSeconds && speedUp < kSpeedUpTarget * 8)
+  if (threads == 8 && singleSeconds > kLongRunSeconds && speedUp < kSpeedUpTarget * 8)
     missed += " BELOW-0.6N";
   if (memory > kMemoryTarget) missed += " MEMORY>2x";
   return missed;
+}
+
+// Prints a thread count's row against the one-thread row; false when it found other tiles.
+bool PrintRow(const BenchCase& c, uint32_t threads, const Row& row, const Row& single) {
+  const Measured& m = row.fastest;
+  const double speedUp = single.fastest.result.seconds / m.result.seconds;
+  const double memory =
+      single.highestPeakKilobytes > 0
+          ? static_cast<double>(row.highestPeakKilobytes) / single.highestPeakKilobytes
+          : 0;
+  const bool same = row.consistent && m.result.tiles == single.fastest.result.tiles &&
+                    m.result.digest == single.fastest.result.digest;
+  printf("%-20s %3u threads: %8.2f s  speed-up %5.2f (%4.2f x N)  peak %7.1f MiB (%4.2f x 1 thread)"
+         "  %9" PRIu64 " tiles  %s  best of %d%s\n",
+         c.name, threads, m.result.seconds, speedUp, speedUp / threads,
+         row.highestPeakKilobytes / 1024.0, memory, m.result.tiles,
+         same ? "same tiles" : "DIFFERENT TILES", row.runs,
+         MissedTargets(threads, speedUp, single.fastest.result.seconds, memory).c_str());
+  return same;
 }
 
 // False when a run failed or found other tiles than the run on one thread.
@@ -186,26 +243,17 @@ bool RunCase(const BenchCase& c, const ScratchDir& scratch) {
   }
   PrintLoad();
   bool allSame = true;
-  Measured single;
+  Row single;
   for (uint32_t threads : ThreadCounts()) {
-    const Measured m = MeasureInChild(path, c, threads, scratch);
+    const Row row = MeasureRow(path, c, threads, scratch);
+    const Measured& m = row.fastest;
     if (!m.result.ok) {
       printf("%-20s %3u threads: failed\n", c.name, threads);
       allSame = false;
       continue;
     }
-    if (threads == 1) single = m;
-    if (!single.result.ok) continue;
-    const double speedUp = single.result.seconds / m.result.seconds;
-    const double memory =
-        single.peakKilobytes > 0 ? static_cast<double>(m.peakKilobytes) / single.peakKilobytes : 0;
-    const bool same = m.result.tiles == single.result.tiles && m.result.digest == single.result.digest;
-    allSame = allSame && same;
-    printf("%-20s %3u threads: %8.2f s  speed-up %5.2f (%4.2f x N)  peak %7.1f MiB (%4.2f x 1 thread)"
-           "  %9" PRIu64 " tiles  %s%s\n",
-           c.name, threads, m.result.seconds, speedUp, speedUp / threads,
-           m.peakKilobytes / 1024.0, memory, m.result.tiles, same ? "same tiles" : "DIFFERENT TILES",
-           MissedTargets(threads, m, single, memory).c_str());
+    if (threads == 1) single = row;
+    if (single.fastest.result.ok) allSame = PrintRow(c, threads, row, single) && allSame;
   }
   return allSame;
 }
@@ -215,6 +263,9 @@ bool RunCase(const BenchCase& c, const ScratchDir& scratch) {
 int main(int argc, char** argv) {
   bool allSame = true;
   const ScratchDir scratch("bench-threads");
+  printf("A count whose run takes under %.0f s is run %d to %d times: its row shows the fastest "
+         "run and the highest peak.\n",
+         kShortRunSeconds, kShortRunRuns, kMostRuns);
   for (const BenchCase& c : kCases)
     if (Wanted(c, argc, argv)) allSame = RunCase(c, scratch) && allSame;
   return allSame ? 0 : 1;
