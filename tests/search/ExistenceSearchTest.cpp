@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <numeric>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "search/BitRows.h"
@@ -38,9 +41,10 @@ struct Limits {
   uint32_t maxLength;
 };
 
-// Every set of candidate idx and later candidates, by enumeration.
-bool BruteForceExists(const TileCandidates& level, uint32_t idx, uint32_t length,
-                      const Limits& l) {
+// Calls visit(size, support) for every non-empty set of candidates after idx, the set
+// joined to candidate idx; stops where visit returns true, and returns whether it did.
+template <typename Visit>
+bool AnySubset(const TileCandidates& level, uint32_t idx, Visit visit) {
   const uint32_t later = level.count - idx - 1;
   for (uint32_t subset = 1; subset < (1u << later); ++subset) {
     std::vector<uint32_t> rows(level.Rows(idx).begin(), level.Rows(idx).end());
@@ -51,11 +55,33 @@ bool BruteForceExists(const TileCandidates& level, uint32_t idx, uint32_t length
       const auto other = level.Rows(idx + 1 + k);
       std::erase_if(rows, [&](uint32_t r) { return !std::binary_search(other.begin(), other.end(), r); });
     }
-    const uint64_t extended = uint64_t{length} + size;
-    if (extended >= l.minLength && extended <= l.maxLength && rows.size() * extended >= l.threshold)
-      return true;
+    if (visit(size, rows.size())) return true;
   }
   return false;
+}
+
+// Every set of candidate idx and later candidates, by enumeration.
+bool BruteForceExists(const TileCandidates& level, uint32_t idx, uint32_t length,
+                      const Limits& l) {
+  return AnySubset(level, idx, [&](uint32_t size, uint64_t support) {
+    const uint64_t extended = uint64_t{length} + size;
+    return extended >= l.minLength && extended <= l.maxLength && support * extended >= l.threshold;
+  });
+}
+
+uint64_t LargestArea(const TileCandidates& level, uint32_t idx, uint32_t length) {
+  uint64_t largest = 0;
+  AnySubset(level, idx, [&](uint32_t size, uint64_t support) {
+    largest = std::max(largest, support * (length + size));
+    return false;
+  });
+  return largest;
+}
+
+std::vector<uint32_t> AllRows(uint32_t numRows) {
+  std::vector<uint32_t> rows(numRows);
+  std::iota(rows.begin(), rows.end(), 0);
+  return rows;
 }
 
 std::vector<uint64_t> BitsOf(const TileCandidates& level, uint32_t words) {
@@ -94,8 +120,7 @@ TEST(ExistenceSearch, AnswersAsEnumeratingEverySetWould) {
       const NodeRowItems nodeRows(rowItems);
       ExistenceSearch existence(nodeRows);
       existence.Reset(level.count);
-      std::vector<uint32_t> allRows(shape.numRows);
-      for (uint32_t r = 0; r < shape.numRows; ++r) allRows[r] = r;
+      const std::vector<uint32_t> allRows = AllRows(shape.numRows);
       const uint32_t words = bitrows::WordsFor(shape.numRows);
       const std::vector<uint64_t> bits = BitsOf(level, words);
       // The level as a top level: its pairs bound every count below it.
@@ -129,6 +154,47 @@ TEST(ExistenceSearch, AnswersAsEnumeratingEverySetWould) {
   }
 }
 
+// Candidate 0 lies in every third of 2048 rows, the 11 others in 30% of its rows and all
+// together in its last 50. Its rows hold too many items to be read, so it is counted on bit
+// sets, yet its deep nodes have so few rows among the level's words that they are counted
+// by reading their rows: there the planted set, in the level's last word, decides.
+TileCandidates TallRootLevel(uint32_t seed) {
+  constexpr uint32_t kRows = 2048, kEvery = 3, kItems = 12, kPlanted = 50;
+  std::mt19937 random(seed);
+  std::bernoulli_distribution has(0.3);
+  TileCandidates level;
+  level.Reserve(kItems);
+  level.count = kItems;
+  for (uint32_t p = 0; p < kItems; ++p) {
+    level.items[p] = p;
+    level.rowLists[p].clear();
+    for (uint32_t r = 0; r < kRows; r += kEvery)
+      if (p == 0 || r + kPlanted * kEvery >= kRows || has(random)) level.rowLists[p].push_back(r);
+    level.supports[p] = static_cast<uint32_t>(level.rowLists[p].size());
+  }
+  return level;
+}
+
+TEST(ExistenceSearch, DeepNodesCountedByTheirRowsReachExactlyTheLargestArea) {
+  const std::atomic<bool> noStop{false};
+  const std::vector<uint32_t> allRows = AllRows(2048);
+  for (uint32_t seed : {1u, 2u}) {
+    const TileCandidates level = TallRootLevel(seed);
+    RowItems rowItems;
+    rowItems.Build(level, 2048);
+    const NodeRowItems nodeRows(rowItems);
+    ExistenceSearch existence(nodeRows);
+    existence.Reset(level.count);
+    const uint64_t largest = LargestArea(level, 0, 1);
+    ASSERT_GE(largest, 12u * 50);
+    for (const auto& [threshold, expected] : {std::pair{largest, true}, {largest + 1, false}}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " threshold " << threshold);
+      EXPECT_EQ(existence.Exists({&level, allRows, 0, 1, threshold, 1, 0xFFFFFFFF, &noStop}),
+                expected);
+    }
+  }
+}
+
 TEST(ExistenceSearch, AStopRequestAnswersThatTheSubtreeMayHoldTiles) {
   std::mt19937 random(3);
   const TileCandidates level = RandomLevel(random, 200, 8, 0.5);
@@ -137,8 +203,7 @@ TEST(ExistenceSearch, AStopRequestAnswersThatTheSubtreeMayHoldTiles) {
   const NodeRowItems nodeRows(rowItems);
   ExistenceSearch existence(nodeRows);
   existence.Reset(level.count);
-  std::vector<uint32_t> allRows(200);
-  for (uint32_t r = 0; r < 200; ++r) allRows[r] = r;
+  const std::vector<uint32_t> allRows = AllRows(200);
   // Out of reach for any set, yet not refused by the supports alone.
   const uint64_t threshold = 8 * 100;
   const std::atomic<bool> stop{true};
