@@ -12,12 +12,13 @@ void TileRecorder::Start(const SearchSettings& runSettings, TileSink& runSink,
   control = &runControl;
   wantsRows = runSink.WantsRows();
   counts = true;
+  uncounted = 0;
   heap.Clear();
 }
 
 void TileRecorder::Record(std::span<const uint32_t> items, uint32_t support, uint64_t area,
                           std::span<const uint32_t> rows, uint64_t& deeperThreshold) {
-  if (counts) control->tilesFound.fetch_add(1, std::memory_order_relaxed);
+  if (counts && ++uncounted == kTilesPerCount) CountTiles();
   if (settings.topk == 0) {
     FoundTile found{items, support, area, {}};
     if (wantsRows) found.rows = rows;
@@ -47,10 +48,17 @@ void TileRecorder::StartWorker(const TileRecorder& planner) {
   // Workers' tiles are counted as they are handed over: a shared counter written by every
   // worker for every tile would slow them all, and a run given up would count twice.
   counts = false;
+  uncounted = 0;
   heap.Clear();
 }
 
+void TileRecorder::CountTiles() {
+  control->tilesFound.fetch_add(uncounted, std::memory_order_relaxed);
+  uncounted = 0;
+}
+
 void TileRecorder::Drain() {
+  CountTiles();
   for (const std::unique_ptr<Tile>& tile : heap.TakeAll())
     sink->Take({tile->items, tile->support, tile->area, tile->rows});
 }

@@ -34,13 +34,20 @@ class TileRecorder {
   uint64_t EffectiveThreshold(uint64_t threshold) const;
   // The area a subtree must hold a tile of to be searched: also what the bound asks.
   uint64_t SubtreeThreshold(uint64_t threshold) const;
+  // Hands the heap's tiles to the sink and counts the tiles not counted yet.
   void Drain();
 
  private:
+  // The run's tile count is shared with the progress display; a locked add per tile was 2.6%
+  // of a one-thread run with millions of tiles, so tiles are counted in batches.
+  static constexpr uint32_t kTilesPerCount = 1024;
+  void CountTiles();
+
   SearchSettings settings;
   TileSink* sink = nullptr;
   SearchControl* control = nullptr;
   bool wantsRows = false;
   bool counts = true;
+  uint32_t uncounted = 0;
   TileHeap heap;
 };

@@ -107,6 +107,18 @@ TEST_P(EachEngine, CountsTheTopLevel) {
   EXPECT_EQ(control.tilesFound, 1u);
 }
 
+TEST_P(EachEngine, CountsEveryTileOfARunOfThousands) {
+  // Every non-empty set of 12 items shared by three rows: 4095 tiles, counted in batches.
+  const std::vector<uint32_t> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  auto db = MakeDatabase({all, all, all}, 12);
+  auto engine = MakeSearchEngine(GetParam());
+  SearchControl control;
+  RecordingSink sink(false);
+  engine->Run(*db, Settings(1), sink, control);
+  EXPECT_EQ(sink.taken.size(), 4095u);
+  EXPECT_EQ(control.tilesFound, 4095u);
+}
+
 TEST_P(EachEngine, StopsWhenAsked) {
   auto db = MakeDatabase(kRows, 2);
   auto engine = MakeSearchEngine(GetParam());
