@@ -90,13 +90,14 @@ bool BitSetLevels::Keeps(Level& level, uint32_t i, uint64_t threshold, uint32_t 
   if (level.tested[i] == removals) return true;
   level.tested[i] = removals;
   const uint64_t support = level.supports[i];
-  // (depth + largest count in its rows) x support >= threshold, with the count asked for.
-  if (support == 0) return threshold == 0;
+  // (depth + largest count in its rows) x support >= threshold. Each of its rows holds the
+  // candidate itself; none holds more than every candidate, or more than the longest row's
+  // items beyond the prefix. Those two bounds decide most tests, by a product: the division
+  // is left to the tests that count.
+  if (support * (uint64_t{depth} + 1) >= threshold) return true;
+  if (support * std::min<uint64_t>(uint64_t{depth} + level.count, longestRow) < threshold)
+    return false;
   const uint64_t longest = (threshold + support - 1) / support;
-  // Each of its rows holds the candidate itself; none holds more than every candidate, or
-  // more than the longest row's items beyond the prefix.
-  if (longest <= uint64_t{depth} + 1) return true;
-  if (longest > std::min<uint64_t>(uint64_t{depth} + level.count, longestRow)) return false;
   if (!level.counted) CountRows(level);
   return level.counters.AnyAtLeast(BitsOf(level, i), longest - depth);
 }
