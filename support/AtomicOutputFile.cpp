@@ -103,8 +103,10 @@ bool CanNameAnonymousFiles() { return access("/proc/self/fd", X_OK) == 0 || gete
 bool NamesStandardOutput(const std::string& path) { return path == "-" || path == "/dev/stdout"; }
 
 bool NamesNullDevice(const std::string& path) {
+  // "-" names no file: standard output's descriptor tells where it goes.
   struct stat target, null;
-  return stat(path.c_str(), &target) == 0 && S_ISCHR(target.st_mode) &&
+  const int found = path == "-" ? fstat(STDOUT_FILENO, &target) : stat(path.c_str(), &target);
+  return found == 0 && S_ISCHR(target.st_mode) &&
          stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) && target.st_rdev == null.st_rdev;
 }
 

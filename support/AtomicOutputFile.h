@@ -9,7 +9,8 @@
 // True for the names that mean standard output: "-" and /dev/stdout.
 bool NamesStandardOutput(const std::string& path);
 
-// True when `path` is the null device, which throws away whatever is written to it.
+// True when `path` is the null device, which throws away whatever is written to it, or "-"
+// while standard output goes there.
 bool NamesNullDevice(const std::string& path);
 
 // An output file that replaces its target only once it is complete.

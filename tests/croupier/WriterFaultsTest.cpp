@@ -271,6 +271,7 @@ struct LimitedRun {
 
 // Mines `rows` at area 2 into `target` in a child whose files may not grow past `limit`
 // bytes; an ignored SIGXFSZ turns the excess into a failed write (EFBIG) instead of a kill.
+// The child's standard output, where a target "-" goes, is the null device.
 LimitedRun MineUnderFileSizeLimit(const std::string& rows, const std::string& target,
                                   const std::string& format, const char* threads,
                                   rlim_t limit) {
@@ -281,6 +282,9 @@ LimitedRun MineUnderFileSizeLimit(const std::string& rows, const std::string& ta
   const pid_t child = fork();
   if (child == 0) {
     close(channel[0]);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(1);
+    close(null);
     signal(SIGXFSZ, SIG_IGN);
     const rlimit small{limit, limit};
     setrlimit(RLIMIT_FSIZE, &small);
@@ -347,16 +351,19 @@ TEST(WriterStops, AtTheFirstFailedWrite) {
   }
 }
 
-// The null device keeps nothing, so a file sent there is not staged whole in a temporary
-// first: under a file size limit far below the file's size the run still ends well.
+// The null device keeps nothing, so a file sent there, by its name or as standard output,
+// is not staged whole in a temporary first: under a file size limit far below the file's
+// size the run still ends well.
 TEST(WriterStops, NeverAtTheNullDevice) {
   // 30 rows over 12 items: 4,007 tiles, about 100 KB of pattern file.
   const std::string rows = testcommon::DenseRows(30, 0, 12, 4, 7);
-  for (const char* format : {"txt", "csv"}) {
-    SCOPED_TRACE(format);
-    const LimitedRun run = MineUnderFileSizeLimit(rows, "/dev/null", format, "1", 16 << 10);
-    EXPECT_EQ(run.error, kNothingThrown);
-    EXPECT_EQ(run.tilesFound, 4007u);
+  for (const char* target : {"/dev/null", "-"}) {
+    for (const char* format : {"txt", "csv"}) {
+      SCOPED_TRACE(testing::Message() << format << " to " << target);
+      const LimitedRun run = MineUnderFileSizeLimit(rows, target, format, "1", 16 << 10);
+      EXPECT_EQ(run.error, kNothingThrown);
+      EXPECT_EQ(run.tilesFound, 4007u);
+    }
   }
 }
 
