@@ -44,6 +44,12 @@ void NodeRowItems::Narrow(uint32_t depth, const TileCandidates& level,
     entries[r] = {static_cast<uint32_t>(end), 0};
     end += rowCounts[r];
   }
+  // The levels below stack their rows on the first one's: room for as many again spares
+  // copying it when they come, and room not written takes no memory.
+  if (frames.size() == 1) {
+    narrowed.reserve(2 * end);
+    followers.reserve(2 * end);
+  }
   narrowed.resize(end);
   // Candidate after candidate, so that each row lists them ascending; a candidate's place in
   // the row tells how many follow it there.

@@ -5,6 +5,7 @@
 
 #include "search/LevelSlots.h"
 #include "search/RowItems.h"
+#include "support/UnsetVector.h"
 
 struct TileCandidates;
 
@@ -95,9 +96,10 @@ class NodeRowItems {
   const NodeRowItems* below = nullptr;
   uint32_t numRows = 0;
   std::vector<Entry> entries;  // per row, once anything was narrowed
-  std::vector<uint32_t> narrowed;
+  // Written in full by each Narrow before they are read.
+  UnsetVector<uint32_t> narrowed;
   std::vector<Saved> saved;  // the entries that deeper levels replaced
-  std::vector<uint32_t> followers;
+  UnsetVector<uint32_t> followers;
   std::vector<uint64_t> followerStarts;  // per candidate of each narrowed level, and its end
   std::vector<Frame> frames;
 };
