@@ -183,14 +183,20 @@ void ExistenceSearch::BuildRootRuns(std::span<const uint32_t> rows, OnRun&& onRu
 
 template <typename VisitRanks>
 void ExistenceSearch::CountRanks(Node& node, VisitRanks&& visitRanks) {
-  touched.clear();
+  // Through local pointers: a store to a tally could alias a member, which would then be
+  // loaded again for every item. No more ranks are touched than a level has.
+  uint32_t* const tallies = rankTallies.data();
+  uint64_t* const cells = cellTallies.data();
+  touched.resize(rankTallies.size());
+  uint32_t* newest = touched.data();
   visitRanks([&](uint32_t t, uint32_t after) {
-    if (rankTallies[t]++ == 0) {
-      cellTallies[t] = 0;
-      touched.push_back(t);
+    if (tallies[t]++ == 0) {
+      cells[t] = 0;
+      *newest++ = t;
     }
-    cellTallies[t] += after;
+    cells[t] += after;
   });
+  touched.resize(static_cast<size_t>(newest - touched.data()));
   SortRanks(touched);
   node.items.assign(touched.begin(), touched.end());
   node.counts.clear();
@@ -210,11 +216,12 @@ void ExistenceSearch::CountRootRows(Node& root) {
     }
     // A narrowed row ends with the candidates after the query's, falling in rank: each is
     // followed in rank by those between it and the query's.
+    const uint32_t last = lastCandidate;
     for (size_t k = 0; k < rootRows.size(); ++k) {
       const std::span<const uint32_t> row = rowItems.Row(rootRows[k]);
       const size_t first = row.size() - rootFollowers[k];
       for (size_t i = first; i < row.size(); ++i)
-        count(RankOf(row[i]), static_cast<uint32_t>(i - first));
+        count(RankOf(last, row[i]), static_cast<uint32_t>(i - first));
     }
   });
 }
@@ -254,7 +261,7 @@ void ExistenceSearch::CountRuns(Node& node) {
   });
 }
 
-void ExistenceSearch::SortRanks(std::vector<uint32_t>& ranks) {
+void ExistenceSearch::SortRanks(UnsetVector<uint32_t>& ranks) {
   // Many ranks are put in order by marking them in a bit map and reading it off, few by
   // sorting.
   if (ranks.empty()) return;

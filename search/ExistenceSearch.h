@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "search/LevelSlots.h"
+#include "support/UnsetVector.h"
 
 class NodeRowItems;
 class PairSupports;
@@ -119,7 +120,7 @@ class ExistenceSearch {
   // Calls visit(rank, items following it) for every item of a run.
   template <typename Visit>
   static void VisitRun(const uint32_t* run, const uint32_t* end, Visit&& visit);
-  void SortRanks(std::vector<uint32_t>& ranks);
+  void SortRanks(UnsetVector<uint32_t>& ranks);
   // Whether the node's runs leave rows enough for a recorded set below it, by their lengths
   // alone.
   bool RunsMayReach(const Node& node, uint32_t length);
@@ -171,7 +172,9 @@ class ExistenceSearch {
   // Where a search over a level of row lists takes candidate j: the level falls in support
   // nearly everywhere (children are sorted so; pruning moves a few), so the last is taken
   // first, which also keeps narrowed rows, read from their ends, in this order.
-  uint32_t RankOf(uint32_t j) const { return lastCandidate - j; }
+  uint32_t RankOf(uint32_t j) const { return RankOf(lastCandidate, j); }
+  // The same with the last candidate at hand, kept in a register where a loop needs it.
+  static uint32_t RankOf(uint32_t last, uint32_t j) { return last - j; }
   const uint64_t* ItemBits(uint32_t item) const {
     return bitsBase + static_cast<size_t>(item) * words;
   }
@@ -197,7 +200,7 @@ class ExistenceSearch {
   std::vector<uint64_t> cellTallies;
   std::vector<uint32_t> firstReaching;  // per number of items added: counts reaching there
   // The ranks a count over runs met, so that its cost follows the runs.
-  std::vector<uint32_t> touched;
+  UnsetVector<uint32_t> touched;
   std::vector<uint32_t> runRanks;  // every run of the current row-list query
   std::vector<Run> rootRuns;
   std::vector<uint32_t> runsOfLength;
