@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "search/LevelSlots.h"
@@ -27,7 +28,14 @@ class ProjectedChildren {
   void Changing(const TileCandidates& level) { slots.Changing(level); }
 
  private:
+  // Counts, per later candidate, the rows it shares with idx into `shared`, and adds each
+  // row's count to rowCounts.
+  void CountShared(std::span<const uint32_t> rowsOfIdx, uint32_t idx, bool narrowedHere,
+                   std::vector<uint32_t>& rowCounts);
+
   const NodeRowItems& rows;
   LevelSlots slots;
   std::vector<UnsetVector<uint32_t>> rowsOf;  // per candidate, its rows shared with idx
+  std::vector<uint32_t> shared;               // per candidate, their number; zero between uses
+  std::vector<uint32_t*> writeAt;             // per candidate, where its next row goes
 };
