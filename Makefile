@@ -15,8 +15,8 @@ BUILD ?= build-tsan
 CMAKE_ARGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILES_TSAN=ON
 BENCH = OFF
 BUILD_TARGETS = --target support_tests --target db_tests --target search_tests \
-  --target croupier_tests --target isc_tests
-TEST_SELECTION = -L '^(support|db|search|croupier|isc)$$'
+  --target croupier_tests --target isc_tests --target mpi_tests
+TEST_SELECTION = -L '^(support|db|search|croupier|isc|mpi)$$'
 # Tests fork children that mine, while the parent keeps its worker threads; the children
 # start threads of their own, which ThreadSanitizer refuses unless told otherwise.
 TEST_ENV = TSAN_OPTIONS=die_after_fork=0

@@ -24,13 +24,19 @@ using testcommon::TempDir;
 
 namespace {
 
-// What the tests' own jobs need: Open MPI refuses to start as root unless told, and keeps
-// memory it never frees at exit, which a leak check under the address sanitizer reports.
+// What the tests' own jobs need: Open MPI refuses to start as root unless told, keeps
+// memory it never frees at exit, which a leak check under the address sanitizer reports, and
+// takes locks of its own in an order the thread sanitizer reports (tests/mpi/openmpi.tsan-supp).
 // When a rank is lost, Open MPI's teardown sends the other ranks SIGTERM and by default
 // SIGKILL within milliseconds; on a loaded machine rank 0 may not be scheduled in time to
 // print its error, so the jobs give it two seconds.
 void PrepareMpiJobs() {
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const std::string suppressions = "suppressions=" TILES_SOURCE_DIR "/tests/mpi/openmpi.tsan-supp";
+  const char* given = std::getenv("TSAN_OPTIONS");
+  const std::string options = given == nullptr ? "" : given;
+  if (options.find(suppressions) == std::string::npos)
+    setenv("TSAN_OPTIONS", (options.empty() ? suppressions : options + " " + suppressions).c_str(), 1);
   setenv("OMPI_MCA_odls_base_sigkill_timeout", "2", 1);
   if (geteuid() != 0) return;
   setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
