@@ -5,6 +5,8 @@
 void ProjectedChildren::Load(uint32_t alphabetSize) {
   slots.Reset(alphabetSize);
   rowsOf.assign(alphabetSize, {});
+  shared.assign(alphabetSize, 0);
+  writeAt.assign(alphabetSize, nullptr);
 }
 
 bool ProjectedChildren::Cheaper(const TileCandidates& candidates, uint32_t idx,
@@ -22,24 +24,41 @@ void ProjectedChildren::Build(const TileCandidates& candidates, uint32_t idx, ui
                               TileCandidates& children, std::vector<uint32_t>& rowCounts) {
   const bool narrowedHere = rows.NarrowedAt(depth);
   slots.Map(candidates);
-  // One pass hands each row to the later candidates it holds, which the row counts.
-  for (uint32_t r : candidates.Rows(idx)) {
-    uint32_t held = 0;
-    rows.VisitFrom(r, idx + 1, narrowedHere, slots, [&](uint32_t j) {
-      rowsOf[j].push_back(r);
-      ++held;
-    });
-    rowCounts[r] += held;
+  const std::span<const uint32_t> rowsOfIdx = candidates.Rows(idx);
+  CountShared(rowsOfIdx, idx, narrowedHere, rowCounts);
+  // Each list is sized once to what it shares: growing them row by row cost an allocation
+  // and a copy at every doubling, more than reading the rows twice.
+  for (uint32_t j = idx + 1; j < candidates.count; ++j) {
+    rowsOf[j].resize(shared[j]);
+    writeAt[j] = rowsOf[j].data();
   }
+  uint32_t** const cursors = writeAt.data();
+  for (uint32_t r : rowsOfIdx)
+    rows.VisitFrom(r, idx + 1, narrowedHere, slots, [&](uint32_t j) { *cursors[j]++ = r; });
   children.Clear();
   children.Reserve(candidates.count - idx - 1);
   for (uint32_t j = idx + 1; j < candidates.count; ++j) {
-    if (rowsOf[j].empty()) continue;
+    if (shared[j] == 0) continue;
     const uint32_t c = children.count++;
     children.items[c] = candidates.items[j];
-    children.supports[c] = static_cast<uint32_t>(rowsOf[j].size());
+    children.supports[c] = shared[j];
+    shared[j] = 0;
     // The child takes the list; its old one, emptied, serves the next projection.
     children.rowLists[c].swap(rowsOf[j]);
     rowsOf[j].clear();
+  }
+}
+
+void ProjectedChildren::CountShared(std::span<const uint32_t> rowsOfIdx, uint32_t idx,
+                                    bool narrowedHere, std::vector<uint32_t>& rowCounts) {
+  // Through a local pointer, so that the stores do not reload the member for each item.
+  uint32_t* const tallies = shared.data();
+  for (uint32_t r : rowsOfIdx) {
+    uint32_t held = 0;
+    rows.VisitFrom(r, idx + 1, narrowedHere, slots, [&](uint32_t j) {
+      ++tallies[j];
+      ++held;
+    });
+    rowCounts[r] += held;
   }
 }
