@@ -51,15 +51,16 @@ TEST(ProgressReporter, StatusTextShowsTimeTilesAndTopLevel) {
 }
 
 // What a reporter writes while a search with the given counts runs for `runFor`, at a pace of
-// 20 ms instead of seconds.
+// 20 ms instead of seconds, or of an hour where the search must end before the pace comes.
 std::string Reported(bool terminal, std::chrono::milliseconds runFor) {
+  const auto pace = runFor.count() == 0 ? std::chrono::hours(1) : std::chrono::milliseconds(20);
   SearchControl control;
   control.tilesFound = 7;
   control.topLevelDone = 1;
   control.topLevelTotal = 4;
   FILE* file = tmpfile();
   {
-    ProgressReporter reporter(control, file, terminal, std::chrono::milliseconds(20));
+    ProgressReporter reporter(control, file, terminal, pace);
     std::this_thread::sleep_for(runFor);
   }
   std::string text(static_cast<size_t>(ftell(file)), '\0');
