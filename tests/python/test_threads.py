@@ -10,7 +10,8 @@ from conftest import DEMO
 
 
 def test_other_threads_run_while_mining():
-    # Dense rows over 85 items without any tile of the area: over a second of search.
+    # Dense rows over 85 items without any tile of the area: about half a second of search on
+    # one thread, the calling one, where more threads would end it too soon to tell.
     cells = np.random.default_rng(7).random((1000, 85)) < 0.7
     db = tiles.Database.from_transactions(cells)
     ticks = [0]
@@ -25,7 +26,7 @@ def test_other_threads_run_while_mining():
     counter.start()
     try:
         before = ticks[0]
-        assert len(tiles.mine(db, min_area=8000)) == 0
+        assert len(tiles.mine(db, min_area=8000, threads=1)) == 0
         during = ticks[0] - before
     finally:
         stop.set()
