@@ -7,7 +7,6 @@
 #include "search/NodeRowItems.h"
 #include "search/PairSupports.h"
 #include "search/TileCandidates.h"
-#include "support/ArrayUtils.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ bool ExistenceSearch::Exists(const BitQuery& query) {
   levelRows = noRows;
   bitsBase = query.bits;
   words = query.words;
-  RankFollowing(query.supports, query.idx);
+  ListFollowing(static_cast<uint32_t>(query.supports.size()), query.idx);
   if (nodes.size() < following + 1) nodes.resize(following + 1);
   Node& root = nodes[0];
   root.support = query.supports[query.idx];
@@ -76,13 +75,13 @@ bool ExistenceSearch::Exists(const BitQuery& query) {
   return Search(0, root.candidates, query.length);
 }
 
-void ExistenceSearch::RankFollowing(std::span<const uint32_t> supports, uint32_t idx) {
-  // Any order of equal supports answers alike. A level's supports mostly fall, so the
-  // candidates from the last back are nearly in order already.
-  rootItems.clear();
-  for (uint32_t j = static_cast<uint32_t>(supports.size()); j-- > idx + 1;) rootItems.push_back(j);
-  ArrayUtils::SortNearlySorted(rootItems.begin(), rootItems.end(),
-                               [&](uint32_t a, uint32_t b) { return supports[a] < supports[b]; });
+void ExistenceSearch::ListFollowing(uint32_t count, uint32_t idx) {
+  // A level falls in support but where pruning moved a few candidates, so from the last back
+  // they come nearly rarest first. The order changes only what the search costs, and putting
+  // the moved ones in place cost more than it spared (mushroom: 8% of the time).
+  const uint32_t last = count - 1;
+  rootItems.resize(last - idx);
+  for (uint32_t k = 0; k < last - idx; ++k) rootItems[k] = last - k;
 }
 
 bool ExistenceSearch::Exists(const Query& query) {
@@ -377,7 +376,8 @@ bool ExistenceSearch::CountByBits(Node& node, std::span<const uint32_t> items,
   if (bitrows::CountAndEach(node.rowBits, bitsBase, words, items.data(), n, enough,
                             node.counts.data()) != n)
     return true;
-  KeepWhere(items, node.items, node.counts, [](uint32_t count) { return count != 0; });
+  // Items of no count stay until DropTooRare: most nodes end at their counts' bound.
+  node.items.assign(items.begin(), items.end());
   return false;
 }
 
@@ -523,5 +523,5 @@ ExistenceSearch::Bound ExistenceSearch::CountsReach(const Node& node, uint32_t l
 
 void ExistenceSearch::DropTooRare(Node& node, uint32_t longest) const {
   KeepWhere(node.items, node.items, node.counts,
-            [&](uint32_t count) { return uint64_t{count} * longest >= threshold; });
+            [&](uint32_t count) { return count != 0 && uint64_t{count} * longest >= threshold; });
 }

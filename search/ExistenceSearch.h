@@ -94,8 +94,8 @@ class ExistenceSearch {
   // Takes the query's limits; true when the bounds leave nothing to search for.
   template <typename AnyQuery>
   bool Hopeless(const AnyQuery& query, uint32_t support, uint32_t following);
-  // The candidates after idx, rarest first.
-  void RankFollowing(std::span<const uint32_t> supports, uint32_t idx);
+  // The candidates after idx of a level of `count`, nearly rarest first.
+  void ListFollowing(uint32_t count, uint32_t idx);
   void PrepareLevel(const Query& query);
   void BuildBits();
   // Sets the root of a row-list query up counted, or of a bit-set one ready to count; true
@@ -166,8 +166,8 @@ class ExistenceSearch {
   bool KeepPairable(uint32_t depth, uint32_t pivot, uint32_t support,
                     std::span<const uint32_t> items, BoundOf boundOf, uint32_t length,
                     std::vector<uint32_t>& kept);
-  // Drops the node's items whose count falls short of the threshold at length `longest`:
-  // no set below the node holds them.
+  // Drops the node's items whose count falls short of the threshold at length `longest`, or
+  // is none: no set below the node holds them.
   void DropTooRare(Node& node, uint32_t longest) const;
   // Where a search over a level of row lists takes candidate j: the level falls in support
   // nearly everywhere (children are sorted so; pruning moves a few), so the last is taken

@@ -1,21 +1,8 @@
 #pragma once
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace ArrayUtils {
-
-// Sorts short runs that are nearly in order already by insertion, which then costs about one
-// comparison a value; longer ones than this by std::sort.
-constexpr std::ptrdiff_t kInsertionSortMost = 64;
-
-template <typename It, typename Less>
-void SortNearlySorted(It first, It last, Less less) {
-  if (last - first > kInsertionSortMost) return std::sort(first, last, less);
-  for (It i = first; i != last; ++i)
-    for (It j = i; j != first && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
-}
 
 // Descending merge sort; `carry` follows the same permutation. Equal values end up in the
 // reverse of their input order. The sorter owns its scratch, sized once for sorts of up to
