@@ -16,12 +16,9 @@
 
 namespace {
 
-// A level of `numItems` candidates, candidate p being item p with random rows; the first
-// `plantedRows` rows also hold every candidate of the later half, a set only a deep search
-// finds.
-TileCandidates RandomLevel(std::mt19937& random, uint32_t numRows, uint32_t numItems,
-                           double density, uint32_t plantedRows = 0) {
-  std::bernoulli_distribution has(density);
+// A level of `numItems` candidates, candidate p being item p in the rows r where holds(p, r).
+template <typename Holds>
+TileCandidates LevelWhere(uint32_t numRows, uint32_t numItems, Holds holds) {
   TileCandidates level;
   level.Reserve(numItems);
   level.count = numItems;
@@ -29,10 +26,20 @@ TileCandidates RandomLevel(std::mt19937& random, uint32_t numRows, uint32_t numI
     level.items[p] = p;
     level.rowLists[p].clear();
     for (uint32_t r = 0; r < numRows; ++r)
-      if (has(random) || (r < plantedRows && 2 * p >= numItems)) level.rowLists[p].push_back(r);
+      if (holds(p, r)) level.rowLists[p].push_back(r);
     level.supports[p] = static_cast<uint32_t>(level.rowLists[p].size());
   }
   return level;
+}
+
+// Random rows; the first `plantedRows` rows also hold every candidate of the later half, a
+// set only a deep search finds.
+TileCandidates RandomLevel(std::mt19937& random, uint32_t numRows, uint32_t numItems,
+                           double density, uint32_t plantedRows = 0) {
+  std::bernoulli_distribution has(density);
+  return LevelWhere(numRows, numItems, [&](uint32_t p, uint32_t r) {
+    return has(random) || (r < plantedRows && 2 * p >= numItems);
+  });
 }
 
 struct Limits {
@@ -159,20 +166,12 @@ TEST(ExistenceSearch, AnswersAsEnumeratingEverySetWould) {
 // sets, yet its deep nodes have so few rows among the level's words that they are counted
 // by reading their rows: there the planted set, in the level's last word, decides.
 TileCandidates TallRootLevel(uint32_t seed) {
-  constexpr uint32_t kRows = 2048, kEvery = 3, kItems = 12, kPlanted = 50;
+  constexpr uint32_t kRows = 2048, kEvery = 3, kPlanted = 50;
   std::mt19937 random(seed);
   std::bernoulli_distribution has(0.3);
-  TileCandidates level;
-  level.Reserve(kItems);
-  level.count = kItems;
-  for (uint32_t p = 0; p < kItems; ++p) {
-    level.items[p] = p;
-    level.rowLists[p].clear();
-    for (uint32_t r = 0; r < kRows; r += kEvery)
-      if (p == 0 || r + kPlanted * kEvery >= kRows || has(random)) level.rowLists[p].push_back(r);
-    level.supports[p] = static_cast<uint32_t>(level.rowLists[p].size());
-  }
-  return level;
+  return LevelWhere(kRows, 12, [&](uint32_t p, uint32_t r) {
+    return r % kEvery == 0 && (p == 0 || r + kPlanted * kEvery >= kRows || has(random));
+  });
 }
 
 TEST(ExistenceSearch, DeepNodesCountedByTheirRowsReachExactlyTheLargestArea) {
