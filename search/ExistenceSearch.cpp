@@ -206,6 +206,9 @@ void ExistenceSearch::CountRanks(Node& node, VisitRanks&& visitRanks) {
 }
 
 void ExistenceSearch::CountRootRows(Node& root) {
+  const uint32_t ranks = lastCandidate - queryIdx;  // of the candidates after the query's
+  if (narrowedHere && rootRowItems >= kItemsPerRankRead * uint64_t{ranks})
+    return CountEveryRank(root, ranks);
   CountRanks(root, [&](auto&& count) {
     if (!narrowedHere) {
       // Whole rows are not in rank order: their followers are left to ReadRootRuns.
@@ -213,16 +216,41 @@ void ExistenceSearch::CountRootRows(Node& root) {
         rowItems.VisitFrom(r, queryIdx + 1, false, slots, [&](uint32_t j) { count(RankOf(j), 0); });
       return;
     }
-    // A narrowed row ends with the candidates after the query's, falling in rank: each is
-    // followed in rank by those between it and the query's.
-    const uint32_t last = lastCandidate;
-    for (size_t k = 0; k < rootRows.size(); ++k) {
-      const std::span<const uint32_t> row = rowItems.Row(rootRows[k]);
-      const size_t first = row.size() - rootFollowers[k];
-      for (size_t i = first; i < row.size(); ++i)
-        count(RankOf(last, row[i]), static_cast<uint32_t>(i - first));
-    }
+    VisitNarrowedRootRows(count);
   });
+}
+
+template <typename OnItem>
+void ExistenceSearch::VisitNarrowedRootRows(OnItem&& count) {
+  // A narrowed row ends with the candidates after the query's, falling in rank: each is
+  // followed in rank by those between it and the query's.
+  const uint32_t last = lastCandidate;
+  for (size_t k = 0; k < rootRows.size(); ++k) {
+    const std::span<const uint32_t> row = rowItems.Row(rootRows[k]);
+    const size_t first = row.size() - rootFollowers[k];
+    for (size_t i = first; i < row.size(); ++i)
+      count(RankOf(last, row[i]), static_cast<uint32_t>(i - first));
+  }
+}
+
+void ExistenceSearch::CountEveryRank(Node& root, uint32_t ranks) {
+  // Many items to a rank: every rank's tallies are cleared first and read off in order at
+  // the end, which spares noting each rank when first met and sorting them.
+  uint32_t* const tallies = rankTallies.data();
+  uint64_t* const cells = cellTallies.data();
+  std::fill(cells, cells + ranks, uint64_t{0});
+  VisitNarrowedRootRows([&](uint32_t t, uint32_t after) {
+    ++tallies[t];
+    cells[t] += after;
+  });
+  root.items.clear();
+  root.counts.clear();
+  for (uint32_t t = 0; t < ranks; ++t) {
+    if (tallies[t] == 0) continue;
+    root.items.push_back(t);
+    root.counts.push_back(tallies[t]);
+    tallies[t] = 0;
+  }
 }
 
 void ExistenceSearch::ReadRootRuns(Node& root) {

@@ -111,6 +111,11 @@ class ExistenceSearch {
   void CountRanks(Node& node, VisitRanks&& visitRanks);
   // Counts the candidates after the query's own in the root's rows.
   void CountRootRows(Node& root);
+  // Calls count(rank, items following it in its row) for the root's narrowed rows.
+  template <typename OnItem>
+  void VisitNarrowedRootRows(OnItem&& count);
+  // CountRootRows over narrowed rows, every one of the `ranks` after the query's looked at.
+  void CountEveryRank(Node& root, uint32_t ranks);
   // The runs of a root that CountRootRows counted over whole rows, and their followers.
   void ReadRootRuns(Node& root);
   // Plans and makes the runs of the extensions of the node at `depth` that may hold a
@@ -209,6 +214,8 @@ class ExistenceSearch {
   std::span<const uint32_t> rootFollowers;
   static constexpr uint32_t kShareOne = 1 << 16;
   static constexpr uint64_t kRowsOverWords = 8;  // a root's row items per word, at most
+  // Row items to a rank from which a root's count looks at every rank (CountEveryRank).
+  static constexpr uint64_t kItemsPerRankRead = 1;
   std::vector<uint64_t> rankMarks;  // per rank of the level, zero between uses
   uint32_t queryIdx = 0;
   std::vector<uint32_t> itemIndex;  // per candidate or rank: its index among a node's items
