@@ -27,11 +27,25 @@ ChunkWriter::~ChunkWriter() {
   changed.notify_all();
 }
 
-void ChunkWriter::Write(std::vector<uint8_t> chunk) {
-  queuedBytes += chunk.size();
+size_t ChunkWriter::Kept::Bytes() const { return entry->chunk.size(); }
+
+ChunkWriter::Kept ChunkWriter::Keep(std::vector<uint8_t> chunk) {
+  auto entry = std::make_shared<Entry>(std::move(chunk));
+  if (textSink == nullptr || formatting.empty()) return Kept(std::move(entry));
   {
     std::lock_guard lock(mutex);
-    queue.push_back({std::move(chunk), false, std::nullopt});
+    kept.push_back(entry);
+  }
+  changed.notify_all();
+  return Kept(std::move(entry));
+}
+
+void ChunkWriter::Write(Kept chunk) {
+  queuedBytes += chunk.Bytes();
+  {
+    std::lock_guard lock(mutex);
+    std::erase(kept, chunk.entry);
+    queue.push_back(std::move(chunk.entry));
   }
   changed.notify_all();
 }
@@ -53,13 +67,21 @@ TileBatch ChunkWriter::Format(const std::vector<uint8_t>& chunk) const {
   return text;
 }
 
+std::shared_ptr<ChunkWriter::Entry> ChunkWriter::NextToFormat() {
+  for (size_t i = 0; i < queue.size() && i < formatAhead; ++i)
+    if (!queue[i]->claimed) return queue[i];
+  if (kept.empty() || textBytes >= kTextAheadBytes) return nullptr;
+  std::shared_ptr<Entry> next = std::move(kept.front());
+  kept.pop_front();
+  return next;
+}
+
 void ChunkWriter::RunFormatting() {
   std::unique_lock lock(mutex);
   for (;;) {
-    Entry* next = nullptr;
+    std::shared_ptr<Entry> next;
     changed.wait(lock, [&] {
-      for (size_t i = 0; i < queue.size() && i < formatAhead && !next; ++i)
-        if (!queue[i].claimed) next = &queue[i];
+      next = NextToFormat();
       return next != nullptr || ending || failure;
     });
     if (ending || failure) return;
@@ -74,8 +96,8 @@ void ChunkWriter::RunFormatting() {
       return;
     }
     lock.lock();
-    // Only the writer pops entries, and not one claimed and unformatted: `next` still holds.
     if (ending) return;
+    textBytes += text->Bytes();
     next->text = std::move(text);
     changed.notify_all();
   }
@@ -86,7 +108,7 @@ void ChunkWriter::RunWriting() {
   for (;;) {
     changed.wait(lock, [&] {
       return ending || failure ||
-             (!queue.empty() && (!queue.front().claimed || queue.front().text.has_value()));
+             (!queue.empty() && (!queue.front()->claimed || queue.front()->text.has_value()));
     });
     if (ending || failure) return;
     writing = true;
@@ -103,7 +125,8 @@ void ChunkWriter::RunWriting() {
 }
 
 void ChunkWriter::WriteFront(std::unique_lock<std::mutex>& lock) {
-  Entry& front = queue.front();
+  // Only this thread pops entries: `front` stays.
+  Entry& front = *queue.front();
   const bool formatted = front.text.has_value();
   front.claimed = true;
   lock.unlock();
@@ -116,6 +139,7 @@ void ChunkWriter::WriteFront(std::unique_lock<std::mutex>& lock) {
   control.tilesFound += header.count;
   queuedBytes -= front.chunk.size();
   lock.lock();
+  if (formatted) textBytes -= front.text->Bytes();
   queue.pop_front();
 }
 

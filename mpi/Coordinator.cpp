@@ -37,7 +37,7 @@ struct Task {
   enum class State { kWaiting, kQueued, kRunning, kEnded } state = State::kWaiting;
   SlotId owner{};
   bool splitAsked = false;
-  std::vector<std::vector<uint8_t>> kept;  // chunks that came before it was written
+  std::vector<ChunkWriter::Kept> kept;  // chunks that came before it was written
 };
 
 class Coordinator {
@@ -158,7 +158,7 @@ class Coordinator {
       writer.Write(std::move(bytes));
     } else {
       bufferedBytes += bytes.size();
-      task->kept.push_back(std::move(bytes));
+      task->kept.push_back(writer.Keep(std::move(bytes)));
     }
   }
 
@@ -180,8 +180,8 @@ class Coordinator {
       byId.erase(order.front().id);
       order.pop_front();
       if (order.empty()) return;
-      for (std::vector<uint8_t>& chunk : order.front().kept) {
-        bufferedBytes -= chunk.size();
+      for (ChunkWriter::Kept& chunk : order.front().kept) {
+        bufferedBytes -= chunk.Bytes();
         writer.Write(std::move(chunk));
       }
       order.front().kept.clear();

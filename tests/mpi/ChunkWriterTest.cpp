@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -67,25 +69,35 @@ std::vector<std::vector<uint8_t>> Chunks(uint32_t chunks, uint32_t tilesEach) {
   return all;
 }
 
-std::string WrittenBy(uint32_t formatters, const std::vector<std::vector<uint8_t>>& chunks) {
+// With `keptFrom`, the chunks from there on are first kept, the last first, as rank 0 keeps
+// those of later tasks while the first runs, and written in order after the others.
+std::string WrittenBy(uint32_t formatters, const std::vector<std::vector<uint8_t>>& chunks,
+                      size_t keptFrom = SIZE_MAX) {
   TextCollector out;
   SearchControl control;
   {
     ChunkWriter writer(out, control, formatters);
-    for (const std::vector<uint8_t>& chunk : chunks) writer.Write(chunk);
+    std::vector<ChunkWriter::Kept> kept;
+    for (size_t c = chunks.size(); c-- > std::min(keptFrom, chunks.size());)
+      kept.insert(kept.begin(), writer.Keep(chunks[c]));
+    for (size_t c = 0; c < std::min(keptFrom, chunks.size()); ++c) writer.Write(chunks[c]);
+    for (ChunkWriter::Kept& chunk : kept) writer.Write(std::move(chunk));
     writer.Finish();
   }
   EXPECT_EQ(control.tilesFound, out.tiles);
   return out.text;
 }
 
-// However many threads format ahead, the text is the chunks' tiles in the order given.
+// However many threads format ahead, and whichever chunks they format before their turn,
+// the text is the chunks' tiles in the order written.
 TEST(ChunkWriter, FormattersKeepTheOrderGiven) {
   const std::vector<std::vector<uint8_t>> chunks = Chunks(200, 30);
   const std::string inOrder = WrittenBy(0, chunks);
   ASSERT_EQ(inOrder.substr(0, 15), "0 0 (0)\n0 1 (1)");
-  for (uint32_t formatters : {1u, 3u, 8u})
-    EXPECT_EQ(WrittenBy(formatters, chunks), inOrder) << formatters << " formatters";
+  for (size_t keptFrom : {size_t{0}, size_t{1}, size_t{150}, SIZE_MAX})
+    for (uint32_t formatters : {0u, 1u, 3u, 8u})
+      EXPECT_EQ(WrittenBy(formatters, chunks, keptFrom), inOrder)
+          << formatters << " formatters, kept from " << keptFrom;
 }
 
 // A write that fails ends the writer: Finish throws what it threw, what came before it is
