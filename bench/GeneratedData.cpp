@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
+
+#include "support/FileHandle.h"
 
 namespace generated {
 
@@ -130,12 +131,8 @@ std::vector<Row> ConnectLikeRows(Random& random, ShapeSize size) {
   return rows;
 }
 
-struct FileCloser {
-  void operator()(FILE* file) const { fclose(file); }
-};
-
 void WriteRows(std::vector<Row>& rows, const std::string& path) {
-  std::unique_ptr<FILE, FileCloser> file(fopen(path.c_str(), "w"));
+  FileHandle file(fopen(path.c_str(), "w"));
   if (!file) throw std::runtime_error("cannot write " + path);
   for (Row& row : rows) {
     std::sort(row.begin(), row.end());

@@ -32,6 +32,7 @@
 #include "search/SearchControl.h"
 #include "search/TileSink.h"
 #include "support/Clock.h"
+#include "support/FileHandle.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -47,9 +48,8 @@ struct Dataset {
 void PlainRead(benchmark::State& state, const std::string& path, uint64_t bytes) {
   std::vector<char> buffer(bytes);
   for (auto _ : state) {
-    FILE* file = std::fopen(path.c_str(), "r");
-    size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
-    std::fclose(file);
+    const FileHandle file(std::fopen(path.c_str(), "r"));
+    size_t got = file ? std::fread(buffer.data(), 1, buffer.size(), file.get()) : 0;
     benchmark::DoNotOptimize(got);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
@@ -103,12 +103,11 @@ class CountingSink : public TileSink {
 ChildResult PlainReadChild(const std::string& path) {
   ChildResult result;
   const double start = WallClockSeconds();
-  FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return result;
+  const FileHandle file(std::fopen(path.c_str(), "r"));
+  if (!file) return result;
   std::vector<char> block(1 << 20);
-  while (std::fread(block.data(), 1, block.size(), file) == block.size()) {
+  while (std::fread(block.data(), 1, block.size(), file.get()) == block.size()) {
   }
-  std::fclose(file);
   result.readSeconds = WallClockSeconds() - start;
   result.ok = true;
   return result;
@@ -155,15 +154,16 @@ bool WriteLargeFiles(const std::string& source, uint32_t copies, const std::stri
                      const std::string& gzipPath) {
   std::ifstream in(source, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  FILE* out = std::fopen(path.c_str(), "w");
-  gzFile gz = gzopen(gzipPath.c_str(), "wb1");
-  bool ok = out != nullptr && gz != nullptr && !text.empty();
+  FileHandle out(std::fopen(path.c_str(), "w"));
+  std::unique_ptr<gzFile_s, decltype(&gzclose)> gz(gzopen(gzipPath.c_str(), "wb1"), &gzclose);
+  bool ok = out && gz && !text.empty();
   for (uint32_t c = 0; ok && c < copies; ++c)
-    ok = std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
-         gzwrite(gz, text.data(), static_cast<unsigned>(text.size())) ==
+    ok = std::fwrite(text.data(), 1, text.size(), out.get()) == text.size() &&
+         gzwrite(gz.get(), text.data(), static_cast<unsigned>(text.size())) ==
              static_cast<int>(text.size());
-  if (out != nullptr) ok = std::fclose(out) == 0 && ok;
-  if (gz != nullptr) ok = gzclose(gz) == Z_OK && ok;
+  // Closed here, so that a failed close fails the writing.
+  if (out) ok = std::fclose(out.release()) == 0 && ok;
+  if (gz) ok = gzclose(gz.release()) == Z_OK && ok;
   return ok;
 }
 
@@ -194,6 +194,60 @@ void KeepFaster(Measured& best, const Measured& run, bool first) {
     best = run;
 }
 
+// Each large-file run, the fastest of its rounds.
+struct LargeFileRuns {
+  Measured plain, read, gzip, searched, atBound;
+
+  bool AllOk() const {
+    return plain.result.ok && read.result.ok && gzip.result.ok && searched.result.ok &&
+           atBound.result.ok;
+  }
+};
+
+LargeFileRuns MeasureLargeFile(const std::string& path, const std::string& gzipPath) {
+  LargeFileRuns runs;
+  auto child = [](const std::string& file, Search search) {
+    return RunInChild<ChildResult>([&] { return ReadChild(file, search); });
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    const bool first = round == 0;
+    KeepFaster(runs.plain, RunInChild<ChildResult>([&] { return PlainReadChild(path); }), first);
+    KeepFaster(runs.read, child(path, Search::kNone), first);
+    KeepFaster(runs.gzip, child(gzipPath, Search::kNone), first);
+    KeepFaster(runs.searched, child(path, Search::kFarAboveTheBound), first);
+    KeepFaster(runs.atBound, child(path, Search::kAtTheBound), first);
+  }
+  return runs;
+}
+
+void PrintLargeFile(const LargeFileRuns& runs, uint64_t bytes) {
+  const double fileMB = bytes / 1e6;
+  printf("fastest of %d rounds of every run, taken in turn\n", kRounds);
+  printf("%-26s %9s %9s %10s %10s\n", "run", "seconds", "MB/s", "peak MB", "peak/file");
+  auto row = [&](const char* name, double seconds, const Measured& m) {
+    printf("%-26s %9.3f %9.1f %10.1f %10.2f\n", name, seconds, MBps(bytes, seconds), PeakMB(m),
+           PeakMB(m) / fileMB);
+  };
+  row("plain read (fread)", runs.plain.result.readSeconds, runs.plain);
+  row("read", runs.read.result.readSeconds, runs.read);
+  row("read .gz", runs.gzip.result.readSeconds, runs.gzip);
+  row("read, then empty search", TotalSeconds(runs.searched.result), runs.searched);
+  row("read, then search at bound", TotalSeconds(runs.atBound.result), runs.atBound);
+  const ChildResult& read = runs.read.result;
+  printf(
+      "read: %.1f MB/s (target 500), %.2fx the plain read's time; peak %.2fx the file "
+      "(target at most 2)\n",
+      MBps(bytes, read.readSeconds), read.readSeconds / runs.plain.result.readSeconds,
+      PeakMB(runs.read) / fileMB);
+  auto searchLine = [](const char* name, const ChildResult& r) {
+    printf("%s (%llu tiles): %.3f s, %.2fx the read in the same child (target below 1)\n", name,
+           static_cast<unsigned long long>(r.tiles), r.searchSeconds,
+           r.searchSeconds / r.readSeconds);
+  };
+  searchLine("empty search", runs.searched.result);
+  searchLine("search at the bound", runs.atBound.result);
+}
+
 void LargeFile(const ScratchDir& scratch, uint32_t copies) {
   const std::string source = TILES_SOURCE_DIR "/../shared/datasets/T10I4D100K.dat";
   if (copies == 0) return;
@@ -208,54 +262,14 @@ void LargeFile(const ScratchDir& scratch, uint32_t copies) {
     return;
   }
   const uint64_t bytes = std::filesystem::file_size(path);
-  const double fileMB = bytes / 1e6;
-  printf("\nT10I4D100K %u times over: %.1f MB (%.1f MB compressed)\n", copies, fileMB,
+  printf("\nT10I4D100K %u times over: %.1f MB (%.1f MB compressed)\n", copies, bytes / 1e6,
          std::filesystem::file_size(gzipPath) / 1e6);
-  Measured plain, read, gzip, searched, atBound;
-  for (int round = 0; round < kRounds; ++round) {
-    const bool first = round == 0;
-    KeepFaster(plain, RunInChild<ChildResult>([&] { return PlainReadChild(path); }), first);
-    KeepFaster(read, RunInChild<ChildResult>([&] { return ReadChild(path, Search::kNone); }),
-               first);
-    KeepFaster(gzip, RunInChild<ChildResult>([&] { return ReadChild(gzipPath, Search::kNone); }),
-               first);
-    KeepFaster(searched,
-               RunInChild<ChildResult>([&] { return ReadChild(path, Search::kFarAboveTheBound); }),
-               first);
-    KeepFaster(atBound,
-               RunInChild<ChildResult>([&] { return ReadChild(path, Search::kAtTheBound); }),
-               first);
-  }
-  if (!plain.result.ok || !read.result.ok || !gzip.result.ok || !searched.result.ok ||
-      !atBound.result.ok) {
+  const LargeFileRuns runs = MeasureLargeFile(path, gzipPath);
+  if (!runs.AllOk()) {
     printf("a run failed\n");
     return;
   }
-  printf("fastest of %d rounds of every run, taken in turn\n", kRounds);
-  printf("%-26s %9s %9s %10s %10s\n", "run", "seconds", "MB/s", "peak MB", "peak/file");
-  auto row = [&](const char* name, double seconds, const Measured& m) {
-    printf("%-26s %9.3f %9.1f %10.1f %10.2f\n", name, seconds, MBps(bytes, seconds), PeakMB(m),
-           PeakMB(m) / fileMB);
-  };
-  row("plain read (fread)", plain.result.readSeconds, plain);
-  row("read", read.result.readSeconds, read);
-  row("read .gz", gzip.result.readSeconds, gzip);
-  row("read, then empty search", searched.result.readSeconds + searched.result.searchSeconds,
-      searched);
-  row("read, then search at bound", atBound.result.readSeconds + atBound.result.searchSeconds,
-      atBound);
-  printf(
-      "read: %.1f MB/s (target 500), %.2fx the plain read's time; peak %.2fx the file "
-      "(target at most 2)\n",
-      MBps(bytes, read.result.readSeconds), read.result.readSeconds / plain.result.readSeconds,
-      PeakMB(read) / fileMB);
-  auto searchLine = [](const char* name, const ChildResult& r) {
-    printf("%s (%llu tiles): %.3f s, %.2fx the read in the same child (target below 1)\n", name,
-           static_cast<unsigned long long>(r.tiles), r.searchSeconds,
-           r.searchSeconds / r.readSeconds);
-  };
-  searchLine("empty search", searched.result);
-  searchLine("search at the bound", atBound.result);
+  PrintLargeFile(runs, bytes);
 }
 
 }  // namespace

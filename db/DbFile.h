@@ -7,12 +7,7 @@
 
 #include "db/Database.h"
 #include "itemstructs/ItemSetType.h"
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-// An open file that is closed however the operation ends.
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
+#include "support/FileHandle.h"
 
 // Common base of the database file formats. One object serves one read or one write.
 class DbFile {

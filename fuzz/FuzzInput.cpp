@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 
+#include "support/FileHandle.h"
+
 namespace fuzzinput {
 
 namespace {
@@ -34,10 +36,8 @@ std::string ScratchFile(std::string_view bytes, const std::string& extension) {
   const std::string path =
       "/tmp/tiles-fuzz-" + std::to_string(getpid()) + "-input" + extension;
   const std::string content = EndsWith(extension, ".gz") ? Gzipped(bytes) : std::string(bytes);
-  FILE* file = fopen(path.c_str(), "wb");
-  if (file == nullptr) return path;
-  fwrite(content.data(), 1, content.size(), file);
-  fclose(file);
+  const FileHandle file(fopen(path.c_str(), "wb"));
+  if (file) fwrite(content.data(), 1, content.size(), file.get());
   return path;
 }
 

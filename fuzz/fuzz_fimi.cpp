@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "FuzzInput.h"
 #include "db/FimiRows.h"
+#include "support/FileHandle.h"
 
 namespace {
 
 // The rows, or the error text, of reading `text` so.
 std::string Outcome(const std::string& path, size_t blockBytes, bool lineByLine) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  const FileHandle file(std::fopen(path.c_str(), "rb"));
   if (!file) return "unreadable";
   FimiRowsOptions options;
   options.blockBytes = blockBytes;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "support/FileHandle.h"
+
 namespace {
 
 // Atomic: searches on other threads read the limit while a caller may set it.
@@ -13,12 +15,12 @@ std::atomic<uint64_t> memoryLimit = 0x20000000;  // 512 MiB
 // read or any field is missing.
 bool SumProcFields(const char* path, const char* const* fields, size_t numFields,
                    uint64_t& bytes) {
-  FILE* file = fopen(path, "r");
-  if (file == nullptr) return false;
+  const FileHandle file(fopen(path, "r"));
+  if (!file) return false;
   char line[256];
   size_t found = 0;
   uint64_t kilobytes = 0;
-  while (found < numFields && fgets(line, sizeof(line), file) != nullptr) {
+  while (found < numFields && fgets(line, sizeof(line), file.get()) != nullptr) {
     for (size_t f = 0; f < numFields; f++) {
       const size_t len = strlen(fields[f]);
       unsigned long long value = 0;
@@ -29,7 +31,6 @@ bool SumProcFields(const char* path, const char* const* fields, size_t numFields
       }
     }
   }
-  fclose(file);
   if (found < numFields) return false;
   bytes = kilobytes * 1024;
   return true;
