@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/UnsetVector.h"
+
 // Text gathered in memory and handed to a stream in large blocks, with numbers formatted by
 // hand: writing hundreds of megabytes of pattern lines must not cost a formatted print per
 // number. Errors show up in the stream's error flag, as with any buffered write.
@@ -58,7 +60,8 @@ class WriteBuffer {
   void Grow(size_t count);
 
   FILE* stream;
-  std::vector<char> block;
+  // Unset until written: a short file touches only the pages it fills.
+  UnsetVector<char> block;
   size_t used = 0;
   uint64_t flushed = 0;
   int failureCode = 0;
