@@ -61,6 +61,7 @@ void BitSetLevels::Load(SearchInput& input, Level& level, const TileRecorder& re
   ownPairs.Build(level.bits.data(), words, level.items);
   pairs = &ownPairs;
   order.Reset(top.count);
+  ResetWitness(top.count);
   input.top = TileCandidates();
 }
 
@@ -73,6 +74,13 @@ void BitSetLevels::Attach(const BitSetLevels& planner, const Level& top) {
   closure.Share(planner.closure);
   pairs = planner.pairs;
   order.Reset(top.count);
+  ResetWitness(static_cast<uint32_t>(planner.witnessMarks.size()));
+}
+
+void BitSetLevels::ResetWitness(uint32_t alphabetSize) {
+  witnessHeld = false;
+  witnessStamp = 0;
+  witnessMarks.assign(alphabetSize, 0);
 }
 
 void BitSetLevels::Release() {
@@ -138,12 +146,55 @@ void BitSetLevels::Prune(Level& level, uint64_t threshold, uint32_t depth) {
 
 bool BitSetLevels::MayHold(const Level& level, uint32_t idx, uint32_t depth,
                            uint64_t threshold) {
-  return existence.Exists(ExistenceSearch::BitQuery{
+  if (witnessHeld && WitnessAnswers(level, idx, depth, threshold)) return true;
+  const bool may = existence.Exists(ExistenceSearch::BitQuery{
       level.bits.data(), level.words, {level.supports.data(), level.count}, idx, depth + 1,
       threshold, minLength, maxLength, stopRequested, level.items.data(), pairs});
+  if (may) KeepWitness(level, idx, depth, threshold);
+  return may;
 }
 
-void BitSetLevels::BuildChildren(const Level& level, uint32_t idx, uint32_t, Level& children) {
+bool BitSetLevels::WitnessAnswers(const Level& level, uint32_t idx, uint32_t depth,
+                                  uint64_t threshold) const {
+  // The path from the witness's node down holds only its items (BuildChildren).
+  if (depth < witnessDepth || threshold > witnessThreshold ||
+      !InWitness(level.items[idx]))
+    return false;
+  // A level's candidates never hold its prefix's items, so counting those marked after idx
+  // tells whether all the rest follow.
+  const uint32_t rest = witnessSize - (depth - witnessDepth + 1);
+  if (rest == 0) return false;
+  uint32_t following = 0;
+  for (uint32_t j = idx + 1; j < level.count; ++j) following += InWitness(level.items[j]);
+  return following == rest;
+}
+
+void BitSetLevels::KeepWitness(const Level& level, uint32_t idx, uint32_t depth,
+                               uint64_t threshold) {
+  const std::span<const uint32_t> found = existence.Witness();
+  // A set of one item answers no question below: that item's own has nothing left to add.
+  // A stop answers "yes" without a set.
+  witnessHeld = found.size() >= 2;
+  if (!witnessHeld) return;
+  if (++witnessStamp == 0) {
+    std::fill(witnessMarks.begin(), witnessMarks.end(), 0);
+    witnessStamp = 1;
+  }
+  witnessMarks[level.items[idx]] = witnessStamp;
+  for (uint32_t j : found) witnessMarks[level.items[j]] = witnessStamp;
+  witnessDepth = depth;
+  witnessIdx = idx;
+  witnessSize = static_cast<uint32_t>(found.size()) + 1;
+  witnessThreshold = threshold;
+}
+
+void BitSetLevels::BuildChildren(const Level& level, uint32_t idx, uint32_t depth,
+                                 Level& children) {
+  // Going below another node at the witness's depth or above, or below one outside it (a
+  // task's route is walked without asking), leaves the path it lies on.
+  if (depth < witnessDepth || (depth == witnessDepth ? idx != witnessIdx
+                                                     : !InWitness(level.items[idx])))
+    witnessHeld = false;
   const size_t most = level.count - idx - 1;
   children.counted = false;
   if (children.items.size() < most) {

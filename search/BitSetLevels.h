@@ -70,6 +70,14 @@ class BitSetLevels {
   // Takes the children with rows from `unsorted` in walk order.
   void Sort(const Level& level, uint32_t idx, Level& children);
   void CountRows(Level& level);
+  // Whether the tile the last "yes" found below some node on the walk's path also lies below
+  // candidate idx: the path from that node down and the candidate are in it, and the rest of
+  // it follows the candidate. Such a question's answer is "yes" without a search; chains of
+  // them run down the first paths of dense data.
+  bool WitnessAnswers(const Level& level, uint32_t idx, uint32_t depth, uint64_t threshold) const;
+  void KeepWitness(const Level& level, uint32_t idx, uint32_t depth, uint64_t threshold);
+  void ResetWitness(uint32_t alphabetSize);
+  bool InWitness(uint32_t item) const { return witnessMarks[item] == witnessStamp; }
   static uint64_t* BitsOf(Level& level, uint32_t i) {
     return &level.bits[static_cast<size_t>(i) * level.words];
   }
@@ -96,4 +104,14 @@ class BitSetLevels {
   std::vector<uint64_t> unsorted;
   std::vector<uint32_t> rowList;
   ClosureCheck closure;
+  // The witness: found at witnessDepth for candidate witnessIdx, a tile of at least
+  // witnessThreshold made of that candidate's item and the others marked (alphabet
+  // positions whose mark is witnessStamp), witnessSize in all.
+  bool witnessHeld = false;
+  uint32_t witnessDepth = 0;
+  uint32_t witnessIdx = 0;
+  uint32_t witnessSize = 0;
+  uint64_t witnessThreshold = 0;
+  uint32_t witnessStamp = 0;
+  std::vector<uint32_t> witnessMarks;  // per alphabet position
 };

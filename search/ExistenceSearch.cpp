@@ -55,6 +55,7 @@ bool ExistenceSearch::Exists(const BitQuery& query) {
   const uint32_t following = static_cast<uint32_t>(query.supports.size()) - query.idx - 1;
   // No bound over the supports first: measured, it answered before counting in under 4%
   // of the questions and cost more than the counts it saved.
+  witness.clear();
   if (Hopeless(query, query.supports[query.idx], following)) return false;
   rowMode = false;
   levelRows = noRows;
@@ -374,7 +375,10 @@ bool ExistenceSearch::Explore(uint32_t depth, uint32_t length) {
     if (rowMode && !RunsMayReach(next, length + 1)) continue;
     const bool found =
         rowMode ? SearchRuns(depth + 1, length + 1) : Search(depth + 1, later, length + 1);
-    if (found) return true;
+    if (found) {
+      if (!witness.empty()) witness.push_back(node.items[i]);
+      return true;
+    }
   }
   return false;
 }
@@ -401,9 +405,13 @@ bool ExistenceSearch::CountByBits(Node& node, std::span<const uint32_t> items,
   // them rarest first.
   const uint32_t n = static_cast<uint32_t>(items.size());
   node.counts.resize(n);
-  if (bitrows::CountAndEach(node.rowBits, bitsBase, words, items.data(), n, enough,
-                            node.counts.data()) != n)
+  const uint32_t reached =
+      bitrows::CountAndEach(node.rowBits, bitsBase, words, items.data(), n, enough,
+                            node.counts.data());
+  if (reached != n) {
+    witness.assign(1, items[reached]);
     return true;
+  }
   // Items of no count stay until DropTooRare: most nodes end at their counts' bound.
   node.items.assign(items.begin(), items.end());
   return false;

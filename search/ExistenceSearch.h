@@ -56,6 +56,10 @@ class ExistenceSearch {
   // length limits and support(idx + S) x (length + |S|) >= threshold.
   bool Exists(const Query& query);
   bool Exists(const BitQuery& query);
+  // After a bit-set query answered yes: the candidates (level indices) of a set S that makes
+  // it so, found where a count reached (bit-set counts stop there); empty where the answer
+  // came from a stop.
+  std::span<const uint32_t> Witness() const { return witness; }
 
  private:
   // What follows a node's set in one of its rows: runRanks[start, start + length), the ranks
@@ -174,6 +178,7 @@ class ExistenceSearch {
   // Drops the node's items whose count falls short of the threshold at length `longest`, or
   // is none: no set below the node holds them.
   void DropTooRare(Node& node, uint32_t longest) const;
+
   // Where a search over a level of row lists takes candidate j: the level falls in support
   // nearly everywhere (children are sorted so; pruning moves a few), so the last is taken
   // first, which also keeps narrowed rows, read from their ends, in this order.
@@ -231,4 +236,5 @@ class ExistenceSearch {
   const std::atomic<bool>* stopRequested = nullptr;
   uint32_t minLength = 0;
   uint32_t maxLength = 0;
+  std::vector<uint32_t> witness;  // of the bit-set query answered last
 };

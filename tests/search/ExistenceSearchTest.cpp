@@ -98,6 +98,24 @@ std::vector<uint64_t> BitsOf(const TileCandidates& level, uint32_t words) {
   return bits;
 }
 
+// A "yes" names a set of later candidates that makes, with candidate idx, a recorded tile.
+void ExpectWitnessReaches(const TileCandidates& level, uint32_t idx, uint32_t length,
+                          const Limits& l, std::span<const uint32_t> witness) {
+  ASSERT_FALSE(witness.empty());
+  std::vector<uint32_t> items(witness.begin(), witness.end());
+  std::sort(items.begin(), items.end());
+  EXPECT_EQ(std::adjacent_find(items.begin(), items.end()), items.end()) << "each item once";
+  EXPECT_GT(items.front(), idx);
+  ASSERT_LT(items.back(), level.count);
+  std::vector<uint32_t> rows(level.Rows(idx).begin(), level.Rows(idx).end());
+  for (uint32_t j : items)
+    std::erase_if(rows, [&](uint32_t r) { return !std::ranges::binary_search(level.Rows(j), r); });
+  const uint64_t extended = uint64_t{length} + items.size();
+  EXPECT_GE(extended, l.minLength);
+  EXPECT_LE(extended, l.maxLength);
+  EXPECT_GE(rows.size() * extended, l.threshold);
+}
+
 struct LevelShape {
   const char* name;
   uint32_t numRows;
@@ -154,6 +172,7 @@ TEST(ExistenceSearch, AnswersAsEnumeratingEverySetWould) {
                           level.items.data(), &pairs}),
                       expected)
                 << "with pair supports";
+            if (expected) ExpectWitnessReaches(level, idx, length, l, existence.Witness());
           }
         }
       }
@@ -208,6 +227,18 @@ TEST(ExistenceSearch, AStopRequestAnswersThatTheSubtreeMayHoldTiles) {
   const std::atomic<bool> stop{true};
   ASSERT_FALSE(BruteForceExists(level, 0, 1, {threshold, 1, 0xFFFFFFFF}));
   EXPECT_TRUE(existence.Exists({&level, allRows, 0, 1, threshold, 1, 0xFFFFFFFF, &stop}));
+  // Nor a set, not even the one the question before found.
+  const uint32_t words = bitrows::WordsFor(200);
+  const std::vector<uint64_t> bits = BitsOf(level, words);
+  const std::atomic<bool> noStop{false};
+  const auto bitQuery = [&](uint64_t area, const std::atomic<bool>& stopping) {
+    return ExistenceSearch::BitQuery{bits.data(), words, {level.supports.data(), level.count}, 0,
+                                     1, area, 1, 0xFFFFFFFF, &stopping};
+  };
+  ASSERT_TRUE(existence.Exists(bitQuery(2, noStop)));
+  ASSERT_FALSE(existence.Witness().empty());
+  EXPECT_TRUE(existence.Exists(bitQuery(threshold, stop)));
+  EXPECT_TRUE(existence.Witness().empty());
 }
 
 }  // namespace
