@@ -10,17 +10,31 @@
 
 namespace {
 
+// How a worker takes part in a run.
+struct Part {
+  uint32_t worker;
+  std::chrono::steady_clock::time_point due;
+  WorkerAdmission* admission;
+  std::chrono::nanoseconds spacing;
+};
+
 // A worker's life: join the run when it is due, then claim the next task in order and run
-// it, until none is left.
-void Work(OrderedTileBuffer& buffer, const OrderedTaskRunner::Task& task, uint32_t worker,
-          bool wantsRows, size_t batchBytes, const TileTextSink* text,
-          std::chrono::steady_clock::time_point due) {
-  if (!buffer.Enlist(due)) return;
+// it, until none is left or the admission lets it go.
+void Work(OrderedTileBuffer& buffer, const OrderedTaskRunner::Task& task, const Part& part,
+          bool wantsRows, size_t batchBytes, const TileTextSink* text) {
+  if (!buffer.Enlist(part.worker, part.due, part.admission, part.spacing)) return;
+  const bool mayLeave = part.worker != 0 && part.admission != nullptr;
   uint32_t claimed = 0;
-  while (buffer.ClaimTask(claimed)) {
+  while (true) {
+    if (mayLeave && !part.admission->Keeps()) {
+      buffer.Leave();
+      part.admission->Left(part.worker);
+      return;
+    }
+    if (!buffer.ClaimTask(claimed)) return;
     try {
       BatchingTileSink out(buffer, claimed, wantsRows, batchBytes, text);
-      task(claimed, worker, out, out);
+      task(claimed, part.worker, out, out);
       out.Finish();
     } catch (...) {
       buffer.Halt(std::current_exception());
@@ -81,7 +95,8 @@ bool OrderedTaskRunner::Run(uint32_t numTasks, const Task& task, TileSink& sink,
     std::unique_ptr<WorkerThreads::Crew> crew;
     HaltOnExit halt(buffer);
     crew = threads.Start(numWorkers, [&](uint32_t w) {
-      Work(buffer, task, w, wantsRows, limits.batchBytes, text, began + w * workerCost);
+      const Part part{w, began + w * workerCost, admission, admissionSpacing};
+      Work(buffer, task, part, wantsRows, limits.batchBytes, text);
     });
     completed = buffer.Deliver(sink);
   }

@@ -8,6 +8,7 @@
 #include "search/SearchControl.h"
 #include "search/TaskSplitter.h"
 #include "search/TileSink.h"
+#include "search/WorkerAdmission.h"
 #include "search/WorkerThreads.h"
 
 // Runs numbered tasks on worker threads and hands their tiles to one sink in task order, each
@@ -46,6 +47,12 @@ class OrderedTaskRunner {
   // joins a run only once it has lasted w times this, so that a run too short to repay the
   // cost ends on fewer workers. By default every worker joins at once.
   void SetWorkerCost(std::chrono::nanoseconds cost) { workerCost = cost; }
+  // Workers then join one at a time, at least `spacing` apart, and take part as `admission`
+  // decides (it must outlive the runs).
+  void SetAdmission(WorkerAdmission* decides, std::chrono::nanoseconds spacing) {
+    admission = decides;
+    admissionSpacing = spacing;
+  }
   const Stats& GetStats() const { return stats; }
 
  private:
@@ -53,6 +60,8 @@ class OrderedTaskRunner {
 
   Limits limits;
   std::chrono::nanoseconds workerCost{0};
+  WorkerAdmission* admission = nullptr;
+  std::chrono::nanoseconds admissionSpacing{0};
   WorkerThreads& threads;
   Stats stats;
 };

@@ -46,16 +46,33 @@ void OrderedTileBuffer::AskForSplit(bool anyTask) {
   wanted = true;
 }
 
-bool OrderedTileBuffer::Enlist(std::chrono::steady_clock::time_point when) {
+bool OrderedTileBuffer::Enlist(uint32_t worker, std::chrono::steady_clock::time_point when,
+                               WorkerAdmission* admission, std::chrono::nanoseconds spacing) {
   std::unique_lock lock(mutex);
-  for (auto now = std::chrono::steady_clock::now(); now < when;
-       now = std::chrono::steady_clock::now()) {
+  while (true) {
     if (Halted() || !WorkLeft()) return false;
-    workEnded.wait_until(lock, std::min(when, now + stopPollInterval));
+    const auto now = std::chrono::steady_clock::now();
+    const bool inTurn = stats.workersJoined == worker;
+    const auto due = worker == 0 ? now : std::max(when, lastJoin + spacing);
+    if (inTurn && now >= due) {
+      if (worker == 0 || admission == nullptr) break;
+      lock.unlock();
+      const bool admitted = admission->Admits(worker);
+      lock.lock();
+      if (admitted && !Halted() && WorkLeft()) break;
+    }
+    joinWake.wait_until(lock, inTurn && now < due ? std::min(due, now + stopPollInterval)
+                                                  : now + stopPollInterval);
   }
-  if (Halted() || !WorkLeft()) return false;
   ++stats.workersJoined;
+  lastJoin = std::chrono::steady_clock::now();
+  joinWake.notify_all();
   return true;
+}
+
+void OrderedTileBuffer::Leave() {
+  std::lock_guard lock(mutex);
+  ++stats.workersLeft;
 }
 
 bool OrderedTileBuffer::ClaimTask(uint32_t& task) {
@@ -161,7 +178,7 @@ bool OrderedTileBuffer::Publish(uint32_t task, TileBatch&& batch, bool last) {
     // Workers that wait for tasks may now learn that none is coming, or whom to ask; tasks
     // behind this one get more room.
     roomFreed.notify_all();
-    if (!WorkLeft()) workEnded.notify_all();
+    if (!WorkLeft()) joinWake.notify_all();
   }
   return !halted;
 }
@@ -231,7 +248,7 @@ void OrderedTileBuffer::Halt(std::exception_ptr taskFailure) {
   }
   batchReady.notify_all();
   roomFreed.notify_all();
-  workEnded.notify_all();
+  joinWake.notify_all();
 }
 
 void OrderedTileBuffer::RethrowFailure() const {

@@ -13,6 +13,7 @@
 #include "search/SpillFile.h"
 #include "search/TileBatch.h"
 #include "search/TileSink.h"
+#include "search/WorkerAdmission.h"
 
 // Gathers the tiles of numbered tasks, produced side by side in batches, and hands them to
 // one sink in task order: the order of running the tasks one after the other. A running task
@@ -40,16 +41,23 @@ class OrderedTileBuffer {
     // Set aside in the spill file.
     size_t spilledBatches = 0;
     uint64_t spilledBytes = 0;
-    // Workers that joined the run (Enlist).
+    // Workers that joined the run (Enlist), and those of them that left it early (Leave).
     uint32_t workersJoined = 0;
+    uint32_t workersLeft = 0;
   };
 
   OrderedTileBuffer(uint32_t numTasks, uint32_t threads, size_t bufferedBytes,
                     SearchControl& control);
 
-  // Waits until `when` for the run to want another worker; false when its work ended (or it
-  // halted) before then.
-  bool Enlist(std::chrono::steady_clock::time_point when);
+  // Waits for `worker`'s turn to join the run: once the workers numbered before it have
+  // joined, not before `when` nor before `spacing` has passed since the last one joined, and
+  // only once `admission` (when given) admits it; false when the run's work ended (or it
+  // halted) before then. Worker 0 joins at once.
+  bool Enlist(uint32_t worker, std::chrono::steady_clock::time_point when,
+              WorkerAdmission* admission = nullptr,
+              std::chrono::nanoseconds spacing = std::chrono::nanoseconds{0});
+  // Notes that a worker that joined leaves the run before its work ended.
+  void Leave();
   // The next task to run into `task`; false when none is left (and no running task can split
   // off more) or halted.
   bool ClaimTask(uint32_t& task);
@@ -131,7 +139,9 @@ class OrderedTileBuffer {
   std::mutex mutex;
   std::condition_variable batchReady;
   std::condition_variable roomFreed;
-  std::condition_variable workEnded;
+  // Wakes the workers waiting to join: the work ended, or one joined.
+  std::condition_variable joinWake;
+  std::chrono::steady_clock::time_point lastJoin;
   // By task number; a deque, so that split-off tasks are added without moving the others.
   std::deque<Slot> slots;
   std::vector<uint32_t> handedOver;

@@ -3,6 +3,9 @@
 #include <chrono>
 
 #include "search/OrderedTaskRunner.h"
+#include "search/WorkerAdmission.h"
+#include "search/WorkerMemory.h"
+#include "support/Memory.h"
 
 namespace {
 
@@ -15,6 +18,29 @@ constexpr size_t kBufferedBytesPerWorker = size_t{64} << 10;
 // this many attaches it is dropped and attached afresh for its next one, so that the room is
 // freed at a cost of at most one attach in this many.
 constexpr int kTaskAttachesBeforeRefresh = 16;
+
+// Workers join at least this far apart, so that the memory the last one took for its first
+// levels shows before the next is admitted (WorkerMemory).
+constexpr std::chrono::milliseconds kJoinSpacing{1};
+
+// Lets workers take part by the memory the process holds (WorkerMemory); a worker that
+// leaves frees its levels and hands their pages back, so that the memory falls.
+class MemoryAdmission final : public WorkerAdmission {
+ public:
+  explicit MemoryAdmission(std::vector<std::unique_ptr<SubtreeSearch>>& workers)
+      : workers(workers) {}
+  bool Admits(uint32_t joined) override { return memory.Admits(joined); }
+  bool Keeps() override { return memory.Keeps(); }
+  void Left(uint32_t worker) override {
+    workers[worker].reset();
+    ReturnFreedMemory();
+    memory.Left();
+  }
+
+ private:
+  WorkerMemory memory;
+  std::vector<std::unique_ptr<SubtreeSearch>>& workers;
+};
 
 std::unique_ptr<SubtreeSearch> AttachedWorker(const SubtreeSearch& planner) {
   std::unique_ptr<SubtreeSearch> worker = planner.NewWorker();
@@ -34,6 +60,7 @@ bool RunSubtreeTasks(SubtreeSearch& planner, const SearchSettings& settings, uin
   // is what every further worker costs, so that a search over before it repays them runs on
   // fewer.
   std::vector<std::unique_ptr<SubtreeSearch>> workers(numWorkers);
+  MemoryAdmission admission(workers);
   const auto began = std::chrono::steady_clock::now();
   workers[0] = AttachedWorker(planner);
   const auto workerCost = std::chrono::steady_clock::now() - began;
@@ -44,6 +71,7 @@ bool RunSubtreeTasks(SubtreeSearch& planner, const SearchSettings& settings, uin
   if (settings.batchBytes != 0) limits.batchBytes = settings.batchBytes;
   OrderedTaskRunner runner(limits);
   runner.SetWorkerCost(workerCost);
+  runner.SetAdmission(&admission, kJoinSpacing);
   return runner.Run(
       numPlanned,
       [&](uint32_t task, uint32_t worker, TileSink& out, TaskSplitter& splitter) {

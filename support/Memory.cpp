@@ -6,6 +6,10 @@
 
 #include "support/FileHandle.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Atomic: searches on other threads read the limit while a caller may set it.
@@ -49,6 +53,27 @@ uint64_t GetProcessMemoryUsage() {
   static const char* const fields[] = {"RssAnon", "VmSwap"};
   uint64_t bytes = 0;
   return SumProcFields("/proc/self/status", fields, 2, bytes) ? bytes : 0;
+}
+
+uint64_t GetResidentMemory() {
+  static const char* const fields[] = {"VmRSS"};
+  uint64_t bytes = 0;
+  return SumProcFields("/proc/self/status", fields, 1, bytes) ? bytes : 0;
+}
+
+uint64_t GetFreeHeldMemory() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+  const struct mallinfo2 info = mallinfo2();
+  return info.fordblks + info.fsmblks;
+#else
+  return 0;
+#endif
+}
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 uint64_t GetPeakMemoryUsage() {

@@ -5,6 +5,13 @@
 uint64_t GetAvailablePhysicalMemory();
 // The process's private memory in bytes (private resident plus swapped); 0 when unreadable.
 uint64_t GetProcessMemoryUsage();
+// The process's resident memory in bytes, its mapped files' pages included; 0 when unreadable.
+uint64_t GetResidentMemory();
+// Memory the C library holds freed, ready for reuse, in bytes (glibc); 0 where unknown.
+uint64_t GetFreeHeldMemory();
+// Hands the pages of freed memory that the C library keeps back to the system, where it can
+// (glibc), so that the resident memory falls with what is freed.
+void ReturnFreedMemory();
 // The most resident memory the process has held so far, in bytes; 0 when unreadable.
 uint64_t GetPeakMemoryUsage();
 // The process-wide memory limit; with a limit of 0: usage plus available physical memory.

@@ -341,6 +341,85 @@ TEST(OrderedTaskRunner, WorkersJoinOnlyOnceTheRunRepaysThem) {
   }
 }
 
+// Answers a run's workers as set, and notes who left and on which thread.
+class FixedAdmission : public WorkerAdmission {
+ public:
+  FixedAdmission(bool admits, bool keeps) : admits(admits), keeps(keeps) {}
+  bool Admits(uint32_t) override { return admits; }
+  bool Keeps() override { return keeps; }
+  void Left(uint32_t worker) override {
+    std::lock_guard lock(mutex);
+    left.push_back({worker, std::this_thread::get_id()});
+  }
+  size_t LeftCount() {
+    std::lock_guard lock(mutex);
+    return left.size();
+  }
+
+  const bool admits;
+  const bool keeps;
+  std::mutex mutex;
+  std::vector<std::pair<uint32_t, std::thread::id>> left;
+};
+
+TEST(OrderedTaskRunner, WorkersTakePartAsTheAdmissionDecides) {
+  // Worker 0 always runs: refused workers never join, and workers sent away leave before
+  // they claim a task; either way the run ends with every tile in order.
+  struct Case {
+    const char* name;
+    bool admits, keeps;
+    uint32_t joined, left;
+  };
+  const Case cases[] = {
+      {"refused", false, true, 1, 0},
+      {"sent away", true, false, 4, 3},
+      {"let in and kept", true, true, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixedAdmission admission(c.admits, c.keeps);
+    std::atomic<uint32_t> workersRan{0};  // bit w: worker w ran a task
+    std::mutex threadsMutex;
+    std::vector<std::thread::id> threadOf(4);
+    auto task = [&](uint32_t t, uint32_t worker, TileSink& out, TaskSplitter&) {
+      {
+        std::lock_guard lock(threadsMutex);
+        threadOf[worker] = std::this_thread::get_id();
+      }
+      workersRan |= 1u << worker;
+      // Task 0 holds worker 0 until the others have done what they were told.
+      if (t == 0 && c.left > 0) AwaitTrue([&] { return admission.LeftCount() == c.left; });
+      if (t == 0 && c.admits && c.keeps)
+        AwaitTrue([&] { return std::popcount(workersRan.load()) > 1; });
+      const uint32_t items[2] = {t, 0};
+      FoundTile tile;
+      tile.items = items;
+      out.Take(tile);
+    };
+    OrderedTaskRunner runner({4, 1 << 16, 1 << 10});
+    runner.SetAdmission(&admission, std::chrono::nanoseconds{0});
+    MarkSink sink;
+    SearchControl control;
+    ASSERT_TRUE(runner.Run(20, task, sink, control));
+    EXPECT_EQ(sink.marks, UnitMarks(20, 1));
+    EXPECT_EQ(runner.GetStats().workersJoined, c.joined);
+    EXPECT_EQ(runner.GetStats().workersLeft, c.left);
+    if (c.admits && c.keeps)
+      EXPECT_GT(std::popcount(workersRan.load()), 1);
+    else
+      EXPECT_EQ(workersRan, 1u) << "only worker 0 ran tasks";
+    std::vector<uint32_t> leavers;
+    for (const auto& [worker, thread] : admission.left) {
+      leavers.push_back(worker);
+      EXPECT_NE(thread, threadOf[0]) << "worker " << worker << " left on worker 0's thread";
+    }
+    std::sort(leavers.begin(), leavers.end());
+    const std::vector<uint32_t> sentAway = c.left > 0 ? std::vector<uint32_t>{1, 2, 3}
+                                                      : std::vector<uint32_t>{};
+    EXPECT_EQ(leavers, sentAway);
+  }
+}
+
 TEST(OrderedTaskRunner, OutputStreamsBeforeTheTasksEnd) {
   // Task 0 ends only once the sink has seen its first tiles, and the last task only once the
   // sink has seen a tile: a runner that held everything back until the end would time out.
