@@ -2,15 +2,13 @@
 // of its own so that its peak memory is its own, and prints the speed-up over one thread,
 // the peak memory against one thread's, whether every thread count found the same tiles,
 // and the targets each row misses: slower than one thread, below 0.6 x N on 8 threads where
-// one thread takes over a second, more than twice one thread's peak memory. A run on one
-// thread (and a top-k run, which mines on one thread) is pinned to one core; the machine's
-// load is printed before each case. The "-file" cases mine into a pattern file, as the
+// one thread takes over a second, more than twice one thread's peak memory. No run is
+// pinned: on a loaded machine a pinned run waits for its core while others are idle. The
+// machine's load is printed before each case. The "-file" cases mine into a pattern file, as the
 // program does, so that formatting and writing count. A count whose run is short is run
-// several times: its row shows the fastest run, so that a moment's load on the machine does
-// not decide the verdict, and the highest peak of them.
+// several times, the counts taking turns: its row shows the fastest run, so that a moment's
+// load on the machine does not decide the verdict, and the highest peak of them.
 // Usage: bench_threads [CASE...] (names from the table below; default all).
-#include <sched.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -84,10 +82,26 @@ using Measured = ChildRun<RunResult>;
 // One thread count's row: its fastest run, the highest peak of its runs, and whether every
 // run found the same tiles as the first.
 struct Row {
+  uint32_t threads = 0;
   Measured fastest;
   long highestPeakKilobytes = 0;
   int runs = 0;
+  double totalSeconds = 0;
   bool consistent = true;
+
+  void Add(const Measured& m) {
+    if (runs++ == 0) fastest = m;
+    totalSeconds += m.result.seconds;
+    consistent = consistent && m.result.ok && m.result.tiles == fastest.result.tiles &&
+                 m.result.digest == fastest.result.digest;
+    if (!m.result.ok) return;
+    highestPeakKilobytes = std::max(highestPeakKilobytes, m.peakKilobytes);
+    if (m.result.seconds < fastest.result.seconds) fastest = m;
+  }
+  bool WantsMore() const {
+    if (!fastest.result.ok || fastest.result.seconds >= kShortRunSeconds) return false;
+    return runs < kShortRunRuns || (totalSeconds < kShortRunSeconds && runs < kMostRuns);
+  }
 };
 
 // Counts the tiles and folds them, in order, into one number: equal digests mean (as good as
@@ -118,14 +132,6 @@ class DigestSink : public TileSink {
 RunResult MineInChild(const std::string& path, const BenchCase& c, uint32_t threads,
                       const ScratchDir& scratch) {
   VerbosityGuard quiet(0);
-  if (threads == 1 || c.topk != 0) {
-    // Pinned, so that a run on one thread is not moved around the loaded cores; a top-k
-    // search runs on one thread whatever the count.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(static_cast<unsigned>(std::max(0, sched_getcpu())), &one);
-    sched_setaffinity(0, sizeof one, &one);
-  }
   std::unique_ptr<Database> db(Database::ReadDatabaseFile(path, ItemSetTypeUint));
   Config config;
   config.Set("minarea", std::to_string(c.minArea));
@@ -159,26 +165,21 @@ Measured MeasureInChild(const std::string& path, const BenchCase& c, uint32_t th
   return RunInChild<RunResult>([&] { return MineInChild(path, c, threads, scratch); });
 }
 
-Row MeasureRow(const std::string& path, const BenchCase& c, uint32_t threads,
-               const ScratchDir& scratch) {
-  Row row;
-  row.fastest = MeasureInChild(path, c, threads, scratch);
-  row.runs = 1;
-  row.highestPeakKilobytes = row.fastest.peakKilobytes;
-  if (!row.fastest.result.ok || row.fastest.result.seconds >= kShortRunSeconds) return row;
-  double total = row.fastest.result.seconds;
-  for (; row.runs < kShortRunRuns || (total < kShortRunSeconds && row.runs < kMostRuns);
-       ++row.runs) {
-    const Measured again = MeasureInChild(path, c, threads, scratch);
-    total += again.result.seconds;
-    row.consistent = row.consistent && again.result.ok &&
-                     again.result.tiles == row.fastest.result.tiles &&
-                     again.result.digest == row.fastest.result.digest;
-    if (!again.result.ok) continue;
-    row.highestPeakKilobytes = std::max(row.highestPeakKilobytes, again.peakKilobytes);
-    if (again.result.seconds < row.fastest.result.seconds) row.fastest = again;
+// A row for each count; the repeated runs of short rows take turns, so that a spell of load
+// on the machine falls on all of them alike.
+std::vector<Row> MeasureRows(const std::string& path, const BenchCase& c,
+                             const std::vector<uint32_t>& counts, const ScratchDir& scratch) {
+  std::vector<Row> rows(counts.size());
+  for (bool more = true; more;) {
+    more = false;
+    for (size_t i = 0; i < counts.size(); ++i) {
+      if (rows[i].runs > 0 && !rows[i].WantsMore()) continue;
+      rows[i].threads = counts[i];
+      rows[i].Add(MeasureInChild(path, c, counts[i], scratch));
+      more = more || rows[i].WantsMore();
+    }
   }
-  return row;
+  return rows;
 }
 
 std::vector<uint32_t> ThreadCounts() {
@@ -212,7 +213,8 @@ std::string MissedTargets(uint32_t threads, double speedUp, double singleSeconds
 }
 
 // Prints a thread count's row against the one-thread row; false when it found other tiles.
-bool PrintRow(const BenchCase& c, uint32_t threads, const Row& row, const Row& single) {
+bool PrintRow(const BenchCase& c, const Row& row, const Row& single) {
+  const uint32_t threads = row.threads;
   const Measured& m = row.fastest;
   const double speedUp = single.fastest.result.seconds / m.result.seconds;
   const double memory =
@@ -243,17 +245,15 @@ bool RunCase(const BenchCase& c, const ScratchDir& scratch) {
   }
   PrintLoad();
   bool allSame = true;
-  Row single;
-  for (uint32_t threads : ThreadCounts()) {
-    const Row row = MeasureRow(path, c, threads, scratch);
-    const Measured& m = row.fastest;
-    if (!m.result.ok) {
-      printf("%-20s %3u threads: failed\n", c.name, threads);
+  const std::vector<Row> rows = MeasureRows(path, c, ThreadCounts(), scratch);
+  const Row& single = rows.front();
+  for (const Row& row : rows) {
+    if (!row.fastest.result.ok) {
+      printf("%-20s %3u threads: failed\n", c.name, row.threads);
       allSame = false;
       continue;
     }
-    if (threads == 1) single = row;
-    if (single.fastest.result.ok) allSame = PrintRow(c, threads, row, single) && allSame;
+    if (single.fastest.result.ok) allSame = PrintRow(c, row, single) && allSame;
   }
   return allSame;
 }
