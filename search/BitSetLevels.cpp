@@ -73,6 +73,7 @@ void BitSetLevels::Attach(const BitSetLevels& planner, const Level& top) {
   stopRequested = planner.stopRequested;
   closure.Share(planner.closure);
   pairs = planner.pairs;
+  existence.LevelChanged(0);
   order.Reset(top.count);
   ResetWitness(static_cast<uint32_t>(planner.witnessMarks.size()));
 }
@@ -128,6 +129,7 @@ bool BitSetLevels::AnyAtRisk(const Level& level, uint64_t threshold, uint32_t de
 }
 
 void BitSetLevels::Prune(Level& level, uint64_t threshold, uint32_t depth) {
+  existence.LevelChanged(depth);
   if (!AnyAtRisk(level, threshold, depth)) return;
   bool removedAny = true;
   while (removedAny) {

@@ -53,8 +53,6 @@ bool ExistenceSearch::Hopeless(const AnyQuery& query, uint32_t support, uint32_t
 
 bool ExistenceSearch::Exists(const BitQuery& query) {
   const uint32_t following = static_cast<uint32_t>(query.supports.size()) - query.idx - 1;
-  // No bound over the supports first: measured, it answered before counting in under 4%
-  // of the questions and cost more than the counts it saved.
   witness.clear();
   if (Hopeless(query, query.supports[query.idx], following)) return false;
   rowMode = false;
@@ -66,14 +64,32 @@ bool ExistenceSearch::Exists(const BitQuery& query) {
   Node& root = nodes[0];
   root.support = query.supports[query.idx];
   root.rowBits = ItemBits(query.idx);
-  pairs = query.pairs != nullptr && !query.pairs->Empty() ? query.pairs : nullptr;
-  positions = query.items;
-  if (!WorthPairing(0)) return Search(0, rootItems, query.length);
-  if (!KeepPairable(0, query.idx, root.support, rootItems,
-                    [&](uint32_t k) { return query.supports[rootItems[k]]; }, query.length,
-                    root.candidates))
-    return false;
-  return Search(0, root.candidates, query.length);
+  paired = query.pairs != nullptr && !query.pairs->Empty();
+  if (!paired) return Search(0, rootItems, query.length);
+  // The root's counts are its candidate's pairs at this level.
+  walkDepth = query.length - 1;
+  if (!levelPairs.Known(walkDepth, threshold, maxLength))
+    levelPairs.Build({query.bits, query.words, query.supports, query.items, walkDepth,
+                      query.threshold, maxLength},
+                     *query.pairs);
+  // The root's counts are its candidate's pairs after it at this level; most roots end at
+  // their bound, which takes the counts in any order.
+  const uint32_t* together = levelPairs.With(walkDepth, query.idx);
+  const Bound bound = CountsReach({together + query.idx + 1, following}, query.length);
+  if (bound.reach == Reach::Tile) NoteTileAmong(together, query.idx, query.length);
+  if (bound.reach != Reach::Maybe) return bound.reach == Reach::Tile;
+  root.items = rootItems;
+  root.counts.resize(following);
+  for (uint32_t k = 0; k < following; ++k) root.counts[k] = together[rootItems[k]];
+  return ExploreWithin(0, query.length, bound);
+}
+
+void ExistenceSearch::NoteTileAmong(const uint32_t* together, uint32_t idx, uint32_t length) {
+  const uint64_t extended = uint64_t{length} + 1;
+  const uint64_t enough = (threshold + extended - 1) / extended;
+  uint32_t j = idx + 1;
+  while (together[j] < enough) ++j;
+  witness.assign(1, j);
 }
 
 void ExistenceSearch::ListFollowing(uint32_t count, uint32_t idx) {
@@ -137,7 +153,7 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
   const uint64_t following = level->count - query.idx - 1;
   const uint64_t rowsWin = kRowsOverWords * following * bitrows::WordsFor(levelRows.size());
   rowMode = ReadRootRows(query.length - 1) <= rowsWin;
-  pairs = nullptr;
+  paired = false;
   root.support = static_cast<uint32_t>(rows.size());
   if (rowMode) {
     // The counts answer most roots: runs are made only to go below (ExtendRuns).
@@ -352,9 +368,13 @@ bool ExistenceSearch::Search(uint32_t depth, std::span<const uint32_t> items, ui
 }
 
 bool ExistenceSearch::Explore(uint32_t depth, uint32_t length) {
-  Node& node = nodes[depth];
-  const Bound bound = CountsReach(node, length);
+  const Bound bound = CountsReach(nodes[depth].counts, length);
   if (bound.reach != Reach::Maybe) return bound.reach == Reach::Tile;
+  return ExploreWithin(depth, length, bound);
+}
+
+bool ExistenceSearch::ExploreWithin(uint32_t depth, uint32_t length, Bound bound) {
+  Node& node = nodes[depth];
   DropTooRare(node, bound.longest);
   if (rowMode && !ExtendRuns(depth, length)) return false;
   const uint32_t n = static_cast<uint32_t>(node.items.size());
@@ -496,10 +516,10 @@ void ExistenceSearch::MakeChild(const Node& node, uint32_t i, Node& child) const
 }
 
 bool ExistenceSearch::WorthPairing(uint32_t depth) {
-  if (pairs == nullptr) return false;
+  if (!paired) return false;
   if (pairSavings.size() <= depth) pairSavings.resize(depth + 1, kShareOne);
-  // Deeper down, the counts so far bound better than the whole database's pairs do; where
-  // the pairs seldom spare a third of the counts, they are tried on one node in sixteen.
+  // Deeper down, the counts so far may bound better than the level's pairs do; where the
+  // pairs seldom spare a third of the counts, they are tried on one node in sixteen.
   return pairSavings[depth] > kShareOne / 3 || ++nodesUnpaired % 16 == 0;
 }
 
@@ -508,13 +528,13 @@ bool ExistenceSearch::KeepPairable(uint32_t depth, uint32_t pivot, uint32_t supp
                                    std::span<const uint32_t> items, BoundOf boundOf,
                                    uint32_t length, std::vector<uint32_t>& kept) {
   // An item's count below the pivot is at most the node's support, its own count (or
-  // support) so far, and its pair's support with the pivot in the whole database.
-  const uint32_t* together = pairs->With(positions[pivot]);
+  // support) so far, and its pair's support with the pivot in the level's rows.
+  const uint32_t* together = levelPairs.With(walkDepth, pivot);
   const uint64_t longest = std::min<uint64_t>(maxLength, uint64_t{length} + items.size());
   kept.resize(items.size());
   uint32_t numKept = 0;
   for (uint32_t k = 0; k < items.size(); ++k) {
-    const uint32_t bound = std::min({support, boundOf(k), together[positions[items[k]]]});
+    const uint32_t bound = std::min({support, boundOf(k), together[items[k]]});
     kept[numKept] = items[k];
     numKept += uint64_t{bound} * longest >= threshold;
   }
@@ -530,11 +550,11 @@ bool ExistenceSearch::KeepPairable(uint32_t depth, uint32_t pivot, uint32_t supp
   return may;
 }
 
-ExistenceSearch::Bound ExistenceSearch::CountsReach(const Node& node, uint32_t length) {
+ExistenceSearch::Bound ExistenceSearch::CountsReach(std::span<const uint32_t> counts,
+                                                    uint32_t length) {
   // A set of k more items has at most the k-th largest count, so it may reach the threshold
   // only where k counts reach threshold / (length + k); at k = 1 it is a tile itself. Each
   // count is filed under the k it first reaches at, so no sort is needed.
-  const std::span<const uint32_t> counts = node.counts;
   if (counts.empty() || length >= maxLength) return {Reach::None};
   const uint64_t longest = std::min<uint64_t>(maxLength, uint64_t{length} + counts.size());
   if (longest < minLength) return {Reach::None};

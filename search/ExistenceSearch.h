@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "search/LevelPairs.h"
 #include "search/LevelSlots.h"
 #include "support/UnsetVector.h"
 
@@ -42,8 +43,9 @@ class ExistenceSearch {
     uint32_t minLength;
     uint32_t maxLength;
     const std::atomic<bool>* stopRequested;
-    // The candidates' alphabet positions and the top level's pair supports, which spare
-    // counts where both are given.
+    // The candidates' alphabet positions and the top level's pair supports: where both are
+    // given, the level's own pairs are counted once for all its questions and spare counts
+    // below them.
     const uint32_t* items = nullptr;
     const PairSupports* pairs = nullptr;
   };
@@ -52,6 +54,8 @@ class ExistenceSearch {
   void Reset(uint32_t alphabetSize);
   // To be called whenever `level`'s candidates are about to change.
   void Changing(const TileCandidates& level) { slots.Changing(level); }
+  // To be called whenever the bit-set level at `depth` is about to change.
+  void LevelChanged(uint32_t depth) { levelPairs.Forget(depth); }
   // Whether some non-empty set S of the candidates after idx gives length + |S| within the
   // length limits and support(idx + S) x (length + |S|) >= threshold.
   bool Exists(const Query& query);
@@ -98,6 +102,9 @@ class ExistenceSearch {
   // Takes the query's limits; true when the bounds leave nothing to search for.
   template <typename AnyQuery>
   bool Hopeless(const AnyQuery& query, uint32_t support, uint32_t following);
+  // Makes the witness a candidate after idx whose pair with it, in `together`, is a tile of
+  // length + 1 items; called where one is.
+  void NoteTileAmong(const uint32_t* together, uint32_t idx, uint32_t length);
   // The candidates after idx of a level of `count`, nearly rarest first.
   void ListFollowing(uint32_t count, uint32_t idx);
   void PrepareLevel(const Query& query);
@@ -145,6 +152,8 @@ class ExistenceSearch {
   bool Search(uint32_t depth, std::span<const uint32_t> items, uint32_t length);
   // Search's work once the node's items are counted.
   bool Explore(uint32_t depth, uint32_t length);
+  // Explore's once the counts' bound says Maybe.
+  bool ExploreWithin(uint32_t depth, uint32_t length, Bound bound);
   // Counts the node's extensions; true when one of them already is a recorded tile.
   bool Count(Node& node, std::span<const uint32_t> items, uint32_t length);
   // Stops early, answering true, at a count of `enough`.
@@ -161,9 +170,9 @@ class ExistenceSearch {
   void KeepCounted(Node& node, std::span<const uint32_t> items);
   // The node of node's set extended by its i-th item.
   void MakeChild(const Node& node, uint32_t i, Node& child) const;
-  // What the counts of a node allow: no recorded set, a recorded set of one more item, or
-  // perhaps a longer one.
-  Bound CountsReach(const Node& node, uint32_t length);
+  // What a node's counts, in any order, allow: no recorded set, a recorded set of one more
+  // item, or perhaps a longer one.
+  Bound CountsReach(std::span<const uint32_t> counts, uint32_t length);
   // Whether the query has pair supports that, at this depth of the search, spare enough
   // counts to pay for looking them up.
   bool WorthPairing(uint32_t depth);
@@ -229,8 +238,9 @@ class ExistenceSearch {
   std::vector<uint32_t> rootItems;
   std::vector<Node> nodes;
   uint64_t threshold = 0;
-  const PairSupports* pairs = nullptr;  // for the current query; null where it has none
-  const uint32_t* positions = nullptr;  // of the current query's candidates
+  bool paired = false;     // the current query has pair supports
+  uint32_t walkDepth = 0;  // of the current query's level
+  LevelPairs levelPairs;
   std::vector<uint32_t> pairSavings;    // per depth, of kShareOne: the counts pairs spared
   uint32_t nodesUnpaired = 0;
   const std::atomic<bool>* stopRequested = nullptr;

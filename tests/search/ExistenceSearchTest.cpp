@@ -180,6 +180,66 @@ TEST(ExistenceSearch, AnswersAsEnumeratingEverySetWould) {
   }
 }
 
+// The candidates after c, within c's rows, as the walk's level below c holds them (their
+// alphabet positions kept); those left without rows are no candidates.
+TileCandidates LevelBelow(const TileCandidates& level, uint32_t c) {
+  TileCandidates below;
+  below.Reserve(level.count);
+  const std::span<const uint32_t> rows = level.Rows(c);
+  for (uint32_t j = c + 1; j < level.count; ++j) {
+    const uint32_t k = below.count;
+    below.rowLists[k].clear();
+    for (uint32_t r : level.Rows(j))
+      if (std::binary_search(rows.begin(), rows.end(), r)) below.rowLists[k].push_back(r);
+    below.supports[k] = static_cast<uint32_t>(below.rowLists[k].size());
+    below.items[k] = level.items[j];
+    below.count += below.supports[k] != 0;
+  }
+  return below;
+}
+
+TEST(ExistenceSearch, AnswersBelowALevelWhosePairsBoundTheirsAsEnumeratingWould) {
+  // The level's pair table, built by its first question, bounds the pairs of the level below
+  // each candidate; pairs bounded out of reach are not counted there.
+  const std::atomic<bool> noStop{false};
+  for (const LevelShape& shape : {kLevelShapes[2], kLevelShapes[3]}) {
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      std::mt19937 random(seed);
+      const TileCandidates level = RandomLevel(random, shape.numRows, shape.numItems, shape.density);
+      RowItems rowItems;
+      rowItems.Build(level, shape.numRows);
+      const NodeRowItems nodeRows(rowItems);
+      ExistenceSearch existence(nodeRows);
+      const uint32_t words = bitrows::WordsFor(shape.numRows);
+      const std::vector<uint64_t> bits = BitsOf(level, words);
+      PairSupports pairs;
+      pairs.Build(bits.data(), words, {level.items.data(), level.count});
+      for (const Limits& l : kLimits) {
+        for (uint32_t c = 0; c + 1 < level.count; ++c) {
+          const TileCandidates below = LevelBelow(level, c);
+          const std::vector<uint64_t> belowBits = BitsOf(below, words);
+          existence.LevelChanged(0);
+          existence.Exists(ExistenceSearch::BitQuery{
+              bits.data(), words, {level.supports.data(), level.count}, c, 1, l.threshold,
+              l.minLength, l.maxLength, &noStop, level.items.data(), &pairs});
+          existence.LevelChanged(1);
+          for (uint32_t idx = 0; idx < below.count; ++idx) {
+            SCOPED_TRACE(testing::Message() << shape.name << " seed " << seed << " threshold "
+                                            << l.threshold << " below " << c << " idx " << idx);
+            const bool expected = BruteForceExists(below, idx, 2, l);
+            EXPECT_EQ(existence.Exists(ExistenceSearch::BitQuery{
+                          belowBits.data(), words, {below.supports.data(), below.count}, idx,
+                          2, l.threshold, l.minLength, l.maxLength, &noStop,
+                          below.items.data(), &pairs}),
+                      expected);
+            if (expected) ExpectWitnessReaches(below, idx, 2, l, existence.Witness());
+          }
+        }
+      }
+    }
+  }
+}
+
 // Candidate 0 lies in every third of 2048 rows, the 11 others in 30% of its rows and all
 // together in its last 50. Its rows hold too many items to be read, so it is counted on bit
 // sets, yet its deep nodes have so few rows among the level's words that they are counted
