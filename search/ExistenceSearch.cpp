@@ -34,6 +34,8 @@ void ExistenceSearch::Reset(uint32_t alphabetSize) {
   tallies.assign(alphabetSize, 0);
   cellTallies.assign(alphabetSize, 0);
   rankTallies.assign(alphabetSize, 0);
+  countedRanks.assign(alphabetSize, 0);
+  counted = {};
   rankMarks.assign(bitrows::WordsFor(alphabetSize), 0);
   itemIndex.assign(alphabetSize, 0);
   itemStamps.assign(alphabetSize, 0);
@@ -52,6 +54,7 @@ bool ExistenceSearch::Hopeless(const AnyQuery& query, uint32_t support, uint32_t
 }
 
 bool ExistenceSearch::Exists(const BitQuery& query) {
+  counted.level = nullptr;
   const uint32_t following = static_cast<uint32_t>(query.supports.size()) - query.idx - 1;
   witness.clear();
   if (Hopeless(query, query.supports[query.idx], following)) return false;
@@ -102,6 +105,7 @@ void ExistenceSearch::ListFollowing(uint32_t count, uint32_t idx) {
 }
 
 bool ExistenceSearch::Exists(const Query& query) {
+  counted.level = nullptr;
   const TileCandidates& candidates = *query.level;
   const uint32_t following = candidates.count - query.idx - 1;
   if (Hopeless(query, candidates.supports[query.idx], following)) return false;
@@ -262,12 +266,24 @@ void ExistenceSearch::CountEveryRank(Node& root, uint32_t ranks) {
   });
   root.items.clear();
   root.counts.clear();
+  // Kept for the children, whose projection would count the same rows again.
+  uint32_t* const kept = countedRanks.data();
   for (uint32_t t = 0; t < ranks; ++t) {
+    kept[t] = tallies[t];
     if (tallies[t] == 0) continue;
     root.items.push_back(t);
     root.counts.push_back(tallies[t]);
     tallies[t] = 0;
   }
+  counted = {level, queryIdx, ranks};
+}
+
+std::span<const uint32_t> ExistenceSearch::SharedRowsByRank(const TileCandidates& candidates,
+                                                           uint32_t idx) const {
+  if (counted.level != &candidates || counted.idx != idx ||
+      counted.ranks != candidates.count - idx - 1)
+    return {};
+  return {countedRanks.data(), counted.ranks};
 }
 
 void ExistenceSearch::ReadRootRuns(Node& root) {

@@ -53,7 +53,10 @@ class ExistenceSearch {
   explicit ExistenceSearch(const NodeRowItems& rowItems) : rowItems(rowItems) {}
   void Reset(uint32_t alphabetSize);
   // To be called whenever `level`'s candidates are about to change.
-  void Changing(const TileCandidates& level) { slots.Changing(level); }
+  void Changing(const TileCandidates& level) {
+    slots.Changing(level);
+    if (counted.level == &level) counted.level = nullptr;
+  }
   // To be called whenever the bit-set level at `depth` is about to change.
   void LevelChanged(uint32_t depth) { levelPairs.Forget(depth); }
   // Whether some non-empty set S of the candidates after idx gives length + |S| within the
@@ -64,6 +67,10 @@ class ExistenceSearch {
   // it so, found where a count reached (bit-set counts stop there); empty where the answer
   // came from a stop.
   std::span<const uint32_t> Witness() const { return witness; }
+  // Where the last query, about candidate idx of `level`, counted every candidate after idx
+  // over the level's narrowed rows: per rank (the level's last candidate first), how many of
+  // idx's rows hold it. Else empty.
+  std::span<const uint32_t> SharedRowsByRank(const TileCandidates& level, uint32_t idx) const;
 
  private:
   // What follows a node's set in one of its rows: runRanks[start, start + length), the ranks
@@ -187,7 +194,12 @@ class ExistenceSearch {
   // Drops the node's items whose count falls short of the threshold at length `longest`, or
   // is none: no set below the node holds them.
   void DropTooRare(Node& node, uint32_t longest) const;
-
+  // The query whose root CountEveryRank counted last, and its counts per rank.
+  struct CountedRoot {
+    const TileCandidates* level = nullptr;
+    uint32_t idx = 0;
+    uint32_t ranks = 0;
+  };
   // Where a search over a level of row lists takes candidate j: the level falls in support
   // nearly everywhere (children are sorted so; pruning moves a few), so the last is taken
   // first, which also keeps narrowed rows, read from their ends, in this order.
@@ -215,6 +227,8 @@ class ExistenceSearch {
   std::vector<uint64_t> itemBits;  // per candidate its rows, `words` each
   std::vector<uint32_t> tallies;      // per candidate, where bit sets are counted by rows
   std::vector<uint32_t> rankTallies;  // per rank, where rows or runs are; zero between counts
+  CountedRoot counted;
+  std::vector<uint32_t> countedRanks;  // per rank, the counts of `counted`
   // Per rank where runs are counted: the items following it in the rows counted.
   std::vector<uint64_t> cellTallies;
   std::vector<uint32_t> firstReaching;  // per number of items added: counts reaching there

@@ -21,11 +21,15 @@ bool ProjectedChildren::Cheaper(const TileCandidates& candidates, uint32_t idx,
 }
 
 void ProjectedChildren::Build(const TileCandidates& candidates, uint32_t idx, uint32_t depth,
-                              TileCandidates& children, std::vector<uint32_t>& rowCounts) {
+                              TileCandidates& children, std::vector<uint32_t>& rowCounts,
+                              std::span<const uint32_t> sharedByRank) {
   const bool narrowedHere = rows.NarrowedAt(depth);
   slots.Map(candidates);
   const std::span<const uint32_t> rowsOfIdx = candidates.Rows(idx);
-  CountShared(rowsOfIdx, idx, narrowedHere, rowCounts);
+  if (!sharedByRank.empty() && narrowedHere)
+    TakeShared(candidates, idx, depth, sharedByRank, rowCounts);
+  else
+    CountShared(rowsOfIdx, idx, narrowedHere, rowCounts);
   // Each list is sized once to what it shares: growing them row by row cost an allocation
   // and a copy at every doubling, more than reading the rows twice.
   for (uint32_t j = idx + 1; j < candidates.count; ++j) {
@@ -61,4 +65,14 @@ void ProjectedChildren::CountShared(std::span<const uint32_t> rowsOfIdx, uint32_
     });
     rowCounts[r] += held;
   }
+}
+
+void ProjectedChildren::TakeShared(const TileCandidates& candidates, uint32_t idx, uint32_t depth,
+                                   std::span<const uint32_t> sharedByRank,
+                                   std::vector<uint32_t>& rowCounts) {
+  const uint32_t last = candidates.count - 1;
+  for (uint32_t j = idx + 1; j <= last; ++j) shared[j] = sharedByRank[last - j];
+  const std::span<const uint32_t> rowsOfIdx = candidates.Rows(idx);
+  const std::span<const uint32_t> following = rows.Followers(depth, idx);
+  for (size_t k = 0; k < rowsOfIdx.size(); ++k) rowCounts[rowsOfIdx[k]] += following[k];
 }

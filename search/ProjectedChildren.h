@@ -21,9 +21,11 @@ class ProjectedChildren {
   bool Cheaper(const TileCandidates& candidates, uint32_t idx, uint32_t depth) const;
   // The same children, in the same order, as merging: candidate j > idx with the rows it
   // shares with idx, non-empty ones only; adds each child row to rowCounts. `depth` is the
-  // candidates' own.
+  // candidates' own. `sharedByRank`, where given, holds those numbers of rows for the
+  // candidates after idx, the last first, over rows narrowed at `depth`.
   void Build(const TileCandidates& candidates, uint32_t idx, uint32_t depth,
-             TileCandidates& children, std::vector<uint32_t>& rowCounts);
+             TileCandidates& children, std::vector<uint32_t>& rowCounts,
+             std::span<const uint32_t> sharedByRank);
   // To be called whenever `level`'s candidates are about to change, however they are built.
   void Changing(const TileCandidates& level) { slots.Changing(level); }
 
@@ -32,6 +34,9 @@ class ProjectedChildren {
   // row's count to rowCounts.
   void CountShared(std::span<const uint32_t> rowsOfIdx, uint32_t idx, bool narrowedHere,
                    std::vector<uint32_t>& rowCounts);
+  // The same from counts at hand; each row adds the candidates that follow idx in it.
+  void TakeShared(const TileCandidates& candidates, uint32_t idx, uint32_t depth,
+                  std::span<const uint32_t> sharedByRank, std::vector<uint32_t>& rowCounts);
 
   const NodeRowItems& rows;
   LevelSlots slots;

@@ -151,7 +151,8 @@ void RowListLevels::BuildChildren(const Level& level, uint32_t idx, uint32_t dep
     existence.Changing(children);
   }
   if (skipsEmpty && projected.Cheaper(level, idx, depth))
-    projected.Build(level, idx, depth, children, rowCounts);
+    // The existence search that let the walk come here may have counted the same rows.
+    projected.Build(level, idx, depth, children, rowCounts, existence.SharedRowsByRank(level, idx));
   else
     Merge(level, idx, children);
   Sort(children);
