@@ -13,11 +13,7 @@ namespace {
 // weights stay finite on alphabets of many thousand items, whose first siblings then weigh
 // the same.
 constexpr double kRatio = 3.0;
-constexpr uint32_t kMostSteps = 1000;
-
-uint32_t Steps(uint32_t idx, uint32_t count) {
-  return std::min(count - 1 - idx, kMostSteps);
-}
+constexpr uint32_t kMostSteps = WorkShare::kMostSteps;
 
 // kRatio^-d for every gap d up to the cap: every node asks for its children's weights, so
 // they are looked up, not raised to a power each time. Powers too small to give any weight
@@ -56,21 +52,8 @@ WorkShare::Split WorkShare::Split::Of(uint64_t parent, uint32_t count) {
   // weigh 1 each, those below it a geometric series.
   const uint32_t most = std::min(count - 1, kMostSteps);
   const double total = (count - most) + (1.0 - InversePowers()[most]) / (kRatio - 1.0);
-  return {parent, count, most, static_cast<double>(parent) / total * kRoundingMargin};
-}
-
-uint64_t WorkShare::Split::Weight(uint32_t idx) const {
-  // Weights stay below 2^63: the signed conversion is one instruction.
-  return static_cast<uint64_t>(
-      static_cast<int64_t>(unit * InversePowers()[most - Steps(idx, count)]));
-}
-
-void WorkShare::Leave(uint32_t depth, uint32_t children, bool owned) {
-  // The children's shares add up to the whole weight, so a node with children keeps only
-  // what rounding leaves; that is not worth a pass over them at every node.
-  if (owned && children == 0) Credit(weights[depth + 1]);
-  // A top-level candidate done shows at once.
-  if (depth == 0) Flush();
+  return {parent, count, most, static_cast<double>(parent) / total * kRoundingMargin,
+          InversePowers().data()};
 }
 
 void WorkShare::Flush() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,8 @@ class TaskSplitter;
 class WorkShare {
  public:
   static constexpr uint64_t kWhole = uint64_t{1} << 60;
+  // Children further than this from the last weigh the same.
+  static constexpr uint32_t kMostSteps = 1000;
 
   void Reset(uint32_t maxDepth, SearchControl& control);
   // Candidate idx of the `count` at `depth` is next.
@@ -27,7 +30,13 @@ class WorkShare {
     weights[depth + 1] = split.Weight(idx);
   }
   // The candidate entered at `depth` is done; `children` of them were walked below it.
-  void Leave(uint32_t depth, uint32_t children, bool owned);
+  void Leave(uint32_t depth, uint32_t children, bool owned) {
+    // The children's shares add up to the whole weight, so a node with children keeps only
+    // what rounding leaves; that is not worth a pass over them at every node.
+    if (owned && children == 0) Credit(weights[depth + 1]);
+    // A top-level candidate done shows at once.
+    if (depth == 0) Flush();
+  }
   // Until EndTask, credits go to the running task's splitter.
   void StartTask(TaskSplitter* splitter) { task = splitter; }
   void EndTask() {
@@ -41,14 +50,19 @@ class WorkShare {
   }
 
  private:
-  // How a node's weight is split among its children.
+  // How a node's weight is split among its children; asked at every node, so it is inline.
   struct Split {
     uint64_t parent = 0;
     uint32_t count = 0;
     uint32_t most = 0;     // the children's steps from the last, capped
     double unit = 0;  // the weight of a child at the cap
+    const double* inversePowers = nullptr;  // kRatio^-d for every gap d up to the cap
     static Split Of(uint64_t parent, uint32_t count);
-    uint64_t Weight(uint32_t idx) const;
+    uint64_t Weight(uint32_t idx) const {
+      // Weights stay below 2^63: the signed conversion is one instruction.
+      const uint32_t steps = std::min(count - 1 - idx, kMostSteps);
+      return static_cast<uint64_t>(static_cast<int64_t>(unit * inversePowers[most - steps]));
+    }
   };
 
   // Credits are handed on in batches: an atomic add at every leaf cost 2% of a dense search.
