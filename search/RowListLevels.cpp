@@ -130,7 +130,21 @@ void RowListLevels::Prune(Level& candidates, uint64_t threshold, uint32_t depth)
   if (skipsEmpty && candidates.count > 0)
     nodeRows.Narrow(depth, candidates, depth == 0 ? allRows : levelRows[depth], rowCounts);
   // This level's counts are used up; the rows are cleared for the children to count in.
-  Abandon(candidates);
+  ClearCounts(candidates, depth);
+}
+
+void RowListLevels::ClearCounts(const Level& level, uint32_t depth) {
+  // Every count is in a row of the level's prefix: clearing those rows is cheaper than going
+  // through the row lists where these hold more entries (the top level's, nearly always).
+  uint64_t entries = 0;
+  for (uint32_t j = 0; j < level.count; ++j) entries += level.supports[j];
+  if (depth == 0 && entries > rowCounts.size()) {
+    std::fill(rowCounts.begin(), rowCounts.end(), 0u);
+  } else if (depth > 0 && entries > levelRows[depth].size()) {
+    for (uint32_t r : levelRows[depth]) rowCounts[r] = 0;
+  } else {
+    Abandon(level);
+  }
 }
 
 bool RowListLevels::MayHold(const Level& level, uint32_t idx, uint32_t depth,

@@ -72,6 +72,9 @@ class RowListLevels {
   // The fewest of a level's candidates one of a candidate's rows must hold for an extension
   // of the candidate, `support` rows at `depth`, to reach the threshold; UINT64_MAX: none can.
   static uint64_t CountNeeded(uint32_t support, uint64_t threshold, uint32_t depth);
+  // Clears the row counts of a level, as Abandon does, whose prefix's rows are
+  // levelRows[depth] (every row at the top).
+  void ClearCounts(const Level& level, uint32_t depth);
   void Merge(const Level& level, uint32_t idx, Level& children);
   void Sort(Level& children);
 
