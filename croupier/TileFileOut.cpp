@@ -97,12 +97,13 @@ std::unique_ptr<const TileLines> TileFileOut::MakeLines(std::span<const uint32_t
   return TileLines::Make(codes, translator, itemWords, writeLengths);
 }
 
-void TileFileOut::WriteLine(const TileLines& lines, const FoundTile& tile,
+bool TileFileOut::WriteLine(const TileLines& lines, const FoundTile& tile,
                             std::vector<uint32_t>& scratch) {
   char* at = text.Reserve(lines.MaxBytes(static_cast<uint32_t>(tile.items.size())));
   text.Advance(lines.Format(at, tile, scratch));
   ++numPatterns;
   Tick();
+  return !text.Failed();
 }
 
 void TileFileOut::WriteLines(std::span<const char> lines, uint64_t count) {

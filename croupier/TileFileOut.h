@@ -21,7 +21,7 @@ class TileFileOut : public TileOutput, public FileOut, public TileLineOutput {
   TileLineOutput* AsLines() override { return this; }
   std::unique_ptr<const TileLines> MakeLines(std::span<const uint32_t> codes,
                                              const ItemTranslator* translator) const override;
-  void WriteLine(const TileLines& lines, const FoundTile& tile,
+  bool WriteLine(const TileLines& lines, const FoundTile& tile,
                  std::vector<uint32_t>& scratch) override;
   void WriteLines(std::span<const char> lines, uint64_t count) override;
 

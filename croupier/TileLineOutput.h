@@ -17,8 +17,9 @@ class TileLineOutput {
   // given; null when the lines cannot be made for them.
   virtual std::unique_ptr<const TileLines> MakeLines(std::span<const uint32_t> codes,
                                                      const ItemTranslator* translator) const = 0;
-  // One tile, formatted by `lines`.
-  virtual void WriteLine(const TileLines& lines, const FoundTile& tile,
+  // One tile, formatted by `lines`; false once a write has failed, which the caller then
+  // need not ask about tile by tile.
+  virtual bool WriteLine(const TileLines& lines, const FoundTile& tile,
                          std::vector<uint32_t>& scratch) = 0;
   // The lines of `count` tiles.
   virtual void WriteLines(std::span<const char> text, uint64_t count) = 0;

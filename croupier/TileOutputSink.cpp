@@ -27,12 +27,11 @@ TileOutputSink::TileOutputSink(TileOutput& output, const ItemTranslator* transla
 void TileOutputSink::Take(const FoundTile& tile) {
   if (lines) {
     Count(static_cast<uint32_t>(tile.items.size()), 1);
-    lineOutput->WriteLine(*lines, tile, lineScratch);
-  } else {
-    const uint32_t* items = Written(tile);
-    output.WritePattern(static_cast<uint32_t>(tile.items.size()), items, tile.support,
-                        tile.area);
+    if (!lineOutput->WriteLine(*lines, tile, lineScratch)) Stop();
+    return;
   }
+  const uint32_t* items = Written(tile);
+  output.WritePattern(static_cast<uint32_t>(tile.items.size()), items, tile.support, tile.area);
   StopIfFailed();
 }
 
@@ -65,8 +64,11 @@ const uint32_t* TileOutputSink::Written(const FoundTile& tile) {
 }
 
 void TileOutputSink::StopIfFailed() {
-  if (stopControl != nullptr && output.WriteFailed())
-    stopControl->stopRequested.store(true, std::memory_order_relaxed);
+  if (output.WriteFailed()) Stop();
+}
+
+void TileOutputSink::Stop() {
+  if (stopControl != nullptr) stopControl->stopRequested.store(true, std::memory_order_relaxed);
 }
 
 uint32_t TileOutputSink::InputValue(uint32_t code) {

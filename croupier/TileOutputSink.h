@@ -53,6 +53,7 @@ class TileOutputSink : public TileSink, public TileTextSink {
   // Counts the tile and gives its items as they are written.
   const uint32_t* Written(const FoundTile& tile);
   void StopIfFailed();
+  void Stop();
 
   std::vector<uint32_t> translationBuffer;
   std::vector<uint32_t> inputValues;
