@@ -567,30 +567,37 @@ bool ExistenceSearch::KeepPairable(uint32_t depth, uint32_t pivot, uint32_t supp
 }
 
 ExistenceSearch::Bound ExistenceSearch::CountsReach(std::span<const uint32_t> counts,
-                                                    uint32_t length) {
+                                                    uint32_t length) const {
   // A set of k more items has at most the k-th largest count, so it may reach the threshold
-  // only where k counts reach threshold / (length + k); at k = 1 it is a tile itself. Each
-  // count is filed under the k it first reaches at, so no sort is needed.
+  // only where k counts reach threshold / (length + k); at k = 1 it is a tile itself. The
+  // counts reaching at k never fall as k grows, so from the most items allowed down, k
+  // steps to the number reaching at k until that is k: no k between reaches. A division a
+  // step instead of one a count.
   if (counts.empty() || length >= maxLength) return {Reach::None};
   const uint64_t longest = std::min<uint64_t>(maxLength, uint64_t{length} + counts.size());
   if (longest < minLength) return {Reach::None};
-  const uint32_t most = static_cast<uint32_t>(longest - length);
-  firstReaching.assign(most + 1, 0);
-  for (const uint32_t count : counts) {
-    // Most counts reach at no length; a product tells without a division.
-    if (count == 0 || count * longest < threshold) continue;
-    const uint64_t fewest = threshold / count + (threshold % count != 0);  // length + k
-    ++firstReaching[fewest > length ? fewest - length : 1];
+  uint32_t most = static_cast<uint32_t>(longest - length);
+  uint64_t largest = 0;
+  for (const uint32_t count : counts) largest = std::max<uint64_t>(largest, count);
+  while (most > 0) {
+    const uint32_t reaching = CountAtLeast(counts, NeedAt(length + most));
+    if (reaching >= most) break;
+    most = reaching;
   }
+  if (most == 0 || length + most < minLength) return {Reach::None};
+  const bool tile = largest >= NeedAt(uint64_t{length} + 1) && length + 1 >= minLength;
+  return {tile ? Reach::Tile : Reach::Maybe, length + most};
+}
+
+uint64_t ExistenceSearch::NeedAt(uint64_t extended) const {
+  // No count of none reaches, whatever the threshold.
+  return std::max<uint64_t>(1, threshold / extended + (threshold % extended != 0));
+}
+
+uint32_t ExistenceSearch::CountAtLeast(std::span<const uint32_t> counts, uint64_t least) {
   uint32_t reaching = 0;
-  uint32_t best = 0;  // the most items a reaching set may add
-  for (uint32_t k = 1; k <= most; ++k) {
-    reaching += firstReaching[k];
-    if (reaching >= k && length + k >= minLength) best = k;
-  }
-  if (best == 0) return {Reach::None};
-  const bool tile = firstReaching[1] != 0 && length + 1 >= minLength;
-  return {tile ? Reach::Tile : Reach::Maybe, length + best};
+  for (const uint32_t count : counts) reaching += count >= least;
+  return reaching;
 }
 
 void ExistenceSearch::DropTooRare(Node& node, uint32_t longest) const {

@@ -179,7 +179,10 @@ class ExistenceSearch {
   void MakeChild(const Node& node, uint32_t i, Node& child) const;
   // What a node's counts, in any order, allow: no recorded set, a recorded set of one more
   // item, or perhaps a longer one.
-  Bound CountsReach(std::span<const uint32_t> counts, uint32_t length);
+  Bound CountsReach(std::span<const uint32_t> counts, uint32_t length) const;
+  // The fewest rows, at least one, with which a set of `extended` items reaches the threshold.
+  uint64_t NeedAt(uint64_t extended) const;
+  static uint32_t CountAtLeast(std::span<const uint32_t> counts, uint64_t least);
   // Whether the query has pair supports that, at this depth of the search, spare enough
   // counts to pay for looking them up.
   bool WorthPairing(uint32_t depth);
@@ -231,7 +234,6 @@ class ExistenceSearch {
   std::vector<uint32_t> countedRanks;  // per rank, the counts of `counted`
   // Per rank where runs are counted: the items following it in the rows counted.
   std::vector<uint64_t> cellTallies;
-  std::vector<uint32_t> firstReaching;  // per number of items added: counts reaching there
   // The ranks a count over runs met, so that its cost follows the runs.
   UnsetVector<uint32_t> touched;
   std::vector<uint32_t> runRanks;  // every run of the current row-list query
