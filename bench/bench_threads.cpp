@@ -2,13 +2,17 @@
 // of its own so that its peak memory is its own, and prints the speed-up over one thread,
 // the peak memory against one thread's, whether every thread count found the same tiles,
 // and the targets each row misses: slower than one thread, below 0.6 x N on 8 threads where
-// one thread takes over a second, more than twice one thread's peak memory. No run is
-// pinned: on a loaded machine a pinned run waits for its core while others are idle. The
-// machine's load is printed before each case. The "-file" cases mine into a pattern file, as the
+// one thread takes over a second, more than twice one thread's peak memory. A run on one
+// thread is pinned to one core (--cpu N, else the core the benchmark starts on); the others,
+// top-k ones included, are not: a top-k search runs on one thread whatever the count, and a
+// pinned run on a loaded machine waits for its core while others idle. The machine's load is
+// printed before each case. The "-file" cases mine into a pattern file, as the
 // program does, so that formatting and writing count. A count whose run is short is run
 // several times, the counts taking turns: its row shows the fastest run, so that a moment's
 // load on the machine does not decide the verdict, and the highest peak of them.
-// Usage: bench_threads [CASE...] (names from the table below; default all).
+// Usage: bench_threads [--cpu N] [CASE...] (names from the table below; default all).
+#include <sched.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -29,6 +33,7 @@
 #include "db/Database.h"
 #include "search/TileSink.h"
 #include "support/Clock.h"
+#include "support/NumberParse.h"
 #include "support/Verbosity.h"
 
 namespace {
@@ -129,9 +134,22 @@ class DigestSink : public TileSink {
   void Fold(uint64_t value) { digest = (digest ^ value) * 1099511628211ull; }
 };
 
+// Where the runs go: the scratch folder, and the core a one-thread run is pinned to.
+struct Setup {
+  const ScratchDir& scratch;
+  int cpu;
+};
+
 RunResult MineInChild(const std::string& path, const BenchCase& c, uint32_t threads,
-                      const ScratchDir& scratch) {
+                      const Setup& setup) {
   VerbosityGuard quiet(0);
+  if (threads == 1) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(static_cast<unsigned>(setup.cpu), &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  const ScratchDir& scratch = setup.scratch;
   std::unique_ptr<Database> db(Database::ReadDatabaseFile(path, ItemSetTypeUint));
   Config config;
   config.Set("minarea", std::to_string(c.minArea));
@@ -161,21 +179,21 @@ RunResult MineInChild(const std::string& path, const BenchCase& c, uint32_t thre
 
 // Runs one case in a child process of its own.
 Measured MeasureInChild(const std::string& path, const BenchCase& c, uint32_t threads,
-                        const ScratchDir& scratch) {
-  return RunInChild<RunResult>([&] { return MineInChild(path, c, threads, scratch); });
+                        const Setup& setup) {
+  return RunInChild<RunResult>([&] { return MineInChild(path, c, threads, setup); });
 }
 
 // A row for each count; the repeated runs of short rows take turns, so that a spell of load
 // on the machine falls on all of them alike.
 std::vector<Row> MeasureRows(const std::string& path, const BenchCase& c,
-                             const std::vector<uint32_t>& counts, const ScratchDir& scratch) {
+                             const std::vector<uint32_t>& counts, const Setup& setup) {
   std::vector<Row> rows(counts.size());
   for (bool more = true; more;) {
     more = false;
     for (size_t i = 0; i < counts.size(); ++i) {
       if (rows[i].runs > 0 && !rows[i].WantsMore()) continue;
       rows[i].threads = counts[i];
-      rows[i].Add(MeasureInChild(path, c, counts[i], scratch));
+      rows[i].Add(MeasureInChild(path, c, counts[i], setup));
       more = more || rows[i].WantsMore();
     }
   }
@@ -190,11 +208,30 @@ std::vector<uint32_t> ThreadCounts() {
   return counts;
 }
 
-bool Wanted(const BenchCase& c, int argc, char** argv) {
-  if (argc < 2) return true;
-  for (int i = 1; i < argc; ++i)
-    if (strcmp(argv[i], c.name) == 0) return true;
-  return false;
+// The command line: the core for one-thread runs, and the cases asked for (none: all).
+struct Options {
+  int cpu = std::max(0, sched_getcpu());
+  std::vector<std::string> cases;
+};
+
+// False when --cpu is not followed by a core number.
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--cpu") != 0) {
+      options.cases.push_back(argv[i]);
+      continue;
+    }
+    const ParsedNumber cpu =
+        i + 1 < argc ? ParseNumber(argv[++i], number_rules::kDigits32) : ParsedNumber{};
+    if (!cpu.Ok() || cpu.value >= CPU_SETSIZE) return false;
+    options.cpu = static_cast<int>(cpu.value);
+  }
+  return true;
+}
+
+bool Wanted(const BenchCase& c, const Options& options) {
+  return options.cases.empty() ||
+         std::find(options.cases.begin(), options.cases.end(), c.name) != options.cases.end();
 }
 
 void PrintLoad() {
@@ -233,7 +270,8 @@ bool PrintRow(const BenchCase& c, const Row& row, const Row& single) {
 }
 
 // False when a run failed or found other tiles than the run on one thread.
-bool RunCase(const BenchCase& c, const ScratchDir& scratch) {
+bool RunCase(const BenchCase& c, const Setup& setup) {
+  const ScratchDir& scratch = setup.scratch;
   std::string path = kDatasets + c.dataset;
   if (c.shape) {
     path = scratch.File(c.dataset);
@@ -245,7 +283,7 @@ bool RunCase(const BenchCase& c, const ScratchDir& scratch) {
   }
   PrintLoad();
   bool allSame = true;
-  const std::vector<Row> rows = MeasureRows(path, c, ThreadCounts(), scratch);
+  const std::vector<Row> rows = MeasureRows(path, c, ThreadCounts(), setup);
   const Row& single = rows.front();
   for (const Row& row : rows) {
     if (!row.fastest.result.ok) {
@@ -261,12 +299,18 @@ bool RunCase(const BenchCase& c, const ScratchDir& scratch) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    fprintf(stderr, "usage: bench_threads [--cpu N] [CASE...]\n");
+    return 2;
+  }
   bool allSame = true;
   const ScratchDir scratch("bench-threads");
-  printf("A count whose run takes under %.0f s is run %d to %d times: its row shows the fastest "
-         "run and the highest peak.\n",
-         kShortRunSeconds, kShortRunRuns, kMostRuns);
+  const Setup setup{scratch, options.cpu};
+  printf("One-thread runs pinned to core %d. A count whose run takes under %.0f s is run %d to %d "
+         "times: its row shows the fastest run and the highest peak.\n",
+         options.cpu, kShortRunSeconds, kShortRunRuns, kMostRuns);
   for (const BenchCase& c : kCases)
-    if (Wanted(c, argc, argv)) allSame = RunCase(c, scratch) && allSame;
+    if (Wanted(c, options)) allSame = RunCase(c, setup) && allSame;
   return allSame ? 0 : 1;
 }
