@@ -9,9 +9,9 @@
 
 struct TileCandidates;
 
-// Builds a node's children by one pass over the rows of the extended prefix, counting every
-// later candidate the row holds, instead of one merge per candidate pair; cheaper where rows
-// are short next to the number of candidates, as in sparse data.
+// Builds a node's children from the rows of the extended prefix, handing each row to every
+// later candidate it holds, instead of one merge per candidate pair; cheaper where rows are
+// short next to the number of candidates, as in sparse data.
 class ProjectedChildren {
  public:
   explicit ProjectedChildren(const NodeRowItems& rows) : rows(rows) {}
