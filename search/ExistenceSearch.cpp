@@ -62,14 +62,15 @@ bool ExistenceSearch::Exists(const BitQuery& query) {
   levelRows = noRows;
   bitsBase = query.bits;
   words = query.words;
-  ListFollowing(static_cast<uint32_t>(query.supports.size()), query.idx);
   if (nodes.size() < following + 1) nodes.resize(following + 1);
   Node& root = nodes[0];
   root.support = query.supports[query.idx];
   root.rowBits = ItemBits(query.idx);
   paired = query.pairs != nullptr && !query.pairs->Empty();
-  if (!paired) return Search(0, rootItems, query.length);
-  // The root's counts are its candidate's pairs at this level.
+  if (!paired) {
+    ListFollowing(static_cast<uint32_t>(query.supports.size()), query.idx, rootItems);
+    return Search(0, rootItems, query.length);
+  }
   walkDepth = query.length - 1;
   if (!levelPairs.Known(walkDepth, threshold, maxLength))
     levelPairs.Build({query.bits, query.words, query.supports, query.items, walkDepth,
@@ -81,9 +82,9 @@ bool ExistenceSearch::Exists(const BitQuery& query) {
   const Bound bound = CountsReach({together + query.idx + 1, following}, query.length);
   if (bound.reach == Reach::Tile) NoteTileAmong(together, query.idx, query.length);
   if (bound.reach != Reach::Maybe) return bound.reach == Reach::Tile;
-  root.items = rootItems;
+  ListFollowing(static_cast<uint32_t>(query.supports.size()), query.idx, root.items);
   root.counts.resize(following);
-  for (uint32_t k = 0; k < following; ++k) root.counts[k] = together[rootItems[k]];
+  for (uint32_t k = 0; k < following; ++k) root.counts[k] = together[root.items[k]];
   return ExploreWithin(0, query.length, bound);
 }
 
@@ -95,13 +96,13 @@ void ExistenceSearch::NoteTileAmong(const uint32_t* together, uint32_t idx, uint
   witness.assign(1, j);
 }
 
-void ExistenceSearch::ListFollowing(uint32_t count, uint32_t idx) {
+void ExistenceSearch::ListFollowing(uint32_t count, uint32_t idx, std::vector<uint32_t>& into) {
   // A level falls in support but where pruning moved a few candidates, so from the last back
   // they come nearly rarest first. The order changes only what the search costs, and putting
   // the moved ones in place cost more than it spared (mushroom: 8% of the time).
   const uint32_t last = count - 1;
-  rootItems.resize(last - idx);
-  for (uint32_t k = 0; k < last - idx; ++k) rootItems[k] = last - k;
+  into.resize(last - idx);
+  for (uint32_t k = 0; k < last - idx; ++k) into[k] = last - k;
 }
 
 bool ExistenceSearch::Exists(const Query& query) {

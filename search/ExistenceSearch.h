@@ -112,8 +112,8 @@ class ExistenceSearch {
   // Makes the witness a candidate after idx whose pair with it, in `together`, is a tile of
   // length + 1 items; called where one is.
   void NoteTileAmong(const uint32_t* together, uint32_t idx, uint32_t length);
-  // The candidates after idx of a level of `count`, nearly rarest first.
-  void ListFollowing(uint32_t count, uint32_t idx);
+  // The candidates after idx of a level of `count`, nearly rarest first, into `into`.
+  void ListFollowing(uint32_t count, uint32_t idx, std::vector<uint32_t>& into);
   void PrepareLevel(const Query& query);
   void BuildBits();
   // Sets the root of a row-list query up counted, or of a bit-set one ready to count; true
