@@ -272,14 +272,8 @@ void LargeFile(const ScratchDir& scratch, uint32_t copies) {
   PrintLargeFile(runs, bytes);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const uint32_t copies = TakeCopies(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  verbosity = 0;
-  const ScratchDir scratch("bench-dbread");
-
+// The shared datasets at hand, each also written as a native file.
+std::vector<Dataset> SharedDatasets(const ScratchDir& scratch) {
   std::vector<Dataset> datasets;
   for (const char* name : {"retail.dat", "T10I4D100K.dat"}) {
     Dataset d;
@@ -297,32 +291,45 @@ int main(int argc, char** argv) {
     d.nativeBytes = std::filesystem::file_size(d.nativePath);
     datasets.push_back(d);
   }
-  for (const Dataset& d : datasets) {
-    benchmark::RegisterBenchmark(("PlainRead/" + d.name).c_str(), PlainRead, d.fimiPath,
-                                 d.fimiBytes)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("FimiRead/" + d.name).c_str(), DatabaseRead<FimiDbFile>,
-                                 d.fimiPath, d.fimiBytes)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("NativeRead/" + d.name).c_str(), DatabaseRead<QelDbFile>,
-                                 d.nativePath, d.nativeBytes)
-        ->Unit(benchmark::kMillisecond);
-  }
+  return datasets;
+}
+
+void RegisterReads(const Dataset& d) {
+  benchmark::RegisterBenchmark(("PlainRead/" + d.name).c_str(), PlainRead, d.fimiPath,
+                               d.fimiBytes)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("FimiRead/" + d.name).c_str(), DatabaseRead<FimiDbFile>,
+                               d.fimiPath, d.fimiBytes)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("NativeRead/" + d.name).c_str(), DatabaseRead<QelDbFile>,
+                               d.nativePath, d.nativeBytes)
+      ->Unit(benchmark::kMillisecond);
+}
+
+void PrintReads(const Dataset& d, std::map<std::string, double>& s) {
+  const std::string plain = "PlainRead/" + d.name, fimi = "FimiRead/" + d.name,
+                    native = "NativeRead/" + d.name;
+  if (!s.count(plain) || !s.count(fimi) || !s.count(native)) return;
+  printf("%s (%.1f MB): FIMI read %.1f MB/s, plain read %.1f MB/s, FIMI/plain time %.1fx\n",
+         d.name.c_str(), d.fimiBytes / 1e6, MBps(d.fimiBytes, s[fimi]),
+         MBps(d.fimiBytes, s[plain]), s[fimi] / s[plain]);
+  printf("%s as native file (%.1f MB): native read %.1f MB/s, native/FIMI time %.2fx\n",
+         d.name.c_str(), d.nativeBytes / 1e6, MBps(d.nativeBytes, s[native]),
+         s[native] / s[fimi]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const uint32_t copies = TakeCopies(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  verbosity = 0;
+  const ScratchDir scratch("bench-dbread");
+  const std::vector<Dataset> datasets = SharedDatasets(scratch);
+  for (const Dataset& d : datasets) RegisterReads(d);
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  for (const Dataset& d : datasets) {
-    auto& s = reporter.seconds;
-    const std::string plain = "PlainRead/" + d.name, fimi = "FimiRead/" + d.name,
-                      native = "NativeRead/" + d.name;
-    if (!s.count(plain) || !s.count(fimi) || !s.count(native)) continue;
-    printf("%s (%.1f MB): FIMI read %.1f MB/s, plain read %.1f MB/s, FIMI/plain time %.1fx\n",
-           d.name.c_str(), d.fimiBytes / 1e6, MBps(d.fimiBytes, s[fimi]),
-           MBps(d.fimiBytes, s[plain]), s[fimi] / s[plain]);
-    printf("%s as native file (%.1f MB): native read %.1f MB/s, native/FIMI time %.2fx\n",
-           d.name.c_str(), d.nativeBytes / 1e6, MBps(d.nativeBytes, s[native]),
-           s[native] / s[fimi]);
-  }
+  for (const Dataset& d : datasets) PrintReads(d, reporter.seconds);
   LargeFile(scratch, copies);
   benchmark::Shutdown();
   return 0;
