@@ -21,6 +21,7 @@ OrderedTileBuffer::OrderedTileBuffer(uint32_t numTasks, uint32_t threads, size_t
     if (t + 1 < numTasks) slots.back().next = t + 1;
   }
   if (numTasks > 0) front = 0;
+  unclaimedFrom = front;
 }
 
 template <class Ready>
@@ -37,6 +38,12 @@ uint32_t OrderedTileBuffer::FirstFromFront(State state) const {
   for (uint32_t t = front; t != kNoTask; t = slots[t].next)
     if (slots[t].state == state) return t;
   return kNoTask;
+}
+
+uint32_t OrderedTileBuffer::FirstUnclaimed() {
+  while (unclaimedFrom != kNoTask && slots[unclaimedFrom].state != State::Unclaimed)
+    unclaimedFrom = slots[unclaimedFrom].next;
+  return unclaimedFrom;
 }
 
 void OrderedTileBuffer::AskForSplit(bool anyTask) {
@@ -78,7 +85,7 @@ void OrderedTileBuffer::Leave() {
 bool OrderedTileBuffer::ClaimTask(uint32_t& task) {
   std::unique_lock lock(mutex);
   const auto waitingSince = std::chrono::steady_clock::now();
-  while ((task = FirstFromFront(State::Unclaimed)) == kNoTask) {
+  while ((task = FirstUnclaimed()) == kNoTask) {
     if (Halted() || running == 0) return false;
     // The earliest running task may be busy where it cannot split (a long existence search):
     // after a while any running task may answer.
@@ -113,6 +120,8 @@ bool OrderedTileBuffer::SplitOff(uint32_t task, uint32_t count, std::vector<uint
     previous = added;
     numbers.push_back(added);
   }
+  // The new tasks may come before where the last look for an unclaimed one stopped.
+  unclaimedFrom = front;
   wanted = false;
   lock.unlock();
   roomFreed.notify_all();
@@ -209,6 +218,7 @@ bool OrderedTileBuffer::TakeNext(TileBatch& batch) {
     control.workDone.fetch_add(std::exchange(slot.workWithoutTiles, 0), std::memory_order_relaxed);
     DropBatches(slot);
     handedOver.push_back(front);
+    if (unclaimedFrom == front) unclaimedFrom = slot.next;
     front = slot.next;
     roomFreed.notify_all();
   }

@@ -115,9 +115,11 @@ class OrderedTileBuffer {
   template <class Ready>
   bool WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Ready ready);
   // Whether a task runs or waits to be claimed.
-  bool WorkLeft() const { return running > 0 || FirstFromFront(State::Unclaimed) != kNoTask; }
+  bool WorkLeft() { return running > 0 || FirstUnclaimed() != kNoTask; }
   // The first task from the front on that is in `state`, or kNoTask.
   uint32_t FirstFromFront(State state) const;
+  // The earliest unclaimed task in hand-over order, or kNoTask.
+  uint32_t FirstUnclaimed();
   // Whether `bytes` more of `task`'s tiles may be held back in memory now.
   bool Admits(uint32_t task, size_t bytes) const;
   // Holds a batch with tiles in memory or, for a task other than the front, in the spill
@@ -151,6 +153,10 @@ class OrderedTileBuffer {
   std::atomic<uint32_t> splitTask{kNoTask};
   // The task whose tiles are being handed over.
   uint32_t front = kNoTask;
+  // No task before it in hand-over order is unclaimed, so that looking for one does not walk
+  // past every task claimed behind a long first one (retail: 2,540 tasks, a third of all
+  // instructions on 2 threads went to that walk).
+  uint32_t unclaimedFrom = kNoTask;
   size_t bufferedBytes = 0;
   std::atomic<bool> halted{false};
   bool finished = false;
