@@ -144,6 +144,7 @@ int MineWithSettings(Config& config, const RunStyle& style) {
     ConsoleWatch console(miner->GetSearchControl());
     std::optional<ProgressReporter> progress;
     if (style.progress) progress.emplace(miner->GetSearchControl(), stderr, isatty(STDERR_FILENO));
+    miner->GetSearchControl().estimatesWork = style.progress;
     // The writers print their progress lines from level 2; below it the status line stands
     // alone on the terminal instead of being overwritten by them.
     const VerbosityGuard writerLines(style.writerProgress ? verbosity : 1);

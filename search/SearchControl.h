@@ -16,4 +16,7 @@ struct SearchControl {
   // Estimated work done, out of WorkShare::kWhole; 0 where the engine does not estimate it
   // (tiles-mpi's rank 0 counts top-level candidates only).
   alignas(64) std::atomic<uint64_t> workDone{0};
+  // Whether the search estimates workDone, set before it starts: off where nothing shows
+  // it, as weighing every node costs a few percent of a dense search.
+  bool estimatesWork = true;
 };

@@ -39,6 +39,7 @@ constexpr double kRoundingMargin = 1.0 - 1.0 / (uint64_t{1} << 30);
 
 void WorkShare::Reset(uint32_t maxDepth, SearchControl& searchControl) {
   control = &searchControl;
+  estimating = searchControl.estimatesWork;
   weights.assign(maxDepth + 2, 0);
   weights[0] = kWhole;
   splits.assign(maxDepth + 2, Split{});

@@ -23,6 +23,7 @@ class WorkShare {
   void Reset(uint32_t maxDepth, SearchControl& control);
   // Candidate idx of the `count` at `depth` is next.
   void Enter(uint32_t depth, uint32_t idx, uint32_t count) {
+    if (!estimating) return;
     Split& split = splits[depth];
     // Siblings share their parent's split: it is worked out once for them.
     if (split.count != count || split.parent != weights[depth])
@@ -31,6 +32,7 @@ class WorkShare {
   }
   // The candidate entered at `depth` is done; `children` of them were walked below it.
   void Leave(uint32_t depth, uint32_t children, bool owned) {
+    if (!estimating) return;
     // The children's shares add up to the whole weight, so a node with children keeps only
     // what rounding leaves; that is not worth a pass over them at every node.
     if (owned && children == 0) Credit(weights[depth + 1]);
@@ -80,4 +82,5 @@ class WorkShare {
   std::vector<Split> splits;      // per depth, of that node's weight
   SearchControl* control = nullptr;
   TaskSplitter* task = nullptr;
+  bool estimating = true;  // SearchControl::estimatesWork
 };
