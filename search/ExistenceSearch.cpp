@@ -106,6 +106,7 @@ void ExistenceSearch::ListFollowing(uint32_t count, uint32_t idx, std::vector<ui
 }
 
 bool ExistenceSearch::Exists(const Query& query) {
+  witness.clear();
   counted.level = nullptr;
   const TileCandidates& candidates = *query.level;
   const uint32_t following = candidates.count - query.idx - 1;
@@ -172,8 +173,7 @@ bool ExistenceSearch::StartRoot(const Query& query, Node& root) {
     }
     return true;
   }
-  rootItems.clear();
-  for (uint32_t j = level->count; j-- > query.idx + 1;) rootItems.push_back(j);
+  ListFollowing(level->count, query.idx, rootItems);
   if (!bitsBuilt) BuildBits();
   bitsBase = itemBits.data();
   words = levelWords;

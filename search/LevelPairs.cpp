@@ -24,6 +24,39 @@ void LevelPairs::MapAbove(const Level& level) {
   }
 }
 
+void LevelPairs::FillRow(const Level& level, const PairSupports& top, uint32_t a) {
+  // A pair's rows lie within both items' rows and within the pair's rows one level up,
+  // whose prefix is one item shorter. The top level's pairs are the database's; below, a
+  // pair is counted only where it may reach in its first candidate's question (a set of
+  // depth + 1 items and at most the n - a - 1 after it), and elsewhere its bound stays.
+  Table& table = tables[level.depth];
+  const uint32_t n = table.count;
+  uint32_t* const square = table.supports.data();
+  const uint32_t* const supports = level.supports.data();
+  const uint32_t* const index = aboveIndex.data();
+  uint32_t* const row = square + static_cast<size_t>(a) * n;
+  const uint32_t* const above = AboveRow(level, top, a);
+  const uint64_t longest = std::min<uint64_t>(level.maxLength, uint64_t{level.depth} + n - a);
+  const uint64_t need = level.depth == 0 ? ~uint64_t{0}
+                                         : level.threshold / longest +
+                                               (level.threshold % longest != 0);
+  row[a] = supports[a];
+  uint32_t m = 0;
+  for (uint32_t b = a + 1; b < n; ++b) {
+    uint32_t bound = std::min(supports[a], supports[b]);
+    if (above != nullptr) bound = std::min(bound, above[index[b]]);
+    row[b] = bound;
+    toCount[m] = b;
+    m += bound >= need;
+  }
+  if (m != 0) {
+    bitrows::CountAndEach(level.bits + static_cast<size_t>(a) * level.words, level.bits,
+                          level.words, toCount.data(), m, ~uint64_t{0}, counted.data());
+    for (uint32_t k = 0; k < m; ++k) row[toCount[k]] = counted[k];
+  }
+  for (uint32_t b = a + 1; b < n; ++b) square[static_cast<size_t>(b) * n + a] = row[b];
+}
+
 void LevelPairs::Build(const Level& level, const PairSupports& top) {
   if (tables.size() <= level.depth) tables.resize(level.depth + 1);
   MapAbove(level);
@@ -39,35 +72,6 @@ void LevelPairs::Build(const Level& level, const PairSupports& top) {
   for (uint32_t j = 0; j < n; ++j) table.indexOf[level.items[j]] = j;
   toCount.resize(n);
   counted.resize(n);
-  uint32_t* const square = table.supports.data();
-  const uint32_t* const supports = level.supports.data();
-  const uint32_t* const index = aboveIndex.data();
-  for (uint32_t a = 0; a < n; ++a) {
-    // A pair's rows lie within both items' rows and within the pair's rows one level up,
-    // whose prefix is one item shorter. The top level's pairs are the database's; below, a
-    // pair is counted only where it may reach in its first candidate's question (a set of
-    // depth + 1 items and at most the n - a - 1 after it), and elsewhere its bound stays.
-    uint32_t* const row = square + static_cast<size_t>(a) * n;
-    const uint32_t* const above = AboveRow(level, top, a);
-    const uint64_t longest = std::min<uint64_t>(level.maxLength, uint64_t{level.depth} + n - a);
-    const uint64_t need = level.depth == 0 ? ~uint64_t{0}
-                                           : level.threshold / longest +
-                                                 (level.threshold % longest != 0);
-    row[a] = supports[a];
-    uint32_t m = 0;
-    for (uint32_t b = a + 1; b < n; ++b) {
-      uint32_t bound = std::min(supports[a], supports[b]);
-      if (above != nullptr) bound = std::min(bound, above[index[b]]);
-      row[b] = bound;
-      toCount[m] = b;
-      m += bound >= need;
-    }
-    if (m != 0) {
-      bitrows::CountAndEach(level.bits + static_cast<size_t>(a) * level.words, level.bits,
-                            level.words, toCount.data(), m, ~uint64_t{0}, counted.data());
-      for (uint32_t k = 0; k < m; ++k) row[toCount[k]] = counted[k];
-    }
-    for (uint32_t b = a + 1; b < n; ++b) square[static_cast<size_t>(b) * n + a] = row[b];
-  }
+  for (uint32_t a = 0; a < n; ++a) FillRow(level, top, a);
   table.known = true;
 }

@@ -56,6 +56,8 @@ class LevelPairs {
   // candidates: aboveIndex, and candidate a's row there, null where they are not known.
   void MapAbove(const Level& level);
   const uint32_t* AboveRow(const Level& level, const PairSupports& top, uint32_t a) const;
+  // Candidate a's row of the table being built, and its mirror below the diagonal.
+  void FillRow(const Level& level, const PairSupports& top, uint32_t a);
 
   std::vector<Table> tables;
   // Per candidate of the level being built, its index one level up, or at the top its
