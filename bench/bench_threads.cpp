@@ -10,13 +10,13 @@
 // program does, so that formatting and writing count. A count whose run is short is run
 // several times, the counts taking turns: its row shows the fastest run, so that a moment's
 // load on the machine does not decide the verdict, and the highest peak of them.
-// Usage: bench_threads [--cpu N] [CASE...] (names from the table below; default all).
+// Usage: bench_threads [--cpu N] [CASE...] (names from the table below; default all; --help
+// lists them).
 #include <sched.h>
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -214,19 +214,45 @@ struct Options {
   std::vector<std::string> cases;
 };
 
-// False when --cpu is not followed by a core number.
-bool ParseOptions(int argc, char** argv, Options& options) {
+void PrintUsage(FILE* out) {
+  fprintf(out,
+          "usage: bench_threads [--cpu N] [CASE...]\n"
+          "  --cpu N  the core one-thread runs are pinned to (default: the one it starts on)\n"
+          "  CASE     one of the cases below (default: all of them)\n");
+  for (const BenchCase& c : kCases) fprintf(out, "    %s\n", c.name);
+}
+
+bool IsCase(const std::string& name) {
+  return std::any_of(std::begin(kCases), std::end(kCases),
+                     [&](const BenchCase& c) { return name == c.name; });
+}
+
+enum class Parsed { kRun, kHelp, kWrong };
+
+// Says on standard error what is wrong with a command line it refuses.
+Parsed ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--cpu") != 0) {
-      options.cases.push_back(argv[i]);
-      continue;
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return Parsed::kHelp;
+    if (arg == "--cpu") {
+      const ParsedNumber cpu = i + 1 < argc ? ParseNumber(argv[++i], number_rules::kDigits32)
+                                            : ParsedNumber{0, NumberFault::kEmpty};
+      if (!cpu.Ok() || cpu.value >= CPU_SETSIZE) {
+        fprintf(stderr, "bench_threads: --cpu takes a core number\n");
+        return Parsed::kWrong;
+      }
+      options.cpu = static_cast<int>(cpu.value);
+    } else if (arg.starts_with("-")) {
+      fprintf(stderr, "bench_threads: unknown option '%s'\n", arg.c_str());
+      return Parsed::kWrong;
+    } else if (!IsCase(arg)) {
+      fprintf(stderr, "bench_threads: no case named '%s'\n", arg.c_str());
+      return Parsed::kWrong;
+    } else {
+      options.cases.push_back(arg);
     }
-    const ParsedNumber cpu =
-        i + 1 < argc ? ParseNumber(argv[++i], number_rules::kDigits32) : ParsedNumber{};
-    if (!cpu.Ok() || cpu.value >= CPU_SETSIZE) return false;
-    options.cpu = static_cast<int>(cpu.value);
   }
-  return true;
+  return Parsed::kRun;
 }
 
 bool Wanted(const BenchCase& c, const Options& options) {
@@ -300,9 +326,10 @@ bool RunCase(const BenchCase& c, const Setup& setup) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    fprintf(stderr, "usage: bench_threads [--cpu N] [CASE...]\n");
-    return 2;
+  const Parsed parsed = ParseOptions(argc, argv, options);
+  if (parsed != Parsed::kRun) {
+    PrintUsage(parsed == Parsed::kHelp ? stdout : stderr);
+    return parsed == Parsed::kHelp ? 0 : 2;
   }
   bool allSame = true;
   const ScratchDir scratch("bench-threads");
