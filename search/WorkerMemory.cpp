@@ -4,9 +4,9 @@
 #include <utility>
 
 WorkerMemory::WorkerMemory(Measure resident, Measure peak, Measure freeHeld,
-                           std::chrono::nanoseconds remeasure)
+                           std::chrono::nanoseconds remeasure, uint64_t leastRoom)
     : resident(std::move(resident)), remeasure(remeasure), base(this->resident()),
-      peakBefore(peak()), freeBefore(freeHeld()) {}
+      peakBefore(peak()), freeBefore(freeHeld()), leastRoom(leastRoom) {}
 
 bool WorkerMemory::Admits(uint32_t joined) {
   const uint64_t now = resident();

@@ -17,16 +17,20 @@
 // memory with two more shares (its own, and what those joined last have still to grow)
 // stays within twice one thread's. Levels still grow as workers meet larger subtrees: past
 // that line, workers leave between their tasks, one at a time, until the memory is back
-// within it, and none joins any more.
+// within it, and none joins any more. Workers may always add `leastRoom` above one thread's
+// run: a worker's thread and its C library arena take about a megabyte whatever the data,
+// which on a run of a few megabytes would leave only a few workers the line.
 class WorkerMemory {
  public:
   using Measure = std::function<uint64_t()>;
+  static constexpr uint64_t kLeastRoom = uint64_t{16} << 20;
 
   // Measures the process now, before any worker attaches; between two tasks the memory is
   // measured again only once `remeasure` has passed.
   explicit WorkerMemory(Measure resident = GetResidentMemory, Measure peak = GetPeakMemoryUsage,
                         Measure freeHeld = GetFreeHeldMemory,
-                        std::chrono::nanoseconds remeasure = std::chrono::milliseconds(1));
+                        std::chrono::nanoseconds remeasure = std::chrono::milliseconds(1),
+                        uint64_t leastRoom = kLeastRoom);
 
   // Whether a worker may join while `joined` workers (at least one) have.
   bool Admits(uint32_t joined);
@@ -36,10 +40,11 @@ class WorkerMemory {
   void Left();
 
  private:
-  // Twice what one thread's run holds.
+  // Twice what one thread's run holds, or that and leastRoom if more.
   uint64_t Limit() const {
     const uint64_t walk = largestShare > freeBefore ? largestShare - freeBefore : 0;
-    return 2 * std::max(peakBefore, base + walk);
+    const uint64_t oneThread = std::max(peakBefore, base + walk);
+    return oneThread + std::max(oneThread, leastRoom);
   }
 
   const Measure resident;
@@ -47,6 +52,7 @@ class WorkerMemory {
   const uint64_t base;
   const uint64_t peakBefore;
   const uint64_t freeBefore;
+  const uint64_t leastRoom;
   std::mutex mutex;
   uint64_t largestShare = 0;
   std::chrono::steady_clock::time_point measured;

@@ -12,9 +12,10 @@ namespace {
 struct FakeProcess {
   FakeProcess(uint64_t base, uint64_t peakBefore, uint64_t freeHeld)
       : resident(base), peak(peakBefore), freeHeld(freeHeld) {}
-  WorkerMemory Memory(std::chrono::nanoseconds remeasure = std::chrono::nanoseconds{0}) {
+  WorkerMemory Memory(std::chrono::nanoseconds remeasure = std::chrono::nanoseconds{0},
+                      uint64_t leastRoom = 0) {
     return WorkerMemory([this] { ++measured; return resident; }, [this] { return peak; },
-                        [this] { return freeHeld; }, remeasure);
+                        [this] { return freeHeld; }, remeasure, leastRoom);
   }
   uint64_t resident;
   uint64_t peak;
@@ -28,19 +29,24 @@ TEST(WorkerMemory, AWorkerJoinsWhileTwoMoreSharesStayWithinTwiceOneThread) {
     uint64_t base, peakBefore, freeHeld, now;
     uint32_t joined;
     bool admits;
+    uint64_t leastRoom = 0;
   };
-  // A share is (now - base) / joined; one thread holds max(peak before, base + share - free).
+  // A share is (now - base) / joined; one thread holds max(peak before, base + share - free);
+  // the line is that plus itself or the least room, whichever is more.
   const Case cases[] = {
       {"to the line", 100, 0, 0, 200, 3, true},                              // 266 <= 2 x 133
       {"past it", 100, 0, 0, 203, 3, false},                                 // 271 > 2 x 134
       {"one thread's walk reuses what is freed", 100, 0, 10, 190, 3, false},  // 250 > 2 x 120
       {"a higher peak before raises the line", 100, 300, 0, 400, 3, true},    // 600 <= 2 x 300
       {"nothing measured", 0, 0, 0, 0, 1, true},
+      {"twice a small run", 100, 0, 0, 250, 3, false, 149},                 // 350 > 150 + 150
+      {"the least room of a small run", 100, 0, 0, 250, 3, true, 200},      // 350 <= 150 + 200
+      {"twice a run larger than the room", 100, 0, 0, 200, 3, true, 100},   // 266 <= 2 x 133
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeProcess process(c.base, c.peakBefore, c.freeHeld);
-    WorkerMemory memory = process.Memory();
+    WorkerMemory memory = process.Memory(std::chrono::nanoseconds{0}, c.leastRoom);
     process.resident = c.now;
     EXPECT_EQ(memory.Admits(c.joined), c.admits);
   }
