@@ -44,13 +44,8 @@ constexpr uint32_t kMostRanked = 32;
   }
 }
 
-bool Runs(LoopBuild build) {
-  __builtin_cpu_init();
-  return build != LoopBuild::kVector || __builtin_cpu_supports("avx512f");
-}
 SortKeys SortOf(LoopBuild build) { return build == LoopBuild::kVector ? SortWide : SortPlain; }
 #else
-bool Runs(LoopBuild build) { return build != LoopBuild::kVector; }
 SortKeys SortOf(LoopBuild) { return SortPlain; }
 #endif
 
@@ -84,12 +79,10 @@ const uint32_t* ChildOrder::Sort(uint32_t* supports, uint32_t n) {
   return order.data();
 }
 
-LoopBuild ChildOrder::BestBuild() {
-  return Runs(LoopBuild::kVector) ? LoopBuild::kVector : LoopBuild::kPlain;
-}
+LoopBuild ChildOrder::BestBuild() { return VectorOrPlain(); }
 
 bool ChildOrder::UseBuild(LoopBuild build) {
-  if (!Runs(build)) return false;
+  if (!ProcessorRuns(build)) return false;
   Use() = SortOf(build);
   return true;
 }

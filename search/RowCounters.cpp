@@ -175,14 +175,6 @@ struct Kernels {
   bool (*anyAtLeast)(const Planes&, const uint64_t*, uint64_t);
 };
 
-bool Runs(LoopBuild build) {
-#ifdef TILES_X86_DISPATCH
-  __builtin_cpu_init();
-  if (build == LoopBuild::kVector) return __builtin_cpu_supports("avx512f");
-#endif
-  return build != LoopBuild::kVector;
-}
-
 Kernels KernelsOf(LoopBuild build) {
 #ifdef TILES_X86_DISPATCH
   if (build == LoopBuild::kVector) return {CountWide, SubtractWide, AnyAtLeastWide};
@@ -212,12 +204,10 @@ bool RowCounters::AnyAtLeast(const uint64_t* rows, uint64_t least) {
   return Use().anyAtLeast(View(), rows, least);
 }
 
-LoopBuild RowCounters::BestBuild() {
-  return Runs(LoopBuild::kVector) ? LoopBuild::kVector : LoopBuild::kPlain;
-}
+LoopBuild RowCounters::BestBuild() { return VectorOrPlain(); }
 
 bool RowCounters::UseBuild(LoopBuild build) {
-  if (!Runs(build)) return false;
+  if (!ProcessorRuns(build)) return false;
   Use() = KernelsOf(build);
   return true;
 }
