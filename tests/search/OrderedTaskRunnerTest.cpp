@@ -387,10 +387,11 @@ TEST(OrderedTaskRunner, WorkersTakePartAsTheAdmissionDecides) {
         threadOf[worker] = std::this_thread::get_id();
       }
       workersRan |= 1u << worker;
-      // Task 0 holds worker 0 until the others have done what they were told.
+      // Task 0 holds worker 0 until the others have done what they were told. Let in and
+      // kept, every task waits until all four workers hold one, so that the run cannot end
+      // before the last has joined however slowly the machine lets them start.
       if (t == 0 && c.left > 0) AwaitTrue([&] { return admission.LeftCount() == c.left; });
-      if (t == 0 && c.admits && c.keeps)
-        AwaitTrue([&] { return std::popcount(workersRan.load()) > 1; });
+      if (c.admits && c.keeps) AwaitTrue([&] { return std::popcount(workersRan.load()) == 4; });
       const uint32_t items[2] = {t, 0};
       FoundTile tile;
       tile.items = items;
@@ -405,7 +406,7 @@ TEST(OrderedTaskRunner, WorkersTakePartAsTheAdmissionDecides) {
     EXPECT_EQ(runner.GetStats().workersJoined, c.joined);
     EXPECT_EQ(runner.GetStats().workersLeft, c.left);
     if (c.admits && c.keeps)
-      EXPECT_GT(std::popcount(workersRan.load()), 1);
+      EXPECT_EQ(std::popcount(workersRan.load()), 4);
     else
       EXPECT_EQ(workersRan, 1u) << "only worker 0 ran tasks";
     std::vector<uint32_t> leavers;
